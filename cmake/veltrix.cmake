@@ -1,0 +1,29 @@
+# Shared settings of the host library, the module and the tests.
+
+if(WIN32)
+  # Nothing but system DLLs at run time; no C++ runtime shared across the module boundary.
+  set(VX_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
+  set(VX_MODULE_SUFFIX .dll)
+else()
+  set(VX_STATIC_RUNTIME)
+  set(VX_MODULE_SUFFIX .so)
+endif()
+
+# Copies data/ beside the program, where it looks by default.
+function(vx_copy_data target)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${VX_BIN_DIR}/data
+    COMMENT "Copying data/ to ${VX_BIN_DIR}/data")
+endfunction()
+
+# Windows test programs run under Wine, in a prefix of the build's own.
+if(CMAKE_CROSSCOMPILING AND WIN32)
+  set(VX_WINEPREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.sh.in ${CMAKE_BINARY_DIR}/wine-run.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+  configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-fixture.sh.in ${CMAKE_BINARY_DIR}/wine-fixture.sh
+                 FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE
+                 @ONLY)
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_BINARY_DIR}/wine-run.sh)
+endif()

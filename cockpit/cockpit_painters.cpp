@@ -1,0 +1,84 @@
+#include <cstring>
+
+#include "cockpit/cockpit_areas.h"
+#include "cockpit/painters.h"
+#include "cockpit/readout_format.h"
+#include "module/module_fonts.h"
+#include "vessel/veltrix.h"
+
+namespace {
+const COLORREF LIGHT_GREY = 0xC4C4C4;
+const COLORREF GREEN = 0x00C400;
+const COLORREF YELLOW = 0x00C4D2;
+
+// The common end of every painter, on every path: the previous font back, the context released.
+void FinishPainting(SURFHANDLE surf, HDC dc, HGDIOBJ previous_font) {
+  SelectObject(dc, previous_font);
+  oapiReleaseDC(surf, dc);
+}
+
+void PutText(HDC dc, int x, int y, const char* text) {
+  TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
+}
+}  // namespace
+
+void PaintMfdButtonLabels(SURFHANDLE surf, int mfd, int page) {
+  HDC dc = oapiGetDC(surf);
+  HGDIOBJ previous = SelectObject(dc, ModuleFonts[FONT_LABELS]);
+  SetTextColor(dc, LIGHT_GREY);
+  SetTextAlign(dc, TA_CENTER);
+  SetBkMode(dc, TRANSPARENT);
+  for (int i = 0; i < 6; ++i) {
+    const char* label = oapiMFDButtonLabel(mfd, page * 6 + i);
+    if (!label) break;  // an empty label is drawn as nothing and does not end the strip
+    PutText(dc, 13 + 25 * i, 3, label);
+  }
+  FinishPainting(surf, dc, previous);
+}
+
+void VELTRIX::PaintPropellantReadout(SURFHANDLE surf) {
+  double mass = GetPropellantMass(propHandle);
+  HDC dc = oapiGetDC(surf);
+  HGDIOBJ previous = SelectObject(dc, ModuleFonts[FONT_READOUT]);
+  SetTextColor(dc, LIGHT_GREY);
+  SetTextAlign(dc, TA_CENTER);
+  SetBkMode(dc, TRANSPARENT);
+  char text[8];
+  FormatPropellantMass(text, sizeof text, mass);
+  PutText(dc, 52, 12, text);
+  TextOutA(dc, 77, 12, "kg", 2);
+  FinishPainting(surf, dc, previous);
+}
+
+void VELTRIX::PaintPumpStatus(SURFHANDLE surf) {
+  HDC dc = oapiGetDC(surf);
+  HGDIOBJ previous = SelectObject(dc, ModuleFonts[FONT_PUMP_STATUS]);
+  SetTextAlign(dc, TA_LEFT);
+  SetBkMode(dc, TRANSPARENT);
+  const char* text = nullptr;
+  COLORREF color = GREEN;  // resting states green, moving states yellow
+  switch (pumpState) {
+    case PUMP_LOCKED: text = "PUMP: LOCKED"; break;
+    case PUMP_READY: text = "PUMP: READY"; break;
+    case PUMP_RETRACT: text = "PUMP: RETRACT", color = YELLOW; break;
+    case PUMP_DEPLOY: text = "PUMP: DEPLOY", color = YELLOW; break;
+    default: break;  // a state only a scenario file can hold: the line stays blank
+  }
+  if (text) {
+    SetTextColor(dc, color);
+    PutText(dc, 29, 1, text);
+  }
+  FinishPainting(surf, dc, previous);
+}
+
+bool VELTRIX::clbkVCRedrawEvent(int id, int, SURFHANDLE surf) {
+  switch (id) {
+    case AREA_MFD0_LABELS_0_5: PaintMfdButtonLabels(surf, 0, 0); return true;
+    case AREA_MFD0_LABELS_6_11: PaintMfdButtonLabels(surf, 0, 1); return true;
+    case AREA_MFD1_LABELS_0_5: PaintMfdButtonLabels(surf, 1, 0); return true;
+    case AREA_MFD1_LABELS_6_11: PaintMfdButtonLabels(surf, 1, 1); return true;
+    case AREA_PROPELLANT: PaintPropellantReadout(surf); return true;
+    case AREA_PUMP_STATUS: PaintPumpStatus(surf); return true;
+    default: return false;
+  }
+}

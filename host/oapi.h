@@ -1,0 +1,38 @@
+// Host functions that are not vessel members. Cockpit registration calls apply to the vessel whose
+// clbkLoadVC is running. Returned handles are owned by the host.
+#pragma once
+
+#include "host/api_export.h"
+#include "host/types.h"
+
+// A mesh loaded once for the whole session; null (with a host warning) when it cannot be loaded.
+OAPIFUNC MESHHANDLE oapiLoadMeshGlobal(const char* fname);
+// A texture for exhaust flames, valid for the session.
+OAPIFUNC SURFHANDLE oapiRegisterExhaustTexture(char* name);
+// The surface of texture texidx of a mesh; null for a null mesh or an index it lacks.
+OAPIFUNC SURFHANDLE oapiGetTextureHandle(MESHHANDLE hMesh, DWORD texidx);
+
+// The next line of the vessel's scenario block, key at the first character; line stays valid until
+// the next call. False at the end of the block.
+OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
+OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string);
+
+OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
+OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
+// A click area: no surface, reported through clbkVCMouseEvent.
+OAPIFUNC void oapiVCRegisterArea(int id, int draw_event, int mouse_event);
+// A texture area painted on surface tgt within tgtrect, through clbkVCRedrawEvent.
+OAPIFUNC void oapiVCRegisterArea(int id, const RECT& tgtrect, int draw_event, int mouse_event, int bkmode,
+                                 SURFHANDLE tgt);
+OAPIFUNC void oapiVCSetNeighbours(int left, int right, int top, int bottom);
+OAPIFUNC void oapiVCSetAreaClickmode_Spherical(int id, const VECTOR3& cnt, double rad);
+
+OAPIFUNC void oapiToggleMFD_on(int mfd);
+OAPIFUNC int oapiSendMFDKey(int mfd, DWORD key);
+OAPIFUNC bool oapiProcessMFDButton(int mfd, int bt, int event);
+// The label of a button, valid until the display changes; null past the last label or when off.
+OAPIFUNC const char* oapiMFDButtonLabel(int mfd, int bt);
+
+// A device context for drawing on a surface, borrowed until oapiReleaseDC; may be null.
+OAPIFUNC HDC oapiGetDC(SURFHANDLE surf);
+OAPIFUNC void oapiReleaseDC(SURFHANDLE surf, HDC hDC);

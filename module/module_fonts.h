@@ -1,0 +1,15 @@
+// The three GDI fonts shared by every vessel of the module, alive from InitModule to ExitModule.
+#pragma once
+
+#include "host/platform.h"
+
+enum ModuleFontIndex {
+  FONT_LABELS = 0,      // bold Arial, button label strips
+  FONT_READOUT = 1,     // Courier New, propellant readout
+  FONT_PUMP_STATUS = 2  // small Courier New, pump status line
+};
+
+extern HFONT ModuleFonts[3];
+
+void CreateModuleFonts();
+void DeleteModuleFonts();

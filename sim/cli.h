@@ -1,0 +1,33 @@
+// The command line of veltrix-sim.
+#pragma once
+
+#include <string>
+
+namespace sim {
+
+struct RunOptions {
+  std::string scenario;
+  std::string script;
+  double until = 10.0;  // s of simulation time
+  double dt = 0.02;     // s a step
+  std::string save;
+  std::string trace;
+  std::string record_dir;
+  std::string playback_dir;
+  std::string png_dir;
+  std::string modules_dir;  // default: Modules/ beside the program
+  std::string data_dir;     // default: data/ beside the program
+  bool quiet = false;
+};
+
+enum class Command { kRun, kHelp, kVersion };
+
+// Parses argv; false with a message for bad usage.
+bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOptions* options, std::string* error);
+
+extern const char kUsage[];
+
+// The whole program: 0 on success, 2 for bad usage or input, 1 for a failure during the run.
+int RunCommandLine(int argc, char** argv);
+
+}  // namespace sim

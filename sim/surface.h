@@ -1,0 +1,48 @@
+// Drawing surfaces: RGBA pixel buffers (DIB sections on Windows) with their unpainted texture kept,
+// so that a texture area can be restored before each repaint.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace sim {
+
+class Surface {
+ public:
+  Surface(int width, int height);
+  ~Surface();
+  Surface(const Surface&) = delete;
+  Surface& operator=(const Surface&) = delete;
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  // Row-major, top row first, 4 bytes a pixel in B, G, R, A order (the layout of a 32-bit DIB).
+  std::uint8_t* pixels() { return pixels_; }
+  const std::uint8_t* pixels() const { return pixels_; }
+  // A pixel as a GDI colour value 0x00BBGGRR (alpha left out); 0 outside the surface.
+  std::uint32_t Pixel(int x, int y) const;
+
+  // Takes the current pixels as the unpainted texture.
+  void KeepAsBackground();
+  // Copies the unpainted texture back within the rectangle (clipped).
+  void RestoreBackground(int left, int top, int right, int bottom);
+
+  // The platform device context for GDI drawing on these pixels, made with the surface: an HDC with the
+  // DIB section selected on Windows, else a NativeDc (sim/native_dc.h). Null on Windows when GDI failed.
+  void* DeviceContext();
+
+ private:
+  int width_;
+  int height_;
+  std::uint8_t* pixels_;  // owned; on Windows the DIB section's bits
+  std::vector<std::uint8_t> background_;
+  struct Platform;
+  std::unique_ptr<Platform> platform_;
+};
+
+// Reads a binary PPM (P6, maxval 255) as an opaque surface. Null when the file is missing or malformed.
+std::unique_ptr<Surface> LoadPpm(const std::string& path, std::string* error);
+
+}  // namespace sim

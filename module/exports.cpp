@@ -2,7 +2,7 @@
 // creation and destruction of vessel instances.
 #include <new>
 
-#include "host/module_support.h"
+#include "module/exports.h"
 #include "module/module_fonts.h"
 #include "vessel/veltrix.h"
 

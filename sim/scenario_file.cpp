@@ -107,7 +107,10 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
     }
   }
   if (where == kDesc) return fail("missing END_DESC");
-  if (where == kShip) return fail("missing END for vessel '" + scenario.ships.back().name + "'");
+  if (where == kShip) {
+    line_no = scenario.ships.back().line;
+    return fail("missing END for vessel '" + scenario.ships.back().name + "'");
+  }
   if (where != kDone) return fail(seen_ships ? "missing END_SHIPS" : "no BEGIN_SHIPS block");
 
   std::set<std::string> all(names);

@@ -26,7 +26,7 @@ TraceCsv::~TraceCsv() {
 
 bool TraceCsv::Open(const std::string& path, std::string* error) {
   path_ = path;
-  file_ = std::fopen(path.c_str(), "w");
+  file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every platform
   if (!file_) {
     *error = "cannot write " + path;
     return false;

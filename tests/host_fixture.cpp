@@ -1,0 +1,49 @@
+#include "tests/host_fixture.h"
+
+#include "module/exports.h"
+#include "sim/file_util.h"
+
+namespace vxtest {
+
+sim::ModuleExports LinkedModuleExports() {
+  sim::ModuleExports e;
+  e.InitModule = &InitModule;
+  e.ExitModule = &ExitModule;
+  e.ModuleDate = &ModuleDate;
+  e.GetModuleVersion = &GetModuleVersion;
+  e.ovcInit = &ovcInit;
+  e.ovcExit = &ovcExit;
+  return e;
+}
+
+sim::SimulationOptions TestOptions() {
+  sim::SimulationOptions options;
+  std::string here = sim::ProgramDirectory();
+  options.data_dir = here + "/data";
+  options.modules_dir = here + "/Modules";
+  options.quiet = true;
+  return options;
+}
+
+HostFixture::HostFixture() : sim_(std::make_unique<sim::Simulation>(TestOptions())) {
+  sim_->modules().AddLinked("VELTRIX", LinkedModuleExports());
+}
+
+sim::Vessel* HostFixture::CreateVessel(const std::string& name, const std::vector<std::string>& lines) {
+  std::vector<sim::ScenarioLine> items;
+  for (const std::string& text : lines) items.push_back(sim::ScenarioLine{0, text});
+  std::string error;
+  sim::Vessel* vessel = sim_->CreateVessel(name, "VELTRIX", lines.empty() ? nullptr : &items, &error);
+  EXPECT_NE(vessel, nullptr) << error;
+  return vessel;
+}
+
+std::vector<std::string> HostFixture::TraceStartingWith(const std::string& prefix) const {
+  std::vector<std::string> found;
+  for (const std::string& entry : sim_->trace().entries()) {
+    if (entry.compare(0, prefix.size(), prefix) == 0) found.push_back(entry);
+  }
+  return found;
+}
+
+}  // namespace vxtest

@@ -1,0 +1,111 @@
+// The program as its users meet it: its command line, its messages and the files it writes.
+#include <gtest/gtest.h>
+
+#include "sim/file_util.h"
+#include "sim/scenario_file.h"
+#include "tests/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+
+TEST(ProgramTest, HelpAndVersion) {
+  ProgramResult help = RunSim({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: veltrix-sim run SCENARIO"), std::string::npos) << help.out;
+  ProgramResult version = RunSim({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.compare(0, 12, "veltrix-sim "), 0) << version.out;
+}
+
+TEST(ProgramTest, BadUsageExitsWithTwoAndSaysWhy) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command 'fly'"},
+      {{"run"}, "run needs a SCENARIO"},
+      {{"run", Demo(), "--until"}, "--until needs a value"},
+      {{"run", Demo(), "--dt", "-1"}, "--dt needs a positive number"},
+      {{"run", Demo(), "--dt", "0"}, "--dt needs a positive number"},
+      {{"run", Demo(), "--until", "abc"}, "--until needs a positive number"},
+      {{"run", Demo(), "--wobble"}, "unknown option '--wobble'"},
+      {{"run", Demo(), Demo()}, "more than one scenario"},
+      {{"--help", "x"}, "--help takes no arguments"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = RunSim(c.args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+  }
+}
+
+TEST(ProgramTest, DemoRunSavesAScenarioThatLoadsAgain) {
+  std::string dir = ScratchDir("demo-save");
+  std::string first = dir + "/out.scn", second = dir + "/again.scn";
+  ProgramResult r = RunSim({"run", Demo(), "--until", "1", "--save", first, "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  sim::ScenarioFile saved;
+  std::string error;
+  ASSERT_TRUE(sim::ReadScenarioFile(first, &saved, &error)) << error;
+  ASSERT_EQ(saved.ships.size(), 1u);
+  EXPECT_EQ(saved.ships[0].name, "Tanker-1");
+  EXPECT_EQ(saved.ships[0].class_name, "VELTRIX");
+
+  ProgramResult again = RunSim({"run", first, "--until", "1", "--save", second, "--quiet"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(ReadText(second), ReadText(first));
+}
+
+TEST(ProgramTest, TraceHasARowPerVesselAfterEveryStep) {
+  std::string dir = ScratchDir("trace");
+  std::string scenario = dir + "/two.scn", trace = dir + "/trace.csv";
+  WriteText(scenario, "BEGIN_SHIPS\nA:VELTRIX\nEND\nB:VELTRIX\nPIPE 3 0.5\nEND\nEND_SHIPS\n");
+  ProgramResult r = RunSim({"run", scenario, "--until", "0.1", "--dt", "0.05", "--trace", trace, "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(trace),
+            "t,vessel,pump_state,pipe_pos,pipe_anim,propellant_kg,docked\n"
+            "0.0500,A,0,0.0000,0.0000,1080.000,0\n"
+            "0.0500,B,3,0.5075,0.5075,1080.000,0\n"
+            "0.1000,A,0,0.0000,0.0000,1080.000,0\n"
+            "0.1000,B,3,0.5150,0.5150,1080.000,0\n");
+}
+
+TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
+  struct Case {
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"BEGIN_SHIPS\nA:VELTRIX\nEND\n", ":3: missing END_SHIPS"},
+      {"BEGIN_SHIPS\nA:VELTRIX\n", ":2: missing END for vessel 'A'"},
+      {"HELLO\n", ":1: unexpected 'HELLO'"},
+      {"BEGIN_SHIPS\nA-VELTRIX\nEND\nEND_SHIPS\n", ":2: expected NAME:CLASS"},
+      {"BEGIN_SHIPS\nA:../VELTRIX\nEND\nEND_SHIPS\n", ":2: invalid class name"},
+      {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot load module"},
+      {"BEGIN_SHIPS\nA:VELTRIX\nEND\nA:VELTRIX\nEND\nEND_SHIPS\n", ":4: vessel 'A' is defined twice"},
+      {"BEGIN_SHIPS\nA:VELTRIX\n  POS 1 2\nEND\nEND_SHIPS\n", ":3: POS needs three numbers"},
+      {"BEGIN_SHIPS\nA:VELTRIX\n  PRPLEVEL 0:1.5\nEND\nEND_SHIPS\n", ":3: PRPLEVEL needs"},
+      {"BEGIN_SHIPS\nA:VELTRIX\n  DOCKED B\nEND\nEND_SHIPS\n", ":3: DOCKED names unknown vessel 'B'"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string dir = ScratchDir("bad-scenario-" + std::to_string(n++));
+    std::string scenario = dir + "/bad.scn", save = dir + "/out.scn", trace = dir + "/trace.csv";
+    WriteText(scenario, c.text);
+    ProgramResult r = RunSim({"run", scenario, "--save", save, "--trace", trace, "--quiet"});
+    EXPECT_EQ(r.status, 2) << c.text;
+    EXPECT_NE(r.err.find(scenario + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(save));
+    EXPECT_FALSE(Exists(trace));
+  }
+  ProgramResult missing = RunSim({"run", "/no/such/file.scn", "--quiet"});
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_NE(missing.err.find("/no/such/file.scn:0: cannot read scenario file"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vxtest

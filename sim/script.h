@@ -1,0 +1,46 @@
+// Script files: timed input events for a run, one a line.
+//
+//   T [@VESSEL] key CODE [up]        buffered key (pressed; with "up", released)
+//   T [@VESSEL] click AREA [EVENT]   mouse event on a cockpit area (EVENT defaults to the left-button press)
+//   T [@VESSEL] click-at U V         a click at pixel (U, V) of the cockpit map: the ray from the eye point
+//   T [@VESSEL] thrust GROUP LEVEL   thruster group by type number (3..14) or name, level 0..1
+//   T focus VESSEL                   move the focus, and the cockpit, to another vessel
+//   T save FILE                      write the scenario now
+//
+// '#' starts a comment; blank lines are skipped. Events with time T are applied, in file order, before
+// the first step that starts at or after T. Without @VESSEL an event goes to the first vessel.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sim {
+
+enum class ScriptEventKind { kKey, kClick, kClickAt, kThrust, kFocus, kSave };
+
+struct ScriptEvent {
+  int line = 0;
+  double time = 0;
+  ScriptEventKind kind = ScriptEventKind::kKey;
+  std::string vessel;  // empty: the first vessel of the scenario
+  int code = 0;        // key code, area id, or thruster group type (3..14)
+  bool down = true;    // key: pressed, or released with "up"
+  int event = 1;       // click: mouse event value (1 = left-button press)
+  double u = 0, v = 0; // click-at: pixel of the cockpit map
+  double level = 0;    // thrust: 0..1
+  std::string text;    // focus: vessel name; save: file path
+};
+
+struct Script {
+  std::string path;
+  std::vector<ScriptEvent> events;  // in file order
+};
+
+// Parses script text; false with "PATH:LINE: message" for the first malformed line.
+bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error);
+bool ReadScriptFile(const std::string& path, Script* out, std::string* error);
+
+// Thruster group types by script name ("pitchup" ... "back", any case) or number 3..14; 0 if neither.
+int ThrusterGroupFromName(const std::string& name);
+
+}  // namespace sim

@@ -40,7 +40,4 @@ struct Script {
 bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error);
 bool ReadScriptFile(const std::string& path, Script* out, std::string* error);
 
-// Thruster group types by script name ("pitchup" ... "back", any case) or number 3..14; 0 if neither.
-int ThrusterGroupFromName(const std::string& name);
-
 }  // namespace sim

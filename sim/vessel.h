@@ -63,8 +63,11 @@ class Vessel {
 
   // The module's interface object, from ovcInit; null once destroyed.
   VESSEL2* iface() const { return iface_; }
+  // The same object when its class derives from VESSEL3 (which has the HUD callback), else null.
+  VESSEL3* iface3() const { return iface3_; }
   void set_iface(VESSEL2* v, Module* module) {
     iface_ = v;
+    iface3_ = dynamic_cast<VESSEL3*>(v);
     module_ = module;
   }
   Module* module() const { return module_; }
@@ -96,6 +99,7 @@ class Vessel {
   std::string name_;
   std::string class_name_;
   VESSEL2* iface_ = nullptr;
+  VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
 };
 

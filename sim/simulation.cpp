@@ -100,6 +100,7 @@ Vessel* Simulation::FindVessel(const std::string& name) const {
 void Simulation::Step(double dt) {
   double simt = time_ + dt;
   for (const auto& vessel : vessels_) vessel->iface()->clbkPreStep(time_, dt, 0.0);
+  physics_.Step(vessels_, dt);
   time_ = simt;
   for (const auto& vessel : vessels_) vessel->iface()->clbkPostStep(simt, dt, 0.0);
   if (cockpit_frames_) cockpit_host_.Frame();

@@ -14,6 +14,7 @@
 #include "sim/mesh.h"
 #include "sim/mfd.h"
 #include "sim/module.h"
+#include "sim/physics.h"
 #include "sim/scenario_file.h"
 #include "sim/vessel.h"
 
@@ -110,6 +111,7 @@ class Simulation {
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
   std::vector<std::unique_ptr<Vessel>> vessels_;
+  Physics physics_;
   std::vector<std::string> warnings_;
   std::vector<RecordedEvent> event_log_;
   bool playback_ = false;

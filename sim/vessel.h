@@ -7,6 +7,7 @@
 
 #include "host/vessel_api.h"
 #include "sim/animation.h"
+#include "sim/dock_link.h"
 #include "sim/mesh.h"
 #include "sim/propulsion.h"
 #include "sim/vec.h"
@@ -82,6 +83,7 @@ class Vessel {
   std::vector<Animation> animations;
   Vessel* docked_to = nullptr;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
+  DockLink dock_link;
 
   double PropellantMass() const;
   double Mass() const { return def.empty_mass + PropellantMass(); }

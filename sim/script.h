@@ -7,8 +7,16 @@
 //   T focus VESSEL                   move the focus, and the cockpit, to another vessel
 //   T save FILE                      write the scenario now
 //
-// '#' starts a comment; blank lines are skipped. Events with time T are applied, in file order, before
-// the first step that starts at or after T. Without @VESSEL an event goes to the first vessel.
+// Tokens are separated by spaces or tabs; CRLF line ends are fine; '#' starts a comment anywhere on a line;
+// blank lines are skipped. T is a finite number >= 0, and times must not go backwards: an event may share
+// the time of the one before it, but an earlier time is an error. Events with time T are applied, in file
+// order, before the first step that starts at or after T. Without @VESSEL an event goes to the first
+// vessel; focus and save take no @VESSEL. Event words and "up" are lower case; group names any case.
+//
+// CODE is 0..255, decimal or 0x hex. AREA is any int (the vessel decides which it handles); EVENT is a
+// non-negative int, decimal or 0x hex. U and V are finite numbers. A vessel name holds no blanks, ':' or
+// '@'; it is checked against the scenario when the run starts, not here. FILE is the rest of the line
+// (so it may hold spaces, not '#'), kept as written.
 #pragma once
 
 #include <string>
@@ -36,8 +44,10 @@ struct Script {
   std::vector<ScriptEvent> events;  // in file order
 };
 
-// Parses script text; false with "PATH:LINE: message" for the first malformed line.
+// Parses script text; false with "PATH:LINE: message" (LINE from 1) for the first malformed line, leaving
+// *out as it was. A null out only checks the text; a null error drops the message.
 bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error);
+// An unreadable file gives "PATH:0: cannot read script file".
 bool ReadScriptFile(const std::string& path, Script* out, std::string* error);
 
 }  // namespace sim

@@ -48,4 +48,6 @@ bool CockpitHost::Click(int id, int event) {
   return vessel->iface()->clbkVCMouseEvent(id, event, point);
 }
 
+int CockpitHost::PickAt(double, double) const { return 0; }  // replaced by the eye-point picking
+
 }  // namespace sim

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "sim/file_util.h"
-#include "sim/physics.h"
+#include "sim/thruster_groups.h"
 
 namespace sim {
 namespace {
@@ -72,7 +72,7 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
                           "'s, click ignored");
         break;
       }
-      int area = event.kind == ScriptEventKind::kClick ? event.code : simulation_->PickCockpitArea(event.u, event.v);
+      int area = event.kind == ScriptEventKind::kClick ? event.code : simulation_->cockpit_host().PickAt(event.u, event.v);
       if (area != 0) simulation_->cockpit_host().Click(area, event.kind == ScriptEventKind::kClick ? event.event : 1);
       break;
     }

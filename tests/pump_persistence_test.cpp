@@ -71,10 +71,10 @@ TEST(PipeItemTest, EveryValueFitsTheBufferAndReadsBack) {
     }
   }
   char buf[PIPE_ITEM_BUFFER];
-  FormatPipeItem(buf, 2, 1e200);
-  EXPECT_STREQ(buf, "2 1.0000000000000001e+200");
-  FormatPipeItem(buf, 2, 1e100);  // 101 digits and four decimals still fit
-  EXPECT_EQ(std::strlen(buf), 2u + 101 + 5);
+  FormatPipeItem(buf, 2, 1e300);  // 301 digits do not fit: the exponent form
+  EXPECT_STREQ(buf, "2 1.0000000000000001e+300");
+  FormatPipeItem(buf, 2, 1e200);  // just under 1e200: 200 digits and four decimals still fit
+  EXPECT_EQ(std::strlen(buf), 2u + 200 + 5);
 }
 
 TEST_F(PumpPersistenceTest, LoadedLines) {
@@ -100,7 +100,7 @@ TEST_F(PumpPersistenceTest, LoadedLines) {
       {{"PIPE 3 0.6", "PIPE 2147483648 0.1"}, PUMP_DEPLOY, 0.6},  // out of int range: nothing changes
       {{"PIPE 3 0.6", "PIPE -99999999999999999999999 0.1"}, PUMP_DEPLOY, 0.6},
       {{"PIPE 2 1e400"}, PUMP_RETRACT, HUGE_VAL},
-      {{"PIPE 2 " + std::string(400, '9') + ".5"}, PUMP_RETRACT, 1e400},
+      {{"PIPE 2 " + std::string(400, '9') + ".5"}, PUMP_RETRACT, HUGE_VAL},
   };
   for (const Case& c : cases) {
     sim_ = std::make_unique<sim::Simulation>(TestOptions());

@@ -29,10 +29,12 @@ void CockpitHost::Frame() {
   for (const TextureArea& area : cockpit_.texture_areas()) {
     if (!(area.redraw & PANEL_REDRAW_ALWAYS)) continue;
     auto* surface = static_cast<Surface*>(area.surface);
-    if (surface && (area.background & PANEL_MAP_BACKGROUND)) {
-      surface->RestoreBackground(area.rect.left, area.rect.top, area.rect.right, area.rect.bottom);
-    }
+    const RECT& r = area.rect;
+    if (surface && (area.background & PANEL_MAP_BACKGROUND)) surface->RestoreBackground(r.left, r.top, r.right, r.bottom);
+    // The painter sees the area alone, its origin at the area's top-left corner.
+    if (surface) surface->SetDrawWindow(r.left, r.top, r.right, r.bottom);
     vessel->iface()->clbkVCRedrawEvent(area.id, PANEL_REDRAW_ALWAYS, area.surface);
+    if (surface) surface->ClearDrawWindow();
   }
   hud_surface_.RestoreBackground(0, 0, kHudSize, kHudSize);
   if (VESSEL3* v3 = vessel->iface3()) v3->clbkDrawHUD(0, &hud_spec_, &sketchpad_);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/file_util.h"
+#include "sim/png_outputs.h"
 #include "sim/thruster_groups.h"
 
 namespace sim {
@@ -145,6 +146,9 @@ bool Flight::WriteOutputs(std::string* error) {
   if (!options_.save.empty()) {
     if (!WriteScenarioFile(options_.save, simulation_->Save(inputs_.scenario.description), error)) return false;
     summary_.files.push_back(options_.save);
+  }
+  if (!options_.png_dir.empty() && !WritePngOutputs(*simulation_, options_.png_dir, &summary_.files, error)) {
+    return false;
   }
   return true;
 }

@@ -27,16 +27,21 @@ struct Bgr {
 // round(v / 255) for v in [0, 255 * 255 + 255], without a division.
 inline std::uint8_t Div255(unsigned v) { return static_cast<std::uint8_t>((v + 128 + ((v + 128) >> 8)) >> 8); }
 
-// The part of [start, start + length) within [0, limit); empty when begin >= end.
-inline void Clip(long long start, long long length, int limit, int* begin, int* end) {
-  *begin = static_cast<int>(std::clamp<long long>(start, 0, limit));
-  *end = static_cast<int>(std::clamp<long long>(start + length, 0, limit));
+// Where drawing may land: the context's clip rectangle within the surface.
+struct ClipBox {
+  int left, top, right, bottom;
+};
+
+// The part of [start, start + length) within [lo, hi); empty when begin >= end.
+inline void Clip(long long start, long long length, int lo, int hi, int* begin, int* end) {
+  *begin = static_cast<int>(std::clamp<long long>(start, lo, hi));
+  *end = static_cast<int>(std::clamp<long long>(start + length, lo, hi));
 }
 
-void Fill(Surface& s, long long left, long long top, long long width, long long height, Bgr c) {
+void Fill(Surface& s, const ClipBox& box, long long left, long long top, long long width, long long height, Bgr c) {
   int x0, x1, y0, y1;
-  Clip(left, width, s.width(), &x0, &x1);
-  Clip(top, height, s.height(), &y0, &y1);
+  Clip(left, width, box.left, box.right, &x0, &x1);
+  Clip(top, height, box.top, box.bottom, &y0, &y1);
   for (int y = y0; y < y1; ++y) {
     std::uint8_t* p = s.pixels() + (static_cast<std::size_t>(y) * s.width() + x0) * 4;
     for (int x = x0; x < x1; ++x, p += 4) {
@@ -48,10 +53,11 @@ void Fill(Surface& s, long long left, long long top, long long width, long long 
 }
 
 // Blends the colour over the pixels with the glyph's coverage as alpha; the alpha byte is left as is.
-void Blend(Surface& s, const Glyph& g, const std::uint8_t* coverage, long long left, long long top, Bgr c) {
+void Blend(Surface& s, const ClipBox& box, const Glyph& g, const std::uint8_t* coverage, long long left,
+           long long top, Bgr c) {
   int x0, x1, y0, y1;
-  Clip(left, g.width, s.width(), &x0, &x1);
-  Clip(top, g.rows, s.height(), &y0, &y1);
+  Clip(left, g.width, box.left, box.right, &x0, &x1);
+  Clip(top, g.rows, box.top, box.bottom, &y0, &y1);
   for (int y = y0; y < y1; ++y) {
     const std::uint8_t* a = coverage + static_cast<std::size_t>(y - top) * g.width + (x0 - left);
     std::uint8_t* p = s.pixels() + (static_cast<std::size_t>(y) * s.width() + x0) * 4;
@@ -88,13 +94,16 @@ bool DrawText(NativeDc& dc, int x, int y, const char* text, int count) {
   if (horizontal != 0 || opaque) {
     for (int i = 0; i < count; ++i) width += font->GlyphOf(bytes[i]).advance;
   }
-  long long pen = x;
+  // Coordinates are relative to the context's origin; drawing stays within its clip rectangle.
+  const detail::ClipBox box{std::max(0, dc.clip_left), std::max(0, dc.clip_top),
+                            std::min(surface.width(), dc.clip_right), std::min(surface.height(), dc.clip_bottom)};
+  long long pen = static_cast<long long>(x) + dc.origin_x;
   if (horizontal == detail::kAlignCenter) {
     pen -= width / 2;
   } else if (horizontal == detail::kAlignRight) {
     pen -= width;
   }
-  long long top = y;
+  long long top = static_cast<long long>(y) + dc.origin_y;
   const unsigned vertical = dc.align & detail::kAlignVertical;
   if (vertical == detail::kAlignBaseline) {
     top -= font->ascent();
@@ -103,12 +112,12 @@ bool DrawText(NativeDc& dc, int x, int y, const char* text, int count) {
   }
   const long long baseline = top + font->ascent();
 
-  if (opaque) detail::Fill(surface, pen, top, width, font->ascent() + font->descent(), {255, 255, 255});
+  if (opaque) detail::Fill(surface, box, pen, top, width, font->ascent() + font->descent(), {255, 255, 255});
   const detail::Bgr color{static_cast<std::uint8_t>(dc.color >> 16), static_cast<std::uint8_t>(dc.color >> 8),
                           static_cast<std::uint8_t>(dc.color)};
   for (int i = 0; i < count; ++i) {
     const Glyph& g = font->GlyphOf(bytes[i]);
-    if (g.width > 0) detail::Blend(surface, g, font->Coverage(g), pen + g.left, baseline - g.top, color);
+    if (g.width > 0) detail::Blend(surface, box, g, font->Coverage(g), pen + g.left, baseline - g.top, color);
     pen += g.advance;
   }
   return true;

@@ -3,6 +3,7 @@
 #if !defined(_WIN32)
 
 #include <set>
+#include <string>
 
 #include "host/gdi_native.h"
 #include "sim/native_dc.h"
@@ -19,6 +20,11 @@ std::set<const void*>& LiveFonts() {
 FontStats stats;
 
 NativeDc* Dc(HDC dc) { return reinterpret_cast<NativeDc*>(dc); }
+
+template <typename... Args>
+void Trace(const char* function, const Args&... args) {
+  if (Simulation* s = Simulation::Current()) s->trace().Record(function, args...);
+}
 }  // namespace
 
 FontStats NativeFontStats() { return stats; }
@@ -27,6 +33,7 @@ bool IsLiveFont(const void* font) { return font && LiveFonts().count(font) != 0;
 }  // namespace sim
 
 using sim::Dc;
+using sim::Trace;
 
 HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic, DWORD underline,
                   DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision, DWORD quality,
@@ -55,6 +62,7 @@ BOOL DeleteObject(HGDIOBJ obj) {
 }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
+  Trace("SelectObject", static_cast<const void*>(dc), static_cast<const void*>(obj));
   if (!dc) return nullptr;
   HGDIOBJ previous = static_cast<HGDIOBJ>(Dc(dc)->font);
   Dc(dc)->font = obj;
@@ -62,6 +70,7 @@ HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
 }
 
 COLORREF SetTextColor(HDC dc, COLORREF color) {
+  Trace("SetTextColor", static_cast<const void*>(dc), color);
   if (!dc) return CLR_INVALID;
   COLORREF previous = Dc(dc)->color;
   Dc(dc)->color = color;
@@ -69,6 +78,7 @@ COLORREF SetTextColor(HDC dc, COLORREF color) {
 }
 
 UINT SetTextAlign(HDC dc, UINT align) {
+  Trace("SetTextAlign", static_cast<const void*>(dc), align);
   if (!dc) return GDI_ERROR;
   UINT previous = Dc(dc)->align;
   Dc(dc)->align = align;
@@ -76,6 +86,7 @@ UINT SetTextAlign(HDC dc, UINT align) {
 }
 
 int SetBkMode(HDC dc, int mode) {
+  Trace("SetBkMode", static_cast<const void*>(dc), mode);
   if (!dc) return 0;
   int previous = Dc(dc)->bk_mode;
   Dc(dc)->bk_mode = mode;
@@ -83,6 +94,12 @@ int SetBkMode(HDC dc, int mode) {
 }
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
+  sim::Simulation* s = sim::Simulation::Current();
+  if (s && s->trace().enabled()) {
+    // Only count characters are the text's: it need not end there.
+    std::string shown = text && count > 0 ? std::string(text, static_cast<std::size_t>(count)) : std::string();
+    s->trace().Record("TextOutA", static_cast<const void*>(dc), x, y, shown.c_str(), count);
+  }
   if (!dc || !text || count < 0) return FALSE;
   return sim::DrawText(*Dc(dc), x, y, text, count) ? TRUE : FALSE;
 }

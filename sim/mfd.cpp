@@ -55,7 +55,7 @@ void MfdSet::SetMode(int mfd, std::size_t mode) {
   d.selecting = false;
 }
 
-const std::vector<std::string>* MfdSet::CurrentPage(int mfd) const {
+const std::vector<std::optional<std::string>>* MfdSet::CurrentPage(int mfd) const {
   const Mfd& d = displays_[mfd];
   if (d.selecting) return nullptr;
   const MfdMode& mode = modes_[d.mode];
@@ -70,9 +70,10 @@ const char* MfdSet::ButtonLabel(int mfd, int button) const {
     if (static_cast<std::size_t>(button) >= modes_.size()) return nullptr;
     return modes_[static_cast<std::size_t>(button)].label.c_str();
   }
-  const std::vector<std::string>* page = CurrentPage(mfd);
+  const std::vector<std::optional<std::string>>* page = CurrentPage(mfd);
   if (!page || static_cast<std::size_t>(button) >= page->size()) return nullptr;
-  return (*page)[static_cast<std::size_t>(button)].c_str();
+  const std::optional<std::string>& label = (*page)[static_cast<std::size_t>(button)];
+  return label ? label->c_str() : nullptr;
 }
 
 }  // namespace sim

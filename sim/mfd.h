@@ -3,6 +3,7 @@
 // selection, where button k picks mode k; key 41 turns to the next label page.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace sim {
 struct MfdMode {
   std::string name;
   std::string label;  // its button label on the selection page
-  // pages[p][b] is the label of button b on page p; buttons past a page's list have none.
-  std::vector<std::vector<std::string>> pages;
+  // pages[p][b] is the label of button b on page p; an empty entry, or a button past the page's list,
+  // has none.
+  std::vector<std::vector<std::optional<std::string>>> pages;
 };
 
 struct Mfd {
@@ -49,7 +51,7 @@ class MfdSet {
 
  private:
   static bool Valid(int mfd) { return mfd >= 0 && mfd < kCount; }
-  const std::vector<std::string>* CurrentPage(int mfd) const;
+  const std::vector<std::optional<std::string>>* CurrentPage(int mfd) const;
 
   Mfd displays_[kCount];
   std::vector<MfdMode> modes_;

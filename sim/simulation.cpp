@@ -14,13 +14,13 @@ Simulation* current = nullptr;
 Simulation* Simulation::Current() { return current; }
 
 Simulation::Simulation(SimulationOptions options)
-    : options_(std::move(options)), previous_(current), modules_(options_.modules_dir), cockpit_host_(this) {
+    : options_(std::move(options)), modules_(options_.modules_dir), cockpit_host_(this) {
   current = this;
 }
 
 Simulation::~Simulation() {
   DestroyAll();
-  current = previous_;
+  if (current == this) current = nullptr;
 }
 
 Vessel* Simulation::CreateVessel(const std::string& name, const std::string& class_name,

@@ -1,6 +1,6 @@
 // One simulation session: the host's world of vessels, the modules that define them, the global
 // meshes, and the services the module reaches through the host API. The host API's free functions
-// act on the current session, the one most recently constructed that still exists.
+// act on the current session: the one most recently constructed, until it is destroyed.
 #pragma once
 
 #include <map>
@@ -102,7 +102,6 @@ class Simulation {
 
  private:
   SimulationOptions options_;
-  Simulation* previous_;
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made
   CallTrace trace_;
   Faults faults_;

@@ -25,7 +25,11 @@ sim::SimulationOptions TestOptions() {
   return options;
 }
 
-HostFixture::HostFixture() : sim_(std::make_unique<sim::Simulation>(TestOptions())) {
+HostFixture::HostFixture() { NewSession(); }
+
+void HostFixture::NewSession() {
+  sim_.reset();  // the old session goes before the new one becomes current
+  sim_ = std::make_unique<sim::Simulation>(TestOptions());
   sim_->modules().AddLinked("VELTRIX", LinkedModuleExports());
 }
 

@@ -24,6 +24,8 @@ class HostFixture : public ::testing::Test {
   HostFixture();
 
   sim::Simulation& Sim() { return *sim_; }
+  // Ends the session and starts a new one, as a new run of the host would.
+  void NewSession();
   sim::CallTrace& Trace() { return sim_->trace(); }
 
   // A vessel of the linked class, created through the whole lifecycle; fails the test when it cannot be.

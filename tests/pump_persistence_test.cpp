@@ -103,8 +103,7 @@ TEST_F(PumpPersistenceTest, LoadedLines) {
       {{"PIPE 2 " + std::string(400, '9') + ".5"}, PUMP_RETRACT, HUGE_VAL},
   };
   for (const Case& c : cases) {
-    sim_ = std::make_unique<sim::Simulation>(TestOptions());
-    sim_->modules().AddLinked("VELTRIX", LinkedModuleExports());
+    NewSession();
     SetUpCraft(c.lines);
     EXPECT_EQ(state(), c.state) << c.lines.back();
     EXPECT_EQ(pos(), c.pos) << c.lines.back();
@@ -127,8 +126,7 @@ TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   craft().pipePos = 0.15;
   Strings saved = ModuleItems();
   ASSERT_EQ(saved, Strings{"PIPE 2 0.1500"});
-  sim_ = std::make_unique<sim::Simulation>(TestOptions());
-  sim_->modules().AddLinked("VELTRIX", LinkedModuleExports());
+  NewSession();
   SetUpCraft(saved);
   EXPECT_EQ(state(), PUMP_RETRACT);
   EXPECT_EQ(pos(), 0.15);

@@ -107,7 +107,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     options->scenario = arg;
   }
   if (options->scenario.empty() && options->playback_dir.empty()) {
-    *error = "run needs a SCENARIO";
+    *error = "run needs a SCENARIO (or --playback DIR)";
     return false;
   }
   return true;

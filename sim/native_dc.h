@@ -2,6 +2,8 @@
 // take an HDC that points at one of these and draw into its surface.
 #pragma once
 
+#include <climits>
+
 namespace sim {
 
 class Surface;
@@ -12,6 +14,10 @@ struct NativeDc {
   unsigned color = 0;      // text colour, 0x00BBGGRR
   unsigned align = 0;      // TA_* flags
   int bk_mode = 2;         // OPAQUE, as a fresh GDI context
+  // Where (0, 0) of the caller's coordinates falls on the surface, and the rectangle drawing may touch
+  // (right and bottom exclusive): a texture area's window while it is repainted.
+  int origin_x = 0, origin_y = 0;
+  int clip_left = 0, clip_top = 0, clip_right = INT_MAX, clip_bottom = INT_MAX;
 };
 
 }  // namespace sim

@@ -1,12 +1,8 @@
 #include "sim/run.h"
 
-#include <cmath>
 #include <cstdio>
 
-#include "sim/file_util.h"
-#include "sim/scenario_file.h"
-#include "sim/simulation.h"
-#include "sim/trace_csv.h"
+#include "sim/flight.h"
 
 namespace sim {
 
@@ -19,41 +15,35 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-SimulationOptions HostOptions(const RunOptions& options) {
-  SimulationOptions host;
-  std::string here = ProgramDirectory();
-  host.data_dir = options.data_dir.empty() ? here + "/data" : options.data_dir;
-  host.modules_dir = options.modules_dir.empty() ? here + "/Modules" : options.modules_dir;
-  host.quiet = options.quiet;
-  return host;
+void PrintSummary(Flight& flight) {
+  const FlightSummary& s = flight.summary();
+  std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
+              s.events, s.propellant_used);
+  for (const auto& vessel : flight.simulation().vessels()) {
+    PumpProbe pump = ProbePump(flight.simulation(), *vessel);
+    std::printf("  %s: pump state %d, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
+                pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
+  }
+  for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }
 
 }  // namespace
 
 int Run(const RunOptions& options) {
-  ScenarioFile scenario;
+  if (!options.scenario.empty() && !options.playback_dir.empty()) {
+    return Fail(2, "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario");
+  }
+  if (!options.record_dir.empty() && !options.playback_dir.empty()) {
+    return Fail(2, "--record and --playback cannot be combined");
+  }
+  FlightInputs inputs;
   std::string error;
-  if (!ReadScenarioFile(options.scenario, &scenario, &error)) return Fail(2, error);
+  if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
 
-  Simulation simulation(HostOptions(options));
-  if (!simulation.LoadScenario(scenario, &error)) return Fail(2, error);
-
-  TraceCsv trace;
-  if (!options.trace.empty() && !trace.Open(options.trace, &error)) return Fail(1, error);
-
-  // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
-  long steps = static_cast<long>(std::ceil(options.until / options.dt - 1e-9));
-  for (long i = 1; i <= steps; ++i) {
-    double end = std::min(static_cast<double>(i) * options.dt, options.until);
-    simulation.Step(end - simulation.time());
-    trace.WriteRows(simulation);
-  }
-  if (!trace.Close(&error)) return Fail(1, error);
-
-  if (!options.save.empty()) {
-    ScenarioFile saved = simulation.Save(scenario.description);
-    if (!WriteScenarioFile(options.save, saved, &error)) return Fail(1, error);
-  }
+  Flight flight(options, std::move(inputs));
+  if (!flight.SetUp(&error)) return Fail(2, error);
+  if (!flight.Fly(&error)) return Fail(1, error);
+  if (!options.quiet) PrintSummary(flight);
   return 0;
 }
 

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "sim/file_util.h"
-#include "sim/thruster_group_names.h"
+#include "sim/thruster_groups.h"
 
 namespace sim {
 namespace {
@@ -187,7 +187,7 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       event.code = ThrusterGroupFromName(std::string(group));
       if (event.code == 0) {
         return fail("thruster group " + Quoted(group) + " is neither 3..14 nor a group name (" +
-                    ThrusterGroupName(3) + " ... " + ThrusterGroupName(14) + ")");
+                    ThrusterGroupName(THGROUP_ATT_PITCHUP) + " ... " + ThrusterGroupName(THGROUP_ATT_BACK) + ")");
       }
       if (!ParseFinite(level, &event.level) || event.level < 0 || event.level > 1) {
         return fail("level " + Quoted(level) + " is not a number 0..1");

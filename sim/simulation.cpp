@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sim/host_items.h"
+#include "sim/recorder.h"
 #include "sim/scenario_io.h"
 
 namespace sim {
@@ -13,7 +14,7 @@ Simulation* current = nullptr;
 Simulation* Simulation::Current() { return current; }
 
 Simulation::Simulation(SimulationOptions options)
-    : options_(std::move(options)), previous_(current), modules_(options_.modules_dir) {
+    : options_(std::move(options)), previous_(current), modules_(options_.modules_dir), cockpit_host_(this) {
   current = this;
 }
 
@@ -64,6 +65,8 @@ bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) 
       mate->docked_to = vessel.get();
     }
   }
+  // The pilot starts in the first vessel's virtual cockpit.
+  if (!vessels_.empty()) SetFocus(vessels_.front().get());
   return true;
 }
 
@@ -73,6 +76,7 @@ void Simulation::DestroyVessel(Vessel* vessel) {
     for (const auto& other : vessels_) {
       if (other->docked_to == vessel) other->docked_to = nullptr;
     }
+    cockpit_host_.Forget(vessel);
     Module* module = vessel->module();
     if (vessel->iface()) module->exports().ovcExit(vessel->iface());
     vessel->set_iface(nullptr, nullptr);
@@ -96,8 +100,10 @@ Vessel* Simulation::FindVessel(const std::string& name) const {
 void Simulation::Step(double dt) {
   double simt = time_ + dt;
   for (const auto& vessel : vessels_) vessel->iface()->clbkPreStep(time_, dt, 0.0);
+  physics_.Step(vessels_, dt);
   time_ = simt;
   for (const auto& vessel : vessels_) vessel->iface()->clbkPostStep(simt, dt, 0.0);
+  if (cockpit_frames_) cockpit_host_.Frame();
 }
 
 std::vector<ScenarioLine> Simulation::SaveVessel(const Vessel& vessel) const {
@@ -129,6 +135,12 @@ const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
     std::string error;
     mesh = LoadMesh(options_.data_dir, name, &error);
     if (!mesh) Warn("mesh '" + name + "' not loaded: " + error);
+    // Texture areas are restored from the textures as loaded before each repaint.
+    if (mesh) {
+      for (auto& texture : mesh->textures) {
+        if (texture) texture->KeepAsBackground();
+      }
+    }
   }
   const Mesh* result = mesh.get();
   meshes_[name] = std::move(mesh);
@@ -143,7 +155,22 @@ SURFHANDLE Simulation::ExhaustTexture(const std::string& name) {
 
 bool Simulation::RecordEvent(const Vessel& vessel, const std::string& type, const std::string& text) {
   event_log_.push_back(RecordedEvent{time_, vessel.name(), type, text});
+  // A replay gives events back; recording them again would double them.
+  if (recorder_ && !playback_) recorder_->AddEvent(event_log_.back());
   return true;
+}
+
+bool Simulation::PlayEvent(const RecordedEvent& event) {
+  Vessel* vessel = FindVessel(event.vessel);
+  if (!vessel || !vessel->iface()) return false;
+  return vessel->iface()->clbkPlaybackEvent(time_, event.time, event.type.c_str(), event.text.c_str());
+}
+
+int Simulation::PressKey(Vessel* vessel, DWORD key, bool down) {
+  if (!vessel || !vessel->iface()) return 0;
+  char kstate[256] = {};
+  if (down && key < 256) kstate[key] = static_cast<char>(0x80);
+  return vessel->iface()->clbkConsumeBufferedKey(key, down, kstate);
 }
 
 void Simulation::Warn(const std::string& message) {

@@ -9,11 +9,12 @@
 #include <vector>
 
 #include "sim/call_trace.h"
-#include "sim/cockpit.h"
+#include "sim/cockpit_host.h"
 #include "sim/faults.h"
 #include "sim/mesh.h"
 #include "sim/mfd.h"
 #include "sim/module.h"
+#include "sim/physics.h"
 #include "sim/scenario_file.h"
 #include "sim/vessel.h"
 
@@ -26,6 +27,8 @@ struct RecordedEvent {
   std::string type;
   std::string text;
 };
+
+class Recorder;
 
 struct SimulationOptions {
   std::string data_dir;     // holds Meshes/ and Textures/
@@ -48,7 +51,11 @@ class Simulation {
   CallTrace& trace() { return trace_; }
   Faults& faults() { return faults_; }
   // The cockpit of the focus vessel, as its last clbkLoadVC declared it.
-  Cockpit& cockpit() { return cockpit_; }
+  Cockpit& cockpit() { return cockpit_host_.cockpit(); }
+  CockpitHost& cockpit_host() { return cockpit_host_; }
+  // The vessel the pilot flies; the program sits in its virtual cockpit.
+  Vessel* focus() const { return cockpit_host_.focus(); }
+  void SetFocus(Vessel* vessel) { cockpit_host_.Enter(vessel); }
   MfdSet& mfds() { return mfds_; }
 
   // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
@@ -63,8 +70,9 @@ class Simulation {
   const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
   Vessel* FindVessel(const std::string& name) const;
 
-  // One time step of length dt for every vessel.
+  // One time step of length dt for every vessel, then a cockpit frame when frames are on.
   void Step(double dt);
+  void set_cockpit_frames(bool on) { cockpit_frames_ = on; }
   double time() const { return time_; }
 
   // The scenario as the vessels would save it now.
@@ -82,6 +90,12 @@ class Simulation {
   // True while a recorded flight is replayed.
   bool playback() const { return playback_; }
   void set_playback(bool on) { playback_ = on; }
+  // The recorder that keeps RecordEvent calls while recording; none by default.
+  void set_recorder(Recorder* recorder) { recorder_ = recorder; }
+  // Hands a recorded event back to its vessel; false when the vessel is unknown or did not handle it.
+  bool PlayEvent(const RecordedEvent& event);
+  // A buffered key event for a vessel; returns what it answered (1 = consumed).
+  int PressKey(Vessel* vessel, DWORD key, bool down);
 
   void Warn(const std::string& message);
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -92,14 +106,17 @@ class Simulation {
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made
   CallTrace trace_;
   Faults faults_;
-  Cockpit cockpit_;
+  CockpitHost cockpit_host_;
   MfdSet mfds_;
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
   std::vector<std::unique_ptr<Vessel>> vessels_;
+  Physics physics_;
   std::vector<std::string> warnings_;
   std::vector<RecordedEvent> event_log_;
   bool playback_ = false;
+  Recorder* recorder_ = nullptr;
+  bool cockpit_frames_ = true;
   double time_ = 0;
 };
 

@@ -82,6 +82,24 @@ void* Surface::DeviceContext() {
   return platform_->dc;
 }
 
+void Surface::SetDrawWindow(int left, int top, int right, int bottom) {
+  HDC dc = platform_->dc;
+  if (!dc) return;
+  SetViewportOrgEx(dc, left, top, nullptr);
+  // Clip regions are in device coordinates: the viewport origin does not move them.
+  HRGN region = CreateRectRgn(left, top, right, bottom);
+  SelectClipRgn(dc, region);
+  DeleteObject(region);
+}
+
+void Surface::ClearDrawWindow() {
+  HDC dc = platform_->dc;
+  if (!dc) return;
+  GdiFlush();
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SelectClipRgn(dc, nullptr);
+}
+
 #else
 
 struct Surface::Platform {
@@ -102,6 +120,23 @@ Surface::Surface(int width, int height)
 Surface::~Surface() = default;
 
 void* Surface::DeviceContext() { return &platform_->dc; }
+
+void Surface::SetDrawWindow(int left, int top, int right, int bottom) {
+  NativeDc& dc = platform_->dc;
+  dc.origin_x = left;
+  dc.origin_y = top;
+  dc.clip_left = left;
+  dc.clip_top = top;
+  dc.clip_right = right;
+  dc.clip_bottom = bottom;
+}
+
+void Surface::ClearDrawWindow() {
+  NativeDc& dc = platform_->dc;
+  dc.origin_x = dc.origin_y = 0;
+  dc.clip_left = dc.clip_top = 0;
+  dc.clip_right = dc.clip_bottom = INT_MAX;
+}
 
 #endif
 

@@ -29,6 +29,11 @@ class Surface {
   // Copies the unpainted texture back within the rectangle (clipped).
   void RestoreBackground(int left, int top, int right, int bottom);
 
+  // Makes the device context draw within a rectangle of the surface, with (0, 0) at its top-left
+  // corner, until the window is cleared: how a texture area is handed to its painter.
+  void SetDrawWindow(int left, int top, int right, int bottom);
+  void ClearDrawWindow();
+
   // The platform device context for GDI drawing on these pixels, made with the surface: an HDC with the
   // DIB section selected on Windows, else a NativeDc (sim/native_dc.h). Null on Windows when GDI failed.
   void* DeviceContext();

@@ -7,6 +7,7 @@
 
 #include "host/vessel_api.h"
 #include "sim/animation.h"
+#include "sim/dock_link.h"
 #include "sim/mesh.h"
 #include "sim/propulsion.h"
 #include "sim/vec.h"
@@ -63,8 +64,11 @@ class Vessel {
 
   // The module's interface object, from ovcInit; null once destroyed.
   VESSEL2* iface() const { return iface_; }
+  // The same object when its class derives from VESSEL3 (which has the HUD callback), else null.
+  VESSEL3* iface3() const { return iface3_; }
   void set_iface(VESSEL2* v, Module* module) {
     iface_ = v;
+    iface3_ = dynamic_cast<VESSEL3*>(v);
     module_ = module;
   }
   Module* module() const { return module_; }
@@ -79,6 +83,7 @@ class Vessel {
   std::vector<Animation> animations;
   Vessel* docked_to = nullptr;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
+  DockLink dock_link;
 
   double PropellantMass() const;
   double Mass() const { return def.empty_mass + PropellantMass(); }
@@ -96,6 +101,7 @@ class Vessel {
   std::string name_;
   std::string class_name_;
   VESSEL2* iface_ = nullptr;
+  VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
 };
 

@@ -109,3 +109,75 @@ TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+// A flight with the pump out by key and back by the cockpit switch and thrust on three groups.
+const char kPumpFlight[] =
+    "0.5 thrust pitchup 1\n"
+    "1.0 thrust pitchup 0\n"
+    "1.0 key 25\n"
+    "1.1 key 25 up\n"
+    "2.0 thrust forward 0.5\n"
+    "3.0 thrust forward 0\n"
+    "9.0 click 39\n";
+
+TEST(ProgramReplayTest, RecordedFlightReplaysToTheSameTimelineAndSavedItem) {
+  std::string dir = ScratchDir("replay");
+  WriteText(dir + "/flight.inp", kPumpFlight);
+  ProgramResult recorded = RunSim({"run", Demo(), "--script", dir + "/flight.inp", "--until", "12", "--record",
+                                   dir + "/rec", "--save", dir + "/recorded.scn", "--trace", dir + "/recorded.csv",
+                                   "--quiet"});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_EQ(ReadText(dir + "/rec/events.log"), "1 Tanker-1 PIPE OUT\n9 Tanker-1 PIPE IN\n");
+  EXPECT_EQ(ReadText(dir + "/rec/inputs.log"),
+            "0.5 Tanker-1 3 1\n1 Tanker-1 3 0\n2 Tanker-1 13 0.5\n3 Tanker-1 13 0\n");
+
+  ProgramResult replayed = RunSim({"run", "--playback", dir + "/rec", "--until", "12", "--save",
+                                   dir + "/replayed.scn", "--trace", dir + "/replayed.csv", "--quiet"});
+  ASSERT_EQ(replayed.status, 0) << replayed.err;
+  std::string trace = ReadText(dir + "/recorded.csv");
+  EXPECT_NE(trace.find("\n9.0000,Tanker-1,1,1.0000,1.0000,"), std::string::npos);  // deployed by then
+  EXPECT_NE(trace.find("\n9.0200,Tanker-1,2,0.9970,0.9970,"), std::string::npos);  // switch pressed
+  EXPECT_EQ(ReadText(dir + "/replayed.csv"), trace);
+  EXPECT_EQ(ReadText(dir + "/replayed.scn"), ReadText(dir + "/recorded.scn"));
+  EXPECT_NE(ReadText(dir + "/recorded.scn").find("  PIPE 2 0.5500\n"), std::string::npos);
+}
+
+TEST(ProgramReplayTest, ThePumpKeyIsIgnoredDuringAReplayButTheSwitchIsNot) {
+  std::string dir = ScratchDir("replay-live");
+  WriteText(dir + "/quiet.inp", "0.5 thrust up 0.1\n");
+  ASSERT_EQ(RunSim({"run", Demo(), "--script", dir + "/quiet.inp", "--until", "1", "--record", dir + "/rec",
+                    "--quiet"})
+                .status,
+            0);
+  WriteText(dir + "/live.inp", "0.2 key 25\n0.4 click 39\n");
+  ProgramResult r = RunSim({"run", "--playback", dir + "/rec", "--script", dir + "/live.inp", "--until", "1",
+                            "--trace", dir + "/t.csv", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string trace = ReadText(dir + "/t.csv");
+  EXPECT_NE(trace.find("\n0.4000,Tanker-1,0,0.0000,"), std::string::npos) << trace.substr(0, 400);
+  EXPECT_NE(trace.find("\n0.4200,Tanker-1,3,0.0030,"), std::string::npos);
+}
+
+TEST(ProgramReplayTest, BadRecordingsAndCombinationsExitWithTwo) {
+  std::string dir = ScratchDir("replay-bad");
+  ASSERT_EQ(RunSim({"run", Demo(), "--until", "0.1", "--record", dir + "/rec", "--quiet"}).status, 0);
+  WriteText(dir + "/rec/events.log", "1 Tanker-1 PIPE OUT\nabc\n");
+  ProgramResult bad = RunSim({"run", "--playback", dir + "/rec", "--quiet"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("events.log:2: expected a time"), std::string::npos) << bad.err;
+  WriteText(dir + "/rec/events.log", "1 Nobody PIPE OUT\n");
+  bad = RunSim({"run", "--playback", dir + "/rec", "--quiet"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_NE(bad.err.find("unknown vessel 'Nobody'"), std::string::npos) << bad.err;
+  bad = RunSim({"run", Demo(), "--playback", dir + "/rec", "--quiet"});
+  EXPECT_EQ(bad.status, 2);
+  bad = RunSim({"run", "--playback", dir + "/rec", "--record", dir + "/again", "--quiet"});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_FALSE(Exists(dir + "/again"));
+}
+
+}  // namespace
+}  // namespace vxtest

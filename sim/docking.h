@@ -1,0 +1,42 @@
+// Docking of free ports: two ports dock when they meet close enough, facing each other.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/vec.h"
+
+namespace sim {
+
+class Vessel;
+
+const double kDockRange = 0.2;         // m, largest distance between the two ports' global positions
+const double kDockAngleDegrees = 5.0;  // largest angle between one approach direction and the other's reverse
+
+// True when the two vessels' ports, as the vessels stand now, are close enough and opposed enough to dock.
+// Ignores whether the ports are free.
+bool PortsMeet(const Vessel& a, const Vessel& b);
+
+namespace detail {
+struct FreePort {
+  std::int64_t cell[3];  // grid cell of kDockRange on a side
+  std::size_t index;     // in the vessel list
+  Vessel* vessel;
+};
+}  // namespace detail
+
+class Docking {
+ public:
+  // Docks free ports (defined, vessel not docked) that meet: in list order, each docks with the earliest
+  // free port it meets, and leads the pair. Broad phase: ports are sorted by grid cells kDockRange wide
+  // and each is compared only with the ports of its 27 neighbouring cells, so the cost is O(n log n) in
+  // the free ports unless many crowd within a few tenths of a metre of each other. Allocates only when
+  // more ports are free than ever before.
+  void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);
+
+ private:
+  std::vector<detail::FreePort> ports_;  // kept between steps for its capacity
+};
+
+}  // namespace sim

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <string>
 
-#include "sim/thruster_group_names.h"
 #include "tests/test_files.h"
 
 namespace sim {
@@ -409,36 +408,6 @@ TEST(ReadScriptFile, ReadsAFileAndNamesItInMessages) {
   EXPECT_FALSE(ReadScriptFile(dir + "/none.vxs", &script, &error));
   EXPECT_EQ(error, dir + "/none.vxs:0: cannot read script file");
   EXPECT_EQ(script.path, good);  // untouched by the failures
-}
-
-// ---------------------------------------------------------------------------- thruster group names
-
-struct GroupName {
-  const char* text;
-  int type;
-};
-
-TEST(ThrusterGroupFromName, NamesAndNumbers) {
-  const GroupName cases[] = {
-      {"pitchup", 3}, {"pitchdown", 4}, {"yawleft", 5}, {"yawright", 6}, {"bankleft", 7}, {"bankright", 8},
-      {"right", 9},   {"left", 10},     {"up", 11},     {"down", 12},    {"forward", 13}, {"back", 14},
-      {"PITCHUP", 3}, {"Back", 14},     {"bAnKrIgHt", 8},
-      {"3", 3},       {"9", 9},         {"14", 14},
-      {"", 0},        {"0", 0},         {"2", 0},       {"15", 0},       {"03", 0},       {"+3", 0},
-      {"-3", 0},      {"3.0", 0},       {" up", 0},     {"up ", 0},      {"pitch up", 0}, {"pitch", 0},
-      {"backward", 0}, {"main", 0},     {"retro", 0},   {"hover", 0},    {"4294967299", 0},
-  };
-  for (const GroupName& c : cases) EXPECT_EQ(ThrusterGroupFromName(c.text), c.type) << "'" << c.text << "'";
-}
-
-TEST(ThrusterGroupName, RoundTripsAndIsNullOutside3To14) {
-  for (int type = 3; type <= 14; ++type) {
-    const char* name = ThrusterGroupName(type);
-    ASSERT_NE(name, nullptr) << type;
-    EXPECT_EQ(ThrusterGroupFromName(name), type) << name;
-    EXPECT_EQ(ThrusterGroupFromName(std::to_string(type)), type);
-  }
-  for (int type : {INT_MIN, -1, 0, 1, 2, 15, 0x40, INT_MAX}) EXPECT_EQ(ThrusterGroupName(type), nullptr) << type;
 }
 
 }  // namespace

@@ -63,6 +63,7 @@ bool HasKey(const char* line, const char* key) {
 }
 
 std::string Number(double v) {
+  if (std::fabs(v) < 5e-7) v = 0.0;  // no "-0.000000" in saved files
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.6f", v);
   return buf;

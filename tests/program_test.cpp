@@ -181,3 +181,32 @@ TEST(ProgramReplayTest, BadRecordingsAndCombinationsExitWithTwo) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain) {
+  std::string dir = ScratchDir("docking");
+  std::string data = sim::ProgramDirectory() + "/data";
+  ProgramResult r = RunSim({"run", data + "/Scenarios/docking.scn", "--script", data + "/Scripts/docking.inp",
+                            "--until", "20", "--trace", dir + "/trace.csv", "--save", dir + "/docked.scn", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string trace = ReadText(dir + "/trace.csv");
+  EXPECT_NE(trace.find("\n13.0000,Tanker-1,0,0.0000,0.0000,1079.602,0\n"), std::string::npos);
+  EXPECT_NE(trace.find(",Tanker-2,0,0.0000,0.0000,1080.000,1\n"), std::string::npos);
+  EXPECT_NE(trace.find("\n20.0000,Tanker-1,0,0.0000,0.0000,1079.602,1\n"), std::string::npos);
+  std::string saved = ReadText(dir + "/docked.scn");
+  EXPECT_NE(saved.find("  DOCKED Tanker-2\n"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("  DOCKED Tanker-1\n"), std::string::npos) << saved;
+
+  ProgramResult again = RunSim({"run", dir + "/docked.scn", "--until", "1", "--trace", dir + "/again.csv", "--save",
+                                dir + "/again.scn", "--quiet"});
+  ASSERT_EQ(again.status, 0) << again.err;
+  std::string again_trace = ReadText(dir + "/again.csv");
+  EXPECT_NE(again_trace.find("\n0.0200,Tanker-1,0,0.0000,0.0000,1079.60"), std::string::npos) << again_trace;
+  EXPECT_EQ(again_trace.find(",0\n"), std::string::npos);  // never undocked
+  EXPECT_NE(ReadText(dir + "/again.scn").find("  DOCKED Tanker-2\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -4,6 +4,7 @@
 
 #include "sim/file_util.h"
 #include "sim/png_outputs.h"
+#include "sim/progress.h"
 #include "sim/thruster_groups.h"
 
 namespace sim {
@@ -117,6 +118,7 @@ bool Flight::Fly(std::string* error) {
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   long steps = static_cast<long>(std::ceil(options_.until / options_.dt - 1e-9));
+  ProgressBar progress(!options_.quiet);
   for (long i = 1; i <= steps; ++i) {
     double t0 = simulation_->time();
     ApplyDueEvents(t0);
@@ -127,7 +129,9 @@ bool Flight::Fly(std::string* error) {
     simulation_->Step(end - t0);
     trace_.WriteRows(*simulation_);
     ++summary_.steps;
+    progress.Update(simulation_->time(), options_.until);
   }
+  progress.Finish();
   if (next_script_ < script.size()) {
     simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");

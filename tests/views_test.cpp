@@ -1,3 +1,5 @@
+// The host's own pictures and picking: the rasteriser, the side view and the cockpit map, with the real
+// VELTRIX mesh and its cockpit's hot spots set up by hand (no module).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "sim/cockpit.h"
+#include "sim/cockpit_view.h"
 #include "sim/file_util.h"
 #include "sim/mesh.h"
+#include "sim/png_writer.h"
 #include "sim/raster.h"
 #include "sim/side_view.h"
 #include "sim/simulation.h"
 #include "sim/vessel.h"
+#include "tests/test_files.h"
 
 namespace sim {
 namespace {
@@ -338,6 +344,28 @@ constexpr unsigned kPipeGroup = 13;
 UINT kPipeGroups[] = {kPipeGroup};
 const MGROUP_TRANSLATE kPipeSlide(0, kPipeGroups, 1, _V(0, 0, -1.02));
 
+struct HotSpot {
+  int id;
+  Vec3 centre;
+  double radius;
+};
+
+std::vector<HotSpot> VeltrixHotSpots() {
+  std::vector<HotSpot> spots;
+  const double key_x[] = {-0.088, 0.169, -0.132, 0.125, -0.111, 0.148};
+  for (int i = 0; i < 6; ++i) spots.push_back({i + 1, {key_x[i], -0.2475, 1.9275}, 0.01});
+  const double column_x[] = {-0.204, -0.054, 0.054, 0.204};
+  const double row_y[] = {-0.217, -0.200, -0.183, -0.166, -0.148, -0.131};
+  const double row_z[] = {1.932, 1.937, 1.942, 1.946, 1.951, 1.956};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 6; ++row) {
+      spots.push_back({7 + column * 6 + row, {column_x[column], row_y[row], row_z[row]}, 0.005});
+    }
+  }
+  spots.push_back({39, {0.358, -0.005, 1.912}, 0.01});
+  return spots;
+}
+
 class VeltrixViews : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -363,6 +391,11 @@ class VeltrixViews : public ::testing::Test {
     component->transform = &kPipeSlide;
     pipe.components.push_back(std::move(component));
     vessel_.animations.push_back(std::move(pipe));
+    cockpit_.Clear(&vessel_, 0);
+    for (const HotSpot& h : VeltrixHotSpots()) {
+      cockpit_.RegisterClickArea(h.id, 0, 0);
+      ASSERT_TRUE(cockpit_.SetHotSpot(h.id, h.centre, h.radius));
+    }
   }
 
   void SetPipe(double state) { vessel_.animations[0].state = state; }
@@ -370,6 +403,7 @@ class VeltrixViews : public ::testing::Test {
   static Mesh* mesh_;
   Simulation sim_{SimulationOptions{}};
   Vessel vessel_{&sim_, "VELTRIX", "VELTRIX"};
+  Cockpit cockpit_;
 };
 Mesh* VeltrixViews::mesh_ = nullptr;
 
@@ -498,6 +532,276 @@ TEST(SideView, OddMeshesDrawWithoutFault) {
     const SideViewFrame f = FitSideView(vessel, 120, 90);
     EXPECT_TRUE(std::isfinite(f.scale) && f.scale > 0) << c.name;
   }
+}
+
+// -------------------------------------------------------------------------------------- cockpit view
+
+TEST(CockpitCamera, ProjectAndRayAgree) {
+  CockpitCamera camera(Vec3{0.5, -1, 2}, Vec3{0, 0, 3}, 40, 640, 480);
+  EXPECT_NEAR(camera.FovY(), 40, 1e-9);
+  const Vec3 points[] = {{0.5, -1, 3}, {1.5, 0, 4}, {-3, 2, 12}, {0.5, -1.3, 2.01}};
+  for (const Vec3& p : points) {
+    const Projection pr = camera.Project(p);
+    ASSERT_TRUE(pr.in_front);
+    EXPECT_NEAR(pr.depth, p.z - 2, 1e-12);
+    const ViewRay ray = camera.Ray(pr.u, pr.v);
+    EXPECT_NEAR(Length(ray.dir), 1, 1e-12);
+    const Vec3 to = Normalized(p - camera.eye);
+    EXPECT_NEAR(Dot(ray.dir, to), 1, 1e-12) << p.x << " " << p.y << " " << p.z;
+  }
+  // The axis through the picture's middle, +x to the right and +y up.
+  const Projection ahead = camera.Project({0.5, -1, 5});
+  EXPECT_DOUBLE_EQ(ahead.u, 320);
+  EXPECT_DOUBLE_EQ(ahead.v, 240);
+  EXPECT_GT(camera.Project({0.6, -1, 5}).u, 320);
+  EXPECT_LT(camera.Project({0.5, -0.9, 5}).v, 240);
+  // The top edge of the picture is half the field of view above the axis.
+  EXPECT_NEAR(camera.Project({0.5, -1 + 3 * std::tan(20 * 3.14159265358979 / 180), 5}).v, 0, 1e-9);
+  for (const Vec3& behind : {Vec3{0.5, -1, 2}, Vec3{0.5, -1, 1}, Vec3{9, 9, -5}, Vec3{kNaN, 0, 5}}) {
+    EXPECT_FALSE(camera.Project(behind).in_front);
+  }
+}
+
+TEST(CockpitCamera, OddAxesStillGiveAnOrthonormalFrame) {
+  for (const Vec3& axis : {Vec3{0, 0, 0}, Vec3{0, 1, 0}, Vec3{0, -2, 0}, Vec3{kNaN, 0, 1}, Vec3{1, 1, 1}}) {
+    CockpitCamera c(Vec3{}, axis, 40, 100, 100);
+    EXPECT_NEAR(Length(c.forward), 1, 1e-12);
+    EXPECT_NEAR(Length(c.up), 1, 1e-12);
+    EXPECT_NEAR(Length(c.right), 1, 1e-12);
+    EXPECT_NEAR(Dot(c.forward, c.up), 0, 1e-12);
+    EXPECT_NEAR(Dot(c.forward, c.right), 0, 1e-12);
+    EXPECT_NEAR(Dot(c.up, c.right), 0, 1e-12);
+  }
+}
+
+TEST_F(VeltrixViews, CameraKeepsTheAxisAndHoldsEveryHotSpot) {
+  const CockpitCamera camera = CockpitCamera::ForCockpit(vessel_, cockpit_);
+  EXPECT_EQ(camera.forward.z, 1);
+  EXPECT_EQ(camera.width, 800);
+  EXPECT_EQ(camera.height, 600);
+  double left = kInf, right = -kInf, top = kInf, bottom = -kInf;
+  for (const HotSpot& h : VeltrixHotSpots()) {
+    const Projection p = camera.Project(h.centre);
+    ASSERT_TRUE(p.in_front) << h.id;
+    const double r = camera.focal * h.radius / p.depth;
+    left = std::min(left, p.u - r);
+    right = std::max(right, p.u + r);
+    top = std::min(top, p.v - r);
+    bottom = std::max(bottom, p.v + r);
+  }
+  EXPECT_GE(left, 0.05 * 800);
+  EXPECT_LE(right, 0.95 * 800);
+  EXPECT_GE(top, 0.05 * 600);
+  EXPECT_LE(bottom, 0.95 * 600);
+  // Filling the picture's width, the tighter side here.
+  EXPECT_GT(right - left, 0.8 * 800);
+}
+
+TEST_F(VeltrixViews, PickingAtEachHotSpotGivesItsId) {
+  const CockpitCamera camera = CockpitCamera::ForCockpit(vessel_, cockpit_);
+  ASSERT_EQ(VeltrixHotSpots().size(), 31u);
+  for (const HotSpot& h : VeltrixHotSpots()) {
+    const Projection p = camera.Project(h.centre);
+    ASSERT_TRUE(p.in_front) << h.id;
+    EXPECT_EQ(PickClickArea(cockpit_, camera, p.u, p.v), h.id);
+    // The middle of the pixel the centre falls in, as a mouse click would give.
+    EXPECT_EQ(PickClickArea(cockpit_, camera, std::floor(p.u) + 0.5, std::floor(p.v) + 0.5), h.id);
+    EXPECT_EQ(PickAlongRay(cockpit_, camera.eye, h.centre - camera.eye), h.id);
+  }
+}
+
+TEST_F(VeltrixViews, PickingBetweenAreasGivesNothing) {
+  const CockpitCamera camera = CockpitCamera::ForCockpit(vessel_, cockpit_);
+  const Vec3 between[] = {
+      {0, -0.174, 1.944},         // between the middle button columns
+      {-0.204, -0.2085, 1.9345},  // between two buttons of a column
+      {0.0185, -0.2475, 1.9275},  // between keys 1 and 4
+      {0.358, -0.1, 1.93},        // below the pump switch
+      {-0.15, -0.05, 1.95},       // above the left buttons
+  };
+  for (const Vec3& p : between) {
+    const Projection pr = camera.Project(p);
+    ASSERT_TRUE(pr.in_front);
+    EXPECT_EQ(PickClickArea(cockpit_, camera, pr.u, pr.v), 0) << p.x << " " << p.y;
+  }
+  for (const auto& uv : {std::pair<double, double>{0, 0}, {799.5, 599.5}, {400, 40}, {kNaN, 300}}) {
+    EXPECT_EQ(PickClickArea(cockpit_, camera, uv.first, uv.second), 0) << uv.first << "," << uv.second;
+  }
+}
+
+TEST(PickAlongRay, NearestAlongTheRayWins) {
+  struct Spot {
+    int id;
+    Vec3 centre;
+    double radius;
+    bool set = true;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Spot> spots;
+    Vec3 origin, dir;
+    int want;
+  } cases[] = {
+      {"nearer declared last", {{1, {0, 0, 9}, 1}, {2, {0, 0, 4}, 1}}, {0, 0, 0}, {0, 0, 1}, 2},
+      {"nearer declared first", {{2, {0, 0, 4}, 1}, {1, {0, 0, 9}, 1}}, {0, 0, 0}, {0, 0, 1}, 2},
+      {"a big one's surface is nearer", {{1, {0, 0, 5}, 0.1}, {2, {0, 0, 7}, 3}}, {0, 0, 0}, {0, 0, 1}, 2},
+      {"from inside a sphere", {{1, {0, 0, 2}, 0.5}, {2, {0, 0, 0.2}, 1}}, {0, 0, 0}, {0, 0, 1}, 2},
+      {"behind the origin", {{1, {0, 0, -4}, 1}}, {0, 0, 0}, {0, 0, 1}, 0},
+      {"grazing", {{1, {0, 1, 5}, 1}}, {0, 0, 0}, {0, 0, 1}, 1},
+      {"just missing", {{1, {0, 1.001, 5}, 1}}, {0, 0, 0}, {0, 0, 1}, 0},
+      {"direction not unit", {{1, {3, 0, 4}, 0.1}}, {0, 0, 0}, {3000, 0, 4000}, 1},
+      {"equal spheres: the first", {{5, {0, 0, 4}, 1}, {3, {0, 0, 4}, 1}}, {0, 0, 0}, {0, 0, 1}, 5},
+      {"no hot spot set", {{1, {0, 0, 4}, 1, false}}, {0, 0, 0}, {0, 0, 1}, 0},
+      {"zero radius", {{1, {0, 0, 4}, 0}}, {0, 0, 0}, {0, 0, 1}, 0},
+      {"NaN radius", {{1, {0, 0, 4}, kNaN}}, {0, 0, 0}, {0, 0, 1}, 0},
+      {"zero direction", {{1, {0, 0, 0}, 1}}, {0, 0, 0}, {0, 0, 0}, 0},
+      {"NaN direction", {{1, {0, 0, 4}, 1}}, {0, 0, 0}, {kNaN, 0, 1}, 0},
+      {"infinite origin", {{1, {0, 0, 4}, 1}}, {0, 0, -kInf}, {0, 0, 1}, 0},
+      {"none", {}, {0, 0, 0}, {0, 0, 1}, 0},
+  };
+  for (const Case& c : cases) {
+    Cockpit cockpit;
+    for (const Spot& s : c.spots) {
+      cockpit.RegisterClickArea(s.id, 0, 0);
+      if (s.set) cockpit.SetHotSpot(s.id, s.centre, s.radius);
+    }
+    EXPECT_EQ(PickAlongRay(cockpit, c.origin, c.dir), c.want) << c.name;
+  }
+}
+
+// A closed box around the eye with its fronts outwards, and a red square ahead facing the eye: only
+// back-face culling lets the square be seen.
+TEST(CockpitMap, HullAroundTheEyeDoesNotHideThePanel) {
+  Mesh mesh;
+  MeshGroup box;
+  box.color[0] = box.color[1] = box.color[2] = 200;
+  for (int i = 0; i < 8; ++i) {
+    box.vertices.push_back(MeshVertex{{i & 1 ? 2.0 : -2.0, i & 2 ? 2.0 : -2.0, i & 4 ? 2.0 : -2.0}, 0, 0});
+  }
+  // Each face as seen from outside runs clockwise.
+  const unsigned faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (const auto& f : faces) {
+    box.triangles.insert(box.triangles.end(), {f[0], f[1], f[2], f[0], f[2], f[3]});
+  }
+  MeshGroup panel;
+  panel.color[0] = 255;
+  panel.color[1] = panel.color[2] = 0;
+  // Seen from the eye at the origin looking along +z: top-left, top-right, bottom-right runs clockwise.
+  panel.vertices = {{{-0.5, 0.5, 1}, 0, 0}, {{0.5, 0.5, 1}, 0, 0}, {{0.5, -0.5, 1}, 0, 0}, {{-0.5, -0.5, 1}, 0, 0}};
+  panel.triangles = {0, 1, 2, 0, 2, 3};
+  mesh.groups.push_back(box);
+  mesh.groups.push_back(panel);
+  // The box's own faces really do face outwards by the mesh convention.
+  for (size_t t = 0; t < mesh.groups[0].triangles.size(); t += 3) {
+    const auto& v = mesh.groups[0].vertices;
+    const auto& tri = mesh.groups[0].triangles;
+    const Vec3 a = v[tri[t]].pos, b = v[tri[t + 1]].pos, c = v[tri[t + 2]].pos;
+    ASSERT_GT(Dot(Cross(b - a, c - a), a), 0) << t / 3;
+  }
+  Simulation sim{SimulationOptions{}};
+  Vessel vessel(&sim, "box", "box");
+  VesselMesh m;
+  m.mesh = &mesh;
+  vessel.meshes.push_back(m);
+  Cockpit cockpit;
+  const CockpitCamera camera(vessel, 60, 200, 150);
+  const std::unique_ptr<Surface> s = RenderCockpitMap(vessel, cockpit, camera);
+  ASSERT_NE(s, nullptr);
+  const std::uint32_t middle = s->Pixel(100, 75);
+  EXPECT_GT(middle & 0xFF, 150u);
+  EXPECT_EQ(middle >> 8 & 0xFF, 0u);
+  EXPECT_EQ(middle >> 16 & 0xFF, 0u);
+  // Beyond the square there is nothing left to see: the box is culled from inside.
+  const std::uint32_t background = s->Pixel(5, 75);
+  EXPECT_EQ(background, s->Pixel(195, 100));
+  EXPECT_NE(background, middle);
+}
+
+TEST(CockpitMap, GeometryBehindTheEyeIsClipped) {
+  Mesh mesh;
+  MeshGroup g;
+  // A wall ahead crossing under the eye to behind it: the part in front must draw, without fault.
+  g.vertices = {{{-1, -1, 3}, 0, 0}, {{1, -1, 3}, 0, 0}, {{1, -1, -3}, 0, 0}, {{-1, -1, -3}, 0, 0}};
+  g.triangles = {0, 1, 2, 0, 2, 3};
+  mesh.groups.push_back(g);
+  // The floor's fronts face up: check that by the convention, so the eye above sees them.
+  const Vec3 n = Cross(g.vertices[1].pos - g.vertices[0].pos, g.vertices[2].pos - g.vertices[0].pos);
+  ASSERT_GT(n.y, 0);
+  Simulation sim{SimulationOptions{}};
+  Vessel vessel(&sim, "floor", "floor");
+  VesselMesh m;
+  m.mesh = &mesh;
+  vessel.meshes.push_back(m);
+  Cockpit cockpit;
+  const CockpitCamera camera(vessel, 90, 100, 100);
+  const std::unique_ptr<Surface> s = RenderCockpitMap(vessel, cockpit, camera);
+  ASSERT_NE(s, nullptr);
+  // Below the horizon the floor, above it the background.
+  EXPECT_NE(s->Pixel(50, 95), s->Pixel(50, 40));
+  EXPECT_EQ(s->Pixel(50, 40), s->Pixel(90, 40));
+}
+
+TEST_F(VeltrixViews, CockpitMapMarksEveryHotSpotOnThePanel) {
+  const CockpitCamera camera = CockpitCamera::ForCockpit(vessel_, cockpit_);
+  const std::unique_ptr<Surface> map = RenderCockpitMap(vessel_, cockpit_, camera);
+  Cockpit bare;
+  const std::unique_ptr<Surface> mesh_only = RenderCockpitMap(vessel_, bare, camera);
+  ASSERT_NE(map, nullptr);
+  ASSERT_NE(mesh_only, nullptr);
+  Vessel empty(&sim_, "empty", "empty");
+  const std::uint32_t background = RenderCockpitMap(empty, bare, camera)->Pixel(400, 300);
+  for (const HotSpot& h : VeltrixHotSpots()) {
+    const Projection p = camera.Project(h.centre);
+    const int u = static_cast<int>(p.u), v = static_cast<int>(p.v);
+    // The panel is seen where the spot is: the hull around the eye does not hide it.
+    EXPECT_NE(mesh_only->Pixel(u, v), background) << h.id;
+    // The ring is drawn at the spot's projected radius.
+    const double r = camera.focal * h.radius / p.depth;
+    int ring = 0;
+    for (int k = 0; k < 16; ++k) {
+      const double a = k * 3.14159265358979 / 8;
+      const int x = static_cast<int>(std::floor(p.u + r * std::cos(a))), y = static_cast<int>(std::floor(p.v + r * std::sin(a)));
+      ring += map->Pixel(x, y) != mesh_only->Pixel(x, y);
+    }
+    EXPECT_GE(ring, 12) << h.id;
+  }
+}
+
+TEST_F(VeltrixViews, CockpitMapWithoutAMeshStillMarksTheSpots) {
+  vessel_.meshes.clear();
+  const CockpitCamera camera = CockpitCamera::ForCockpit(vessel_, cockpit_);
+  const std::unique_ptr<Surface> map = RenderCockpitMap(vessel_, cockpit_, camera);
+  ASSERT_NE(map, nullptr);
+  const Projection p = camera.Project(cockpit_.FindClickArea(39)->centre);
+  const double r = camera.focal * 0.01 / p.depth;
+  EXPECT_NE(map->Pixel(static_cast<int>(p.u - r), static_cast<int>(p.v)), map->Pixel(2, 300));
+  EXPECT_EQ(RenderCockpitMap(vessel_, cockpit_, CockpitCamera(vessel_, 40, 0, 600)), nullptr);
+}
+
+// ------------------------------------------------------------------------------- pictures for people
+
+bool IsPng(const std::string& path) {
+  const std::string data = vxtest::ReadText(path);
+  return data.size() > 8 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
+}
+
+// Writes what a user would open, for a person to look at: test-scratch/views/{stowed,deployed}/.
+TEST_F(VeltrixViews, WritesThePictures) {
+  const std::string dir = vxtest::ScratchDir("views");
+  std::string error;
+  for (double state : {0.0, 1.0}) {
+    SetPipe(state);
+    const std::string sub = dir + (state == 0 ? "/stowed" : "/deployed");
+    ASSERT_TRUE(MakeDirectories(sub));
+    const std::unique_ptr<Surface> side = RenderSideView(vessel_, 1000, 420);
+    ASSERT_NE(side, nullptr);
+    ASSERT_TRUE(WritePng(sub + "/VELTRIX-side.png", *side, &error)) << error;
+    EXPECT_TRUE(IsPng(sub + "/VELTRIX-side.png"));
+  }
+  const std::unique_ptr<Surface> vc = RenderCockpitMap(vessel_, cockpit_);
+  ASSERT_NE(vc, nullptr);
+  ASSERT_TRUE(WritePng(dir + "/VELTRIX-vc.png", *vc, &error)) << error;
+  EXPECT_TRUE(IsPng(dir + "/VELTRIX-vc.png"));
 }
 
 }  // namespace

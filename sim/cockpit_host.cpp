@@ -1,5 +1,6 @@
 #include "sim/cockpit_host.h"
 
+#include "sim/cockpit_view.h"
 #include "sim/simulation.h"
 
 namespace sim {
@@ -50,6 +51,10 @@ bool CockpitHost::Click(int id, int event) {
   return vessel->iface()->clbkVCMouseEvent(id, event, point);
 }
 
-int CockpitHost::PickAt(double, double) const { return 0; }  // replaced by the eye-point picking
+int CockpitHost::PickAt(double u, double v) const {
+  const Vessel* vessel = cockpit_.vessel();
+  if (!vessel) return 0;
+  return PickClickArea(cockpit_, CockpitCamera::ForCockpit(*vessel, cockpit_), u, v);
+}
 
 }  // namespace sim

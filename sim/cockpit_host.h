@@ -31,7 +31,8 @@ class CockpitHost {
   // A mouse event on a click area, reported when the area exists and its mask takes the event (during
   // a replay only areas that ask for replayed events hear anything). Returns what the vessel answered.
   bool Click(int id, int event);
-  // The click area hit by the ray from the eye point through pixel (u, v) of the cockpit map; 0 for none.
+  // The click area hit by the ray from the eye point through pixel (u, v) of the cockpit map (the
+  // picture --png writes); 0 for none.
   int PickAt(double u, double v) const;
   int frames() const { return frames_; }
   const Surface& hud_surface() const { return hud_surface_; }

@@ -1,7 +1,9 @@
 #include "sim/png_outputs.h"
 
+#include "sim/cockpit_view.h"
 #include "sim/file_util.h"
 #include "sim/png_writer.h"
+#include "sim/side_view.h"
 #include "sim/simulation.h"
 
 namespace sim {
@@ -28,6 +30,12 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
       std::string path = dir + "/" + focus->name() + "-tex" + std::to_string(index) + ".png";
       if (!Write(path, *mesh->textures[index - 1], files, error)) return false;
     }
+    std::unique_ptr<Surface> map = RenderCockpitMap(*focus, simulation.cockpit());
+    if (map && !Write(dir + "/" + focus->name() + "-vc.png", *map, files, error)) return false;
+  }
+  for (const auto& vessel : simulation.vessels()) {
+    std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
+    if (side && !Write(dir + "/" + vessel->name() + "-side.png", *side, files, error)) return false;
   }
   return true;
 }

@@ -1,4 +1,5 @@
 // The virtual cockpit as the craft declares it, and what a click on each area does.
+#include <cstring>
 #include <sstream>
 
 #include "tests/host_fixture.h"
@@ -186,6 +187,34 @@ TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) 
   EXPECT_TRUE(left->on);
   EXPECT_TRUE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN));
   EXPECT_FALSE(left->on);
+}
+
+}  // namespace
+}  // namespace vxtest
+
+#include "sim/cockpit_view.h"
+
+namespace vxtest {
+namespace {
+
+TEST_F(CockpitLayoutTest, ARayFromTheEyeThroughEachHotSpotReachesItsAction) {
+  Sim().SetFocus(vessel_);
+  const sim::Cockpit& cockpit = Sim().cockpit();
+  sim::CockpitCamera camera = sim::CockpitCamera::ForCockpit(*vessel_, cockpit);
+  for (const HotSpot& s : ExpectedHotSpots()) {
+    sim::Projection p = camera.Project(sim::Vec3{s.x, s.y, s.z});
+    int id = Sim().cockpit_host().PickAt(p.u, p.v);
+    EXPECT_EQ(id, s.id);
+    Trace().Clear();
+    Trace().Enable(true);
+    EXPECT_TRUE(Sim().cockpit_host().Click(id, PANEL_MOUSE_LBDOWN)) << s.id;
+    Trace().Enable(false);
+    ASSERT_FALSE(Trace().entries().empty()) << s.id;
+    const std::string& first = Trace().entries().front();
+    const char* expected = s.id <= 2 ? "oapiToggleMFD_on" : s.id <= 6 ? "oapiSendMFDKey" : s.id <= 30 ? "oapiProcessMFDButton" : "RecordEvent";
+    EXPECT_EQ(first.compare(0, std::strlen(expected), expected), 0) << s.id << ": " << first;
+  }
+  EXPECT_EQ(Sim().cockpit_host().PickAt(5, 5), 0);  // the corner of the picture hits nothing
 }
 
 }  // namespace

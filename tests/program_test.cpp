@@ -210,3 +210,23 @@ TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain)
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+TEST(ProgramCockpitTest, ClickAtThePumpSwitchOnTheMapAndThePicturesWritten) {
+  std::string dir = ScratchDir("click-at");
+  WriteText(dir + "/click.inp", "0.1 click-at 722 162\n0.5 click-at 3 3\n");
+  ProgramResult r = RunSim({"run", Demo(), "--script", dir + "/click.inp", "--until", "1", "--trace",
+                            dir + "/t.csv", "--png", dir + "/png", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string trace = ReadText(dir + "/t.csv");
+  EXPECT_NE(trace.find("\n0.1200,Tanker-1,3,0.0030,"), std::string::npos) << trace.substr(0, 300);
+  EXPECT_NE(trace.find("\n1.0000,Tanker-1,3,"), std::string::npos);  // the second click hit nothing
+  for (const char* name : {"Tanker-1-tex5.png", "Tanker-1-tex6.png", "Tanker-1-vc.png", "Tanker-1-side.png"}) {
+    EXPECT_EQ(ReadText(dir + "/png/" + name).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
+  }
+}
+
+}  // namespace
+}  // namespace vxtest

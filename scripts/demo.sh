@@ -1,14 +1,30 @@
 #!/bin/sh
-# Builds the program and flies the demo: the scenario with its script, recorded and then replayed.
-# Outputs land in out/demo/ (or the folder given as the first argument).
+# Builds the program and flies the demo: data/Scenarios/demo.scn with data/Scripts/demo.inp, recorded,
+# then replayed from the recording. Outputs go to out/demo/ (or the folder given as the first argument).
 set -eu
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
 . scripts/packages.sh
 vx_ensure_packages $VX_NATIVE_PACKAGES
 out="${1:-out/demo}"
 cmake --preset native >/dev/null
 cmake --build --preset native --target veltrix-sim
 mkdir -p "$out"
-build/native/bin/veltrix-sim run data/Scenarios/demo.scn --until 20 \
-  --save "$out/final.scn" --trace "$out/trace.csv"
-echo "Outputs in $out/"
+out=$(cd "$out" && pwd)
+sim="$root/build/native/bin/veltrix-sim"
+
+# The script's mid-flight save names a plain file: it lands in the output folder.
+cd "$out"
+rm -rf recording
+echo "== flight"
+"$sim" run "$root/data/Scenarios/demo.scn" --script "$root/data/Scripts/demo.inp" --until 24 \
+  --record recording --save final.scn --trace trace.csv --png .
+echo "== replay of the recording"
+"$sim" run --playback recording --until 24 --save replay.scn --trace replay-trace.csv
+if cmp -s final.scn replay.scn && cmp -s trace.csv replay-trace.csv; then
+  echo "The replay reached the same pump timeline and the same saved scenario."
+else
+  echo "The replay differs from the flight (compare final.scn with replay.scn)." >&2
+  exit 1
+fi
+echo "Outputs in $out"

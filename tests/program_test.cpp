@@ -230,3 +230,54 @@ TEST(ProgramCockpitTest, ClickAtThePumpSwitchOnTheMapAndThePicturesWritten) {
 
 }  // namespace
 }  // namespace vxtest
+
+namespace vxtest {
+namespace {
+
+TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
+  struct Case {
+    const char* script;  // null: no script
+    std::vector<std::string> extra;
+    const char* message;
+  };
+  std::string empty = ScratchDir("empty-folder");
+  const Case cases[] = {
+      {"1 key 25\nbanana\n", {}, "script.inp:2: "},
+      {"1 @Nobody key 25\n", {}, "script.inp:1: unknown vessel 'Nobody'"},
+      {"1 focus Nobody\n", {}, "script.inp:1: unknown vessel 'Nobody'"},
+      {"2 key 25\n1 key 25\n", {}, "script.inp:2: time 1 is earlier than the event before it (2)"},
+      {"1 thrust sideways 1\n", {}, "script.inp:1: "},
+      {"1 thrust up 2\n", {}, "script.inp:1: "},
+      {nullptr, {"--modules", empty}, "demo.scn:5: cannot load module"},
+      {nullptr, {"--data", empty}, "demo.scn:5: a mesh of vessel 'Tanker-1' could not be loaded"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string dir = ScratchDir("bad-input-" + std::to_string(n++));
+    std::vector<std::string> args = {"run", Demo(), "--save", dir + "/out.scn", "--trace", dir + "/t.csv",
+                                     "--record", dir + "/rec", "--png", dir + "/png", "--quiet"};
+    if (c.script) {
+      WriteText(dir + "/script.inp", c.script);
+      args.insert(args.end(), {"--script", dir + "/script.inp"});
+    }
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ProgramResult r = RunSim(args);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    for (const char* written : {"/out.scn", "/t.csv", "/rec", "/png"}) EXPECT_FALSE(Exists(dir + written)) << written;
+  }
+}
+
+TEST(ProgramInputTest, LateEventsAreReportedNotApplied) {
+  std::string dir = ScratchDir("late-events");
+  WriteText(dir + "/late.inp", "0.5 key 25\n5 key 25\n");
+  ProgramResult r = RunSim({"run", Demo(), "--script", dir + "/late.inp", "--until", "1", "--save", dir + "/o.scn"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("late.inp: 1 event(s) at or after the end of the run were not applied"), std::string::npos)
+      << r.err;
+  EXPECT_NE(ReadText(dir + "/o.scn").find("PIPE 3 0.0750"), std::string::npos);
+  EXPECT_NE(r.out.find("flew 1.00 s in 50 steps; 1 recorded event(s)"), std::string::npos) << r.out;
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -8,6 +8,7 @@
 #include "sim/module_support.h"
 #include "sim/simulation.h"
 #include "tests/binary_exports.h"
+#include "tests/gdi_import_counter.h"
 
 #if !defined(_WIN32)
 #include "sim/native_fonts.h"
@@ -76,6 +77,30 @@ TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
   EXPECT_EQ(sim::NativeFontStats().deleted, before.deleted + 3);
 #endif
 }
+
+#if defined(_WIN32)
+// The DLL draws with real GDI: its own gdi32 imports are counted. The test holds one more reference to
+// the DLL, so that the host's unload leaves it mapped; the last FreeLibrary runs the exit routine.
+TEST(ModuleLoadTest, UnloadingTheDllDeletesEveryFontItMade) {
+  std::string path = LoadOptions().modules_dir + "/VELTRIX.dll";
+  HMODULE held = LoadLibraryA(path.c_str());
+  ASSERT_NE(held, nullptr);
+  vxtest::GdiFontCounts counts;
+  ASSERT_TRUE(vxtest::CountFontsOf(held, &counts));
+  {
+    sim::Simulation simulation(LoadOptions());
+    std::string error;
+    ASSERT_NE(simulation.CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
+    ASSERT_NE(simulation.CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
+    EXPECT_EQ(counts.creates, 3);
+    simulation.DestroyAll();
+    EXPECT_EQ(counts.deletes_of_created, 0);  // still loaded: our reference keeps it
+  }
+  FreeLibrary(held);
+  EXPECT_EQ(counts.deletes_of_created, 3);
+  EXPECT_TRUE(counts.created.empty());
+}
+#endif
 
 TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
   sim::Simulation simulation(LoadOptions());

@@ -64,33 +64,21 @@ int ClipNear(const Vec3 in[3], Vec3 out[4]) {
 }
 
 void DrawMeshes(Raster& raster, const Vessel& vessel, const CockpitCamera& camera) {
-  for (unsigned m = 0; m < vessel.meshes.size(); ++m) {
-    const Mesh* mesh = vessel.meshes[m].mesh;
-    if (!mesh) continue;
-    for (unsigned g = 0; g < mesh->groups.size(); ++g) {
-      const MeshGroup& group = mesh->groups[g];
-      const std::vector<MeshVertex> posed = vessel.PosedGroup(m, g);
-      const Rgb base{group.color[0], group.color[1], group.color[2]};
-      for (size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
-        const unsigned i = group.triangles[t], j = group.triangles[t + 1], k = group.triangles[t + 2];
-        if (i >= posed.size() || j >= posed.size() || k >= posed.size()) continue;
-        const Vec3 a = posed[i].pos, b = posed[j].pos, c = posed[k].pos;
-        const Vec3 normal = Cross(b - a, c - a);  // out of the front face
-        if (!(Dot(normal, camera.eye - a) > 0)) continue;
-        // Lit from the eye, a little from above, so faces turned towards the viewer read brightest.
-        const Vec3 centroid = (a + b + c) * (1.0 / 3);
-        const Vec3 towards_light = Normalized(camera.eye - centroid) + camera.up * 0.3;
-        const Rgb colour = Shade(base, normal, towards_light);
-        const Vec3 corners[3] = {ToCamera(camera, a), ToCamera(camera, b), ToCamera(camera, c)};
-        Vec3 clipped[4];
-        const int n = ClipNear(corners, clipped);
-        for (int f = 1; f + 1 < n; ++f) {
-          raster.FillTriangle(ToPicture(camera, clipped[0]), ToPicture(camera, clipped[f]),
-                              ToPicture(camera, clipped[f + 1]), colour);
-        }
-      }
+  vessel.ForEachPosedTriangle([&](Vec3 a, Vec3 b, Vec3 c, const MeshGroup& group) {
+    const Vec3 normal = Cross(b - a, c - a);  // out of the front face
+    if (!(Dot(normal, camera.eye - a) > 0)) return;
+    // Lit from the eye, a little from above, so faces turned towards the viewer read brightest.
+    const Vec3 centroid = (a + b + c) * (1.0 / 3);
+    const Vec3 towards_light = Normalized(camera.eye - centroid) + camera.up * 0.3;
+    const Rgb colour = Shade(Rgb{group.color[0], group.color[1], group.color[2]}, normal, towards_light);
+    const Vec3 corners[3] = {ToCamera(camera, a), ToCamera(camera, b), ToCamera(camera, c)};
+    Vec3 clipped[4];
+    const int n = ClipNear(corners, clipped);
+    for (int f = 1; f + 1 < n; ++f) {
+      raster.FillTriangle(ToPicture(camera, clipped[0]), ToPicture(camera, clipped[f]),
+                          ToPicture(camera, clipped[f + 1]), colour);
     }
-  }
+  });
 }
 
 void DrawHotSpots(Raster& raster, const Cockpit& cockpit, const CockpitCamera& camera) {

@@ -168,25 +168,13 @@ std::unique_ptr<Surface> RenderSideView(const Vessel& vessel, int width, int hei
   }
 
   DrawGrid(raster, frame, width, height);
-  for (unsigned m = 0; m < vessel.meshes.size(); ++m) {
-    const Mesh* mesh = vessel.meshes[m].mesh;
-    if (!mesh) continue;
-    for (unsigned g = 0; g < mesh->groups.size(); ++g) {
-      const MeshGroup& group = mesh->groups[g];
-      const std::vector<MeshVertex> posed = vessel.PosedGroup(m, g);
-      const Rgb base{group.color[0], group.color[1], group.color[2]};
-      for (size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
-        const unsigned i = group.triangles[t], j = group.triangles[t + 1], k = group.triangles[t + 2];
-        if (i >= posed.size() || j >= posed.size() || k >= posed.size()) continue;
-        const Vec3 a = posed[i].pos, b = posed[j].pos, c = posed[k].pos;
-        Vec3 normal = Cross(b - a, c - a);
-        if (normal.x < 0) normal = -normal;  // both sides lit alike: meshes need not be closed
-        const Rgb colour = Shade(base, normal, kTowardsLight);
-        auto at = [&frame](Vec3 p) { return Vec3{frame.PictureX(p.z), frame.PictureY(p.y), -p.x}; };
-        raster.FillTriangle(at(a), at(b), at(c), colour);
-      }
-    }
-  }
+  vessel.ForEachPosedTriangle([&](Vec3 a, Vec3 b, Vec3 c, const MeshGroup& group) {
+    Vec3 normal = Cross(b - a, c - a);
+    if (normal.x < 0) normal = -normal;  // both sides lit alike: meshes need not be closed
+    const Rgb colour = Shade(Rgb{group.color[0], group.color[1], group.color[2]}, normal, kTowardsLight);
+    auto at = [&frame](Vec3 p) { return Vec3{frame.PictureX(p.z), frame.PictureY(p.y), -p.x}; };
+    raster.FillTriangle(at(a), at(b), at(c), colour);
+  });
 
   // Scale bar and heading, bottom left and right.
   const double bar = ScaleBarLength(frame.scale, 0.25 * width);

@@ -95,6 +95,10 @@ class Vessel {
   std::vector<MeshVertex> PosedGroup(unsigned mesh_index, unsigned group_index) const;
   // The displacement animations give a group of one of the vessel's meshes.
   Vec3 GroupShift(unsigned mesh_index, unsigned group_index) const;
+  // Calls visit(a, b, c, group) for every triangle of every loaded mesh, corners posed with the
+  // animations; triangles with corners out of range are passed over.
+  template <typename Visit>
+  void ForEachPosedTriangle(Visit visit) const;
 
  private:
   Simulation* sim_;
@@ -104,5 +108,22 @@ class Vessel {
   VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
 };
+
+template <typename Visit>
+void Vessel::ForEachPosedTriangle(Visit visit) const {
+  for (unsigned m = 0; m < meshes.size(); ++m) {
+    const Mesh* mesh = meshes[m].mesh;
+    if (!mesh) continue;
+    for (unsigned g = 0; g < mesh->groups.size(); ++g) {
+      const MeshGroup& group = mesh->groups[g];
+      const std::vector<MeshVertex> posed = PosedGroup(m, g);
+      for (std::size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
+        const unsigned i = group.triangles[t], j = group.triangles[t + 1], k = group.triangles[t + 2];
+        if (i >= posed.size() || j >= posed.size() || k >= posed.size()) continue;
+        visit(posed[i].pos, posed[j].pos, posed[k].pos, group);
+      }
+    }
+  }
+}
 
 }  // namespace sim

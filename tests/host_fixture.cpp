@@ -1,7 +1,6 @@
 #include "tests/host_fixture.h"
 
 #include "module/exports.h"
-#include "sim/file_util.h"
 
 namespace vxtest {
 
@@ -14,15 +13,6 @@ sim::ModuleExports LinkedModuleExports() {
   e.ovcInit = &ovcInit;
   e.ovcExit = &ovcExit;
   return e;
-}
-
-sim::SimulationOptions TestOptions() {
-  sim::SimulationOptions options;
-  std::string here = sim::ProgramDirectory();
-  options.data_dir = here + "/data";
-  options.modules_dir = here + "/Modules";
-  options.quiet = true;
-  return options;
 }
 
 HostFixture::HostFixture() { NewSession(); }

@@ -9,6 +9,7 @@
 
 #include "sim/module.h"
 #include "sim/simulation.h"
+#include "tests/test_files.h"
 #include "vessel/veltrix.h"
 
 namespace vxtest {
@@ -16,8 +17,6 @@ namespace vxtest {
 // The six exports of the module linked into this program.
 sim::ModuleExports LinkedModuleExports();
 
-// Options for a session that finds data/ and Modules/ beside the test program, as the program does.
-sim::SimulationOptions TestOptions();
 
 class HostFixture : public ::testing::Test {
  protected:

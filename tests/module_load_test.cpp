@@ -4,11 +4,11 @@
 #include <regex>
 
 #include "host/module_support.h"
-#include "sim/file_util.h"
 #include "sim/module_support.h"
 #include "sim/simulation.h"
 #include "tests/binary_exports.h"
 #include "tests/gdi_import_counter.h"
+#include "tests/test_files.h"
 
 #if !defined(_WIN32)
 #include "sim/native_fonts.h"
@@ -16,17 +16,8 @@
 
 namespace {
 
-sim::SimulationOptions LoadOptions() {
-  sim::SimulationOptions options;
-  std::string here = sim::ProgramDirectory();
-  options.data_dir = here + "/data";
-  options.modules_dir = here + "/Modules";
-  options.quiet = true;
-  return options;
-}
-
 TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
-  sim::Simulation simulation(LoadOptions());
+  sim::Simulation simulation(vxtest::TestOptions());
   int attached = sim::InitLibCalls();
   std::string error;
   sim::Module* module = simulation.modules().Acquire("VELTRIX", &error);
@@ -52,7 +43,7 @@ TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
   sim::FontStats before = sim::NativeFontStats();
 #endif
   {
-    sim::Simulation simulation(LoadOptions());
+    sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
     sim::Vessel* a = simulation.CreateVessel("A", "VELTRIX", nullptr, &error);
     ASSERT_NE(a, nullptr) << error;
@@ -82,13 +73,13 @@ TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
 // The DLL draws with real GDI: its own gdi32 imports are counted. The test holds one more reference to
 // the DLL, so that the host's unload leaves it mapped; the last FreeLibrary runs the exit routine.
 TEST(ModuleLoadTest, UnloadingTheDllDeletesEveryFontItMade) {
-  std::string path = LoadOptions().modules_dir + "/VELTRIX.dll";
+  std::string path = vxtest::TestOptions().modules_dir + "/VELTRIX.dll";
   HMODULE held = LoadLibraryA(path.c_str());
   ASSERT_NE(held, nullptr);
   vxtest::GdiFontCounts counts;
   ASSERT_TRUE(vxtest::CountFontsOf(held, &counts));
   {
-    sim::Simulation simulation(LoadOptions());
+    sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
     ASSERT_NE(simulation.CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
     ASSERT_NE(simulation.CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
@@ -103,7 +94,7 @@ TEST(ModuleLoadTest, UnloadingTheDllDeletesEveryFontItMade) {
 #endif
 
 TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
-  sim::Simulation simulation(LoadOptions());
+  sim::Simulation simulation(vxtest::TestOptions());
   for (const char* name : {"../Modules/VELTRIX", "/tmp/VELTRIX", "Modules\\VELTRIX", "VEL TRIX", "", "a.b"}) {
     std::string error;
     EXPECT_EQ(simulation.modules().Acquire(name, &error), nullptr) << name;
@@ -115,7 +106,7 @@ TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
 }
 
 TEST(ModuleLoadTest, ExportsExactlyTheSixNamesUndecorated) {
-  std::string path = LoadOptions().modules_dir + "/VELTRIX" + vxtest::kModuleSuffix;
+  std::string path = vxtest::TestOptions().modules_dir + "/VELTRIX" + vxtest::kModuleSuffix;
   vxtest::BinaryInfo info;
   std::string error;
   ASSERT_TRUE(vxtest::ReadBinaryExports(path, &info, &error)) << error;

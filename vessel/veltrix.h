@@ -19,19 +19,27 @@ class VELTRIX final : public VESSEL3 {
   bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
   using VESSEL3::clbkDrawHUD;
 
-  // Pump pipe.
+  // After every time step: moves a pipe that is on its way; a resting pipe is left alone.
   void clbkPostStep(double simt, double simdt, double mjd) override;
+  // On each buffered key event: the pump key, pressed outside a replay, toggles the pump (1 = consumed).
   int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
+  // When the host saves: its own items, then "PIPE" unless the pump is locked.
   void clbkSaveState(FILEHANDLE scn) override;
+  // Between class caps and post-creation, for a vessel from a scenario: reads "PIPE", hands the rest on.
   void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
+  // During a replay, at a recorded event's time: a "PIPE" event starts the recorded motion.
   bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event) override;
 
-  // Virtual cockpit.
+  // On entering cockpit position id: declares HUD, displays and, for position 0, every area.
   bool clbkLoadVC(int id) override;
+  // On a click the host reports on a registered area: that area's one action.
   bool clbkVCMouseEvent(int id, int event, VECTOR3& p) override;
+  // When a texture area is due for repainting, its texture restored: that area's painter.
   bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf) override;
 
+  // Starts a motion (PUMP_RETRACT or PUMP_DEPLOY) and records it as a "PIPE" event.
   void SetPumpState(int state);
+  // Reverses a moving pipe, deploys a locked one, retracts anything else.
   void TogglePump();
 
   int pumpState;               // PumpState

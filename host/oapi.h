@@ -17,8 +17,8 @@ OAPIFUNC SURFHANDLE oapiGetTextureHandle(MESHHANDLE hMesh, DWORD texidx);
 OAPIFUNC bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line);
 OAPIFUNC void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string);
 
-OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* spec);
-OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec);
+OAPIFUNC void oapiVCRegisterHUD(const VCHUDSPEC* layout);
+OAPIFUNC void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* layout);
 // A click area: no surface, reported through clbkVCMouseEvent.
 OAPIFUNC void oapiVCRegisterArea(int id, int draw_event, int mouse_event);
 // A texture area painted on surface tgt within tgtrect, through clbkVCRedrawEvent.

@@ -49,14 +49,14 @@ void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
   static_cast<sim::ScenarioWriter*>(scn)->Write(item, string ? string : "");
 }
 
-void oapiVCRegisterHUD(const VCHUDSPEC* spec) {
-  if (spec) Trace("oapiVCRegisterHUD", spec->nmesh, spec->ngroup, spec->hudcnt, spec->size);
-  if (S() && spec) S()->cockpit().RegisterHud(*spec);
+void oapiVCRegisterHUD(const VCHUDSPEC* layout) {
+  if (layout) Trace("oapiVCRegisterHUD", layout->nmesh, layout->ngroup, layout->hudcnt, layout->size);
+  if (S() && layout) S()->cockpit().RegisterHud(*layout);
 }
 
-void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* spec) {
-  if (spec) Trace("oapiVCRegisterMFD", mfd, spec->nmesh, spec->ngroup);
-  if (S() && spec) S()->cockpit().RegisterMfd(mfd, *spec);
+void oapiVCRegisterMFD(int mfd, const VCMFDSPEC* layout) {
+  if (layout) Trace("oapiVCRegisterMFD", mfd, layout->nmesh, layout->ngroup);
+  if (S() && layout) S()->cockpit().RegisterMfd(mfd, *layout);
 }
 
 void oapiVCRegisterArea(int id, int draw_event, int mouse_event) {

@@ -8,12 +8,12 @@ void Cockpit::Clear(Vessel* vessel, int position) {
   position_ = position;
 }
 
-void Cockpit::RegisterHud(const VCHUDSPEC& spec) {
-  hud_ = spec;
+void Cockpit::RegisterHud(const VCHUDSPEC& layout) {
+  hud_ = layout;
   ++hud_count_;
 }
 
-void Cockpit::RegisterMfd(int mfd, const VCMFDSPEC& spec) { mfds_[mfd] = spec; }
+void Cockpit::RegisterMfd(int mfd, const VCMFDSPEC& layout) { mfds_[mfd] = layout; }
 
 void Cockpit::RegisterClickArea(int id, int redraw, int mouse) {
   ClickArea area;

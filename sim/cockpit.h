@@ -38,8 +38,8 @@ class Cockpit {
   Vessel* vessel() const { return vessel_; }
   int position() const { return position_; }
 
-  void RegisterHud(const VCHUDSPEC& spec);
-  void RegisterMfd(int mfd, const VCMFDSPEC& spec);
+  void RegisterHud(const VCHUDSPEC& layout);
+  void RegisterMfd(int mfd, const VCMFDSPEC& layout);
   void RegisterClickArea(int id, int redraw, int mouse);
   void RegisterTextureArea(int id, const RECT& rect, int redraw, int mouse, int background, SURFHANDLE surface);
   void SetNeighbours(int left, int right, int top, int bottom);

@@ -44,20 +44,20 @@ std::unique_ptr<sim::Vessel> MakeClusterVessel(sim::Simulation* simulation, cons
   tank->mass = kTankMass;
   sim::PropellantResource* fuel = tank.get();
   vessel->resources.push_back(std::move(tank));
-  for (const ThrusterSpec& spec : kThrusters) {
+  for (const ThrusterSpec& layout : kThrusters) {
     auto t = std::make_unique<sim::Thruster>();
-    t->pos = spec.pos;
-    t->dir = spec.dir;
+    t->pos = layout.pos;
+    t->dir = layout.dir;
     t->max_thrust = kThrust;
     t->resource = fuel;
     t->isp = kIsp;
     t->p_ref = 101400.0;
     vessel->thrusters.push_back(std::move(t));
   }
-  for (const GroupSpec& spec : kGroups) {
+  for (const GroupSpec& layout : kGroups) {
     auto g = std::make_unique<sim::ThrusterGroup>();
-    g->type = spec.type;
-    g->members = {vessel->thrusters[spec.first - 1].get(), vessel->thrusters[spec.second - 1].get()};
+    g->type = layout.type;
+    g->members = {vessel->thrusters[layout.first - 1].get(), vessel->thrusters[layout.second - 1].get()};
     vessel->groups.push_back(std::move(g));
   }
   return vessel;

@@ -29,9 +29,15 @@ class CallTrace {
   const std::vector<std::string>& entries() const { return entries_; }
   void Clear() { entries_.clear(); }
 
+  // The check alone is inline: a disabled trace costs a host call one load, not a call.
   template <typename... Args>
   void Record(const char* function, const Args&... args) {
-    if (!enabled_) return;
+    if (enabled_) Append(function, args...);
+  }
+
+ private:
+  template <typename... Args>
+  void Append(const char* function, const Args&... args) {
     std::ostringstream out;
     out << function << '(';
     int index = 0;
@@ -40,7 +46,6 @@ class CallTrace {
     entries_.push_back(out.str());
   }
 
- private:
   bool enabled_ = false;
   std::vector<std::string> entries_;
 };

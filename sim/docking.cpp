@@ -1,6 +1,5 @@
 #include "sim/docking.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "sim/rigid_body.h"
@@ -33,8 +32,15 @@ bool PortCell(const Vessel& v, std::int64_t (&cell)[3]) {
   return true;
 }
 
-bool CellLess(const detail::FreePort& p, const std::int64_t (&cell)[3]) {
-  return std::lexicographical_compare(p.cell, p.cell + 3, cell, cell + 3);
+bool SameCell(const std::int64_t (&a)[3], const std::int64_t (&b)[3]) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+std::uint64_t CellHash(const std::int64_t (&cell)[3]) {
+  std::uint64_t h = static_cast<std::uint64_t>(cell[0]) * 0x9E3779B97F4A7C15ull ^
+                    static_cast<std::uint64_t>(cell[1]) * 0xC2B2AE3D27D4EB4Full ^
+                    static_cast<std::uint64_t>(cell[2]) * 0x165667B19E3779F9ull;
+  return h ^ (h >> 29);
 }
 
 }  // namespace
@@ -55,25 +61,37 @@ void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vesse
     if (IsFreePort(*v) && PortCell(*v, port.cell)) ports_.push_back(port);
   }
   if (ports_.size() < 2) return;
-  std::sort(ports_.begin(), ports_.end(), [](const detail::FreePort& a, const detail::FreePort& b) {
-    return std::lexicographical_compare(a.cell, a.cell + 3, b.cell, b.cell + 3);
-  });
+  // A hash table of at least twice as many buckets as ports: a lookup of an empty cell is one load.
+  std::size_t buckets = 2;
+  while (buckets < 2 * ports_.size()) buckets *= 2;
+  const std::uint64_t mask = buckets - 1;
+  heads_.assign(buckets, -1);
+  next_.resize(ports_.size());
+  for (std::size_t j = 0; j < ports_.size(); ++j) {
+    std::int32_t& head = heads_[CellHash(ports_[j].cell) & mask];
+    next_[j] = head;
+    head = static_cast<std::int32_t>(j);
+  }
 
   // In list order, so that who docks with whom does not depend on the grid: a port that meets
-  // several takes the earliest. Any earlier port it meets has already docked, so it leads.
-  for (std::size_t i = 0; i < vessels.size(); ++i) {
-    Vessel* v = vessels[i].get();
-    std::int64_t cell[3];
-    if (!IsFreePort(*v) || !PortCell(*v, cell)) continue;
+  // several takes the earliest. Any earlier port it meets has already docked, so it leads. A docking
+  // moves only the two vessels it docks, so the cells of the ports still free stand.
+  for (const detail::FreePort& port : ports_) {
+    Vessel* v = port.vessel;
+    if (v->docked_to) continue;
     const detail::FreePort* best = nullptr;
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        const std::int64_t first[3] = {cell[0] + dx, cell[1] + dy, cell[2] - 1};
-        for (auto it = std::lower_bound(ports_.begin(), ports_.end(), first, CellLess);
-             it != ports_.end() && it->cell[0] == first[0] && it->cell[1] == first[1] && it->cell[2] <= cell[2] + 1;
-             ++it) {
-          if (it->vessel == v || it->vessel->docked_to || (best && best->index < it->index)) continue;
-          if (PortsMeet(*v, *it->vessel)) best = &*it;
+        for (std::int64_t dz = -1; dz <= 1; ++dz) {
+          const std::int64_t cell[3] = {port.cell[0] + dx, port.cell[1] + dy, port.cell[2] + dz};
+          for (std::int32_t j = heads_[CellHash(cell) & mask]; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
+            const detail::FreePort& other = ports_[static_cast<std::size_t>(j)];
+            if (!SameCell(other.cell, cell) || other.vessel == v || other.vessel->docked_to ||
+                (best && best->index < other.index)) {
+              continue;
+            }
+            if (PortsMeet(*v, *other.vessel)) best = &other;
+          }
         }
       }
     }

@@ -29,14 +29,17 @@ struct FreePort {
 class Docking {
  public:
   // Docks free ports (defined, vessel not docked) that meet: in list order, each docks with the earliest
-  // free port it meets, and leads the pair. Broad phase: ports are sorted by grid cells kDockRange wide
-  // and each is compared only with the ports of its 27 neighbouring cells, so the cost is O(n log n) in
-  // the free ports unless many crowd within a few tenths of a metre of each other. Allocates only when
+  // free port it meets, and leads the pair. Broad phase: ports are hashed by grid cells kDockRange wide
+  // and each is compared only with the ports of its 27 neighbouring cells, so the cost is O(n) in the
+  // free ports unless many crowd within a few tenths of a metre of each other. Allocates only when
   // more ports are free than ever before.
   void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);
 
  private:
-  std::vector<detail::FreePort> ports_;  // kept between steps for its capacity
+  // All kept between steps for their capacity.
+  std::vector<detail::FreePort> ports_;  // in list order
+  std::vector<std::int32_t> heads_;      // first port of each hash bucket, -1 for none
+  std::vector<std::int32_t> next_;       // next port in the same bucket, -1 for none
 };
 
 }  // namespace sim

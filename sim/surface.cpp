@@ -149,6 +149,13 @@ std::uint32_t Surface::Pixel(int x, int y) const {
 
 void Surface::KeepAsBackground() {
   background_.assign(pixels_, pixels_ + static_cast<size_t>(width_) * height_ * 4);
+  uniform_byte_ = -1;
+  if (background_.empty()) return;
+  const std::uint8_t first = background_[0];
+  for (std::uint8_t b : background_) {
+    if (b != first) return;
+  }
+  uniform_byte_ = first;
 }
 
 void Surface::RestoreBackground(int left, int top, int right, int bottom) {
@@ -159,9 +166,16 @@ void Surface::RestoreBackground(int left, int top, int right, int bottom) {
   bottom = std::min(bottom, height_);
   if (left >= right || top >= bottom) return;
   const size_t row_bytes = static_cast<size_t>(right - left) * 4;
-  for (int y = top; y < bottom; ++y) {
-    const size_t offset = (static_cast<size_t>(y) * width_ + left) * 4;
-    std::memcpy(pixels_ + offset, background_.data() + offset, row_bytes);
+  // Whole rows are one block.
+  const int rows = left == 0 && right == width_ ? 1 : bottom - top;
+  const size_t block_bytes = rows == 1 ? row_bytes * static_cast<size_t>(bottom - top) : row_bytes;
+  for (int i = 0; i < rows; ++i) {
+    const size_t offset = (static_cast<size_t>(top + i) * width_ + left) * 4;
+    if (uniform_byte_ >= 0) {
+      std::memset(pixels_ + offset, uniform_byte_, block_bytes);
+    } else {
+      std::memcpy(pixels_ + offset, background_.data() + offset, block_bytes);
+    }
   }
 }
 

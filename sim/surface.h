@@ -43,6 +43,8 @@ class Surface {
   int height_;
   std::uint8_t* pixels_;  // owned; on Windows the DIB section's bits
   std::vector<std::uint8_t> background_;
+  // The one value of every background byte (a blank HUD), else -1: restoring it is a write, not a copy.
+  int uniform_byte_ = -1;
   struct Platform;
   std::unique_ptr<Platform> platform_;
 };

@@ -8,6 +8,13 @@ using sim::Vessel;
 namespace {
 Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
 sim::CallTrace& Trace(OBJHANDLE h) { return V(h).simulation().trace(); }
+
+// For calls made on every step: the arguments go by value to an out-of-line recorder, so the untraced
+// path keeps them in registers.
+template <typename... Args>
+[[gnu::noinline, gnu::cold]] void RecordHot(sim::CallTrace& trace, const char* function, Args... args) {
+  trace.Record(function, args...);
+}
 }  // namespace
 
 VESSEL::VESSEL(OBJHANDLE h, int fmodel) : hVessel(h), flightmodel(static_cast<short>(fmodel)), version(0) {}
@@ -172,12 +179,15 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
   return handle;
 }
 
+// Called on every step of a moving part: the state is stored before the trace is looked at, so the
+// untraced path needs no stack frame.
 bool VESSEL::SetAnimation(UINT anim, double state) const {
-  Trace(hVessel).Record("SetAnimation", anim, state);
   std::vector<sim::Animation>& animations = V(hVessel).animations;
-  if (anim >= animations.size()) return false;
-  animations[anim].state = state;
-  return true;
+  bool known = anim < animations.size();
+  if (known) animations[anim].state = state;
+  sim::CallTrace& trace = Trace(hVessel);
+  if (trace.enabled()) RecordHot(trace, "SetAnimation", anim, state);
+  return known;
 }
 
 void VESSEL::ParseScenarioLineEx(char* line, void* status) const {

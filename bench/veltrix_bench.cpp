@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "bench/bench_session.h"
 #include "tests/alloc_tracker.h"
@@ -31,48 +32,70 @@ double AllocsPer(Run run) {
   return static_cast<double>(vxtest::Allocations().news - before.news) / kCountedRuns;
 }
 
-// Calls clbkPostStep the way Simulation::Step does: through the vessel's VESSEL2*. The pipe is sent
-// back to stowed on arrival, so a moving one never stops; every variant pays the same check.
-void RunPostStep(benchmark::State& state, sim::Vessel* target, VELTRIX& craft, bool moving) {
-  craft.pumpState = moving ? PUMP_DEPLOY : PUMP_LOCKED;
-  craft.pipePos = 0.0;
-  benchmark::DoNotOptimize(target);
+const int kCallbackFleet = 16;
+
+// Calls clbkPostStep the way Simulation::Step does: in turn for each vessel of a fleet, through its
+// VESSEL2*; the time is per call. Calling one vessel back to back instead would chain each pipe
+// position to the one before it and time the chain rather than the callback. Pipes are sent back to
+// stowed on arrival, so a moving one never stops; every variant pays the same check.
+void RunPostStep(benchmark::State& state, const std::vector<sim::Vessel*>& fleet, const std::vector<VELTRIX*>& crafts,
+                 bool moving) {
+  for (VELTRIX* craft : crafts) {
+    craft->pumpState = moving ? PUMP_DEPLOY : PUMP_LOCKED;
+    craft->pipePos = 0.0;
+  }
   double simt = 0;
-  for (int i = 0; i < 1000; ++i) target->iface()->clbkPostStep(simt, kDt, 0.0);  // warm-up
-  auto call = [&] {
-    target->iface()->clbkPostStep(simt, kDt, 0.0);
-    if (craft.pipePos >= 1.0) {
-      craft.pipePos = 0.0;
-      craft.pumpState = PUMP_DEPLOY;
+  auto step = [&] {
+    for (sim::Vessel* v : fleet) v->iface()->clbkPostStep(simt, kDt, 0.0);
+    for (VELTRIX* craft : crafts) {
+      if (craft->pipePos >= 1.0) {
+        craft->pipePos = 0.0;
+        craft->pumpState = PUMP_DEPLOY;
+      }
     }
   };
-  for (auto _ : state) call();
-  state.counters["allocs/call"] = AllocsPer(call);
+  for (int i = 0; i < 100; ++i) step();  // warm-up
+  for (auto _ : state) step();
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fleet.size()));
+  state.counters["ns/call"] = benchmark::Counter(static_cast<double>(state.iterations()) * fleet.size() * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/call"] = AllocsPer(step) / static_cast<double>(fleet.size());
 }
 
 void BM_PostStep_Empty(benchmark::State& state) {
   auto sim = vxbench::NewSession();
-  sim::Vessel* craft_vessel = vxbench::CreateVeltrix(*sim, "Tanker-1");
-  sim::Vessel holder(sim.get(), "Empty-1", "EMPTY");
-  EmptyVessel empty(holder.handle());
-  holder.set_iface(&empty, nullptr);
-  RunPostStep(state, &holder, vxbench::Craft(craft_vessel), false);
-  holder.set_iface(nullptr, nullptr);
+  std::vector<VELTRIX*> crafts;
+  for (int i = 0; i < kCallbackFleet; ++i) crafts.push_back(&vxbench::Craft(vxbench::CreateVeltrix(*sim, "T" + std::to_string(i))));
+  std::vector<std::unique_ptr<sim::Vessel>> holders;
+  std::vector<std::unique_ptr<EmptyVessel>> empties;
+  std::vector<sim::Vessel*> fleet;
+  for (int i = 0; i < kCallbackFleet; ++i) {
+    holders.push_back(std::make_unique<sim::Vessel>(sim.get(), "Empty-" + std::to_string(i), "EMPTY"));
+    empties.push_back(std::make_unique<EmptyVessel>(holders.back()->handle()));
+    holders.back()->set_iface(empties.back().get(), nullptr);
+    fleet.push_back(holders.back().get());
+  }
+  // The same reset check as the others, on crafts that never move.
+  RunPostStep(state, fleet, crafts, false);
+  for (auto& h : holders) h->set_iface(nullptr, nullptr);
 }
 BENCHMARK(BM_PostStep_Empty);
 
-void BM_PostStep_PipeMoving(benchmark::State& state) {
+void RunCraftFleet(benchmark::State& state, bool moving) {
   auto sim = vxbench::NewSession();
-  sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
-  RunPostStep(state, v, vxbench::Craft(v), true);
+  std::vector<sim::Vessel*> fleet;
+  std::vector<VELTRIX*> crafts;
+  for (int i = 0; i < kCallbackFleet; ++i) {
+    fleet.push_back(vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1)));
+    crafts.push_back(&vxbench::Craft(fleet.back()));
+  }
+  RunPostStep(state, fleet, crafts, moving);
 }
+
+void BM_PostStep_PipeMoving(benchmark::State& state) { RunCraftFleet(state, true); }
 BENCHMARK(BM_PostStep_PipeMoving);
 
-void BM_PostStep_PipeResting(benchmark::State& state) {
-  auto sim = vxbench::NewSession();
-  sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
-  RunPostStep(state, v, vxbench::Craft(v), false);
-}
+void BM_PostStep_PipeResting(benchmark::State& state) { RunCraftFleet(state, false); }
 BENCHMARK(BM_PostStep_PipeResting);
 
 // One repaint of the six texture areas and the HUD of the focus vessel.

@@ -18,6 +18,7 @@ double ClampedLevel(double level) { return level > 0 ? (level < 1 ? level : 1) :
 
 // Thrust of one thruster at full supply, N; zero for one that cannot burn.
 double Thrust(const Thruster& t) {
+  if (!(t.level > 0)) return 0;  // most thrusters, most steps: decided on the first load
   if (!(t.max_thrust > 0) || !(t.isp > 0) || !std::isfinite(t.max_thrust) || !std::isfinite(t.isp)) return 0;
   return ClampedLevel(t.level) * t.max_thrust;
 }
@@ -75,7 +76,10 @@ void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, d
   Vec3 centre = k.pos + k.rot * body.com;
   Vec3 vc = k.vel + k.rot * Cross(k.vrot, body.com);
   if (body.mass > 0) vc += k.rot * force * (dt / body.mass);
-  if (body.can_turn) {
+  bool still = k.vrot.x == 0 && k.vrot.y == 0 && k.vrot.z == 0 && torque.x == 0 && torque.y == 0 && torque.z == 0;
+  if (still) {
+    // Neither turning nor made to turn: the attitude stays as it is.
+  } else if (body.can_turn) {
     // Euler's equations, gyroscopic term included, are dL/dt = torque for the angular momentum L in the
     // global frame. Stepping L there keeps it exactly without torque; stepping the body-frame form
     // explicitly gains energy and blows up a tumbling asymmetric body. L starts from the inertia of

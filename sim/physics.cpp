@@ -60,6 +60,13 @@ Wrench Sum(const Vessel& vessel) {
 // The thrust over the next dt, taking the propellant it burns out of the tanks.
 Wrench Burn(Vessel& vessel, double dt) {
   Wrench total;
+  if (!vessel.thrust_may_act) return total;
+  bool any_level = false;
+  for (const auto& t : vessel.thrusters) any_level = any_level || t->level > 0;
+  if (!any_level) {
+    vessel.thrust_may_act = false;  // until a level is raised again
+    return total;
+  }
   for (const auto& tank : vessel.resources) {
     double drawn;
     Wrench w = TankWrench(vessel, *tank, dt, &drawn);

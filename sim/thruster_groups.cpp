@@ -30,6 +30,7 @@ bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level) {
   if (!group) return false;
   double clamped = level > 0 ? (level < 1 ? level : 1) : 0;
   for (Thruster* t : group->members) t->level = clamped;
+  if (clamped > 0) vessel.thrust_may_act = true;
   return true;
 }
 

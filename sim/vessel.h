@@ -81,6 +81,9 @@ class Vessel {
   std::vector<Exhaust> exhausts;
   std::vector<std::unique_ptr<ThrusterGroup>> groups;
   std::vector<Animation> animations;
+  // False only when every thruster level is known to be zero, so a step need not visit the thrusters:
+  // whoever raises a level sets it (SetGroupLevel does); the physics clears it on finding all idle.
+  bool thrust_may_act = true;
   Vessel* docked_to = nullptr;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
   DockLink dock_link;

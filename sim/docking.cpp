@@ -16,19 +16,24 @@ Vec3 PortDirection(const Vessel& v) { return Normalized(v.state.rot * v.def.dock
 bool IsFreePort(const Vessel& v) { return v.def.dock.defined && !v.docked_to; }
 
 // Far-out cells are clamped together: they only cost extra comparisons, never a missed docking.
+const double kCellSize = 2 * kDockRange;
+
 std::int64_t Cell(double coordinate) {
-  double c = std::floor(coordinate / kDockRange);
+  double c = std::floor(coordinate / kCellSize);
   const double kLimit = 1e15;
   return static_cast<std::int64_t>(c < -kLimit ? -kLimit : (c > kLimit ? kLimit : c));
 }
 
 // False for a port whose position is not finite: it cannot meet anything.
-bool PortCell(const Vessel& v, std::int64_t (&cell)[3]) {
+bool PortCells(const Vessel& v, detail::FreePort* port) {
   Vec3 p = PortPosition(v);
   if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-  cell[0] = Cell(p.x);
-  cell[1] = Cell(p.y);
-  cell[2] = Cell(p.z);
+  const double at[3] = {p.x, p.y, p.z};
+  for (int axis = 0; axis < 3; ++axis) {
+    port->cell[axis] = Cell(at[axis]);
+    port->reach_lo[axis] = Cell(at[axis] - kDockRange);
+    port->reach_hi[axis] = Cell(at[axis] + kDockRange);
+  }
   return true;
 }
 
@@ -57,8 +62,8 @@ void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vesse
   ports_.clear();
   for (std::size_t i = 0; i < vessels.size(); ++i) {
     Vessel* v = vessels[i].get();
-    detail::FreePort port{{0, 0, 0}, i, v};
-    if (IsFreePort(*v) && PortCell(*v, port.cell)) ports_.push_back(port);
+    detail::FreePort port{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, i, v};
+    if (IsFreePort(*v) && PortCells(*v, &port)) ports_.push_back(port);
   }
   if (ports_.size() < 2) return;
   // A hash table of at least twice as many buckets as ports: a lookup of an empty cell is one load.
@@ -80,10 +85,10 @@ void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vesse
     Vessel* v = port.vessel;
     if (v->docked_to) continue;
     const detail::FreePort* best = nullptr;
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      for (std::int64_t dy = -1; dy <= 1; ++dy) {
-        for (std::int64_t dz = -1; dz <= 1; ++dz) {
-          const std::int64_t cell[3] = {port.cell[0] + dx, port.cell[1] + dy, port.cell[2] + dz};
+    for (std::int64_t x = port.reach_lo[0]; x <= port.reach_hi[0]; ++x) {
+      for (std::int64_t y = port.reach_lo[1]; y <= port.reach_hi[1]; ++y) {
+        for (std::int64_t z = port.reach_lo[2]; z <= port.reach_hi[2]; ++z) {
+          const std::int64_t cell[3] = {x, y, z};
           for (std::int32_t j = heads_[CellHash(cell) & mask]; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
             const detail::FreePort& other = ports_[static_cast<std::size_t>(j)];
             if (!SameCell(other.cell, cell) || other.vessel == v || other.vessel->docked_to ||

@@ -20,7 +20,8 @@ bool PortsMeet(const Vessel& a, const Vessel& b);
 
 namespace detail {
 struct FreePort {
-  std::int64_t cell[3];  // grid cell of kDockRange on a side
+  std::int64_t cell[3];  // grid cell, twice kDockRange on a side
+  std::int64_t reach_lo[3], reach_hi[3];  // the cells a port in range may be in: one or two an axis
   std::size_t index;     // in the vessel list
   Vessel* vessel;
 };
@@ -29,8 +30,9 @@ struct FreePort {
 class Docking {
  public:
   // Docks free ports (defined, vessel not docked) that meet: in list order, each docks with the earliest
-  // free port it meets, and leads the pair. Broad phase: ports are hashed by grid cells kDockRange wide
-  // and each is compared only with the ports of its 27 neighbouring cells, so the cost is O(n) in the
+  // free port it meets, and leads the pair. Broad phase: ports are hashed by grid cells twice kDockRange
+  // wide, so a port in range lies in one of at most 8 cells around each port; each is compared only
+  // with the ports of those cells, and the cost is O(n) in the
   // free ports unless many crowd within a few tenths of a metre of each other. Allocates only when
   // more ports are free than ever before.
   void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);

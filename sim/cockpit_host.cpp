@@ -5,7 +5,7 @@
 
 namespace sim {
 namespace {
-const int kHudSize = 256;
+const int kHudSize = 128;  // enough for the marker and the speed bar; cleared every frame
 }
 
 CockpitHost::CockpitHost(Simulation* sim)

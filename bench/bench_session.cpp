@@ -3,28 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "module/exports.h"
-#include "sim/file_util.h"
+#include "tests/linked_module.h"
 
 namespace vxbench {
 
-std::unique_ptr<sim::Simulation> NewSession() {
-  sim::SimulationOptions options;
-  std::string here = sim::ProgramDirectory();
-  options.data_dir = here + "/data";
-  options.modules_dir = here + "/Modules";
-  options.quiet = true;
-  auto sim = std::make_unique<sim::Simulation>(options);
-  sim::ModuleExports e;
-  e.InitModule = &InitModule;
-  e.ExitModule = &ExitModule;
-  e.ModuleDate = &ModuleDate;
-  e.GetModuleVersion = &GetModuleVersion;
-  e.ovcInit = &ovcInit;
-  e.ovcExit = &ovcExit;
-  sim->modules().AddLinked("VELTRIX", e);
-  return sim;
-}
+std::unique_ptr<sim::Simulation> NewSession() { return vxtest::NewLinkedSession(); }
 
 sim::Vessel* CreateVeltrix(sim::Simulation& sim, const std::string& name) {
   std::string error;

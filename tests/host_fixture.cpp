@@ -1,26 +1,13 @@
 #include "tests/host_fixture.h"
 
-#include "module/exports.h"
 
 namespace vxtest {
-
-sim::ModuleExports LinkedModuleExports() {
-  sim::ModuleExports e;
-  e.InitModule = &InitModule;
-  e.ExitModule = &ExitModule;
-  e.ModuleDate = &ModuleDate;
-  e.GetModuleVersion = &GetModuleVersion;
-  e.ovcInit = &ovcInit;
-  e.ovcExit = &ovcExit;
-  return e;
-}
 
 HostFixture::HostFixture() { NewSession(); }
 
 void HostFixture::NewSession() {
   sim_.reset();  // the old session goes before the new one becomes current
-  sim_ = std::make_unique<sim::Simulation>(TestOptions());
-  sim_->modules().AddLinked("VELTRIX", LinkedModuleExports());
+  sim_ = NewLinkedSession();
 }
 
 sim::Vessel* HostFixture::CreateVessel(const std::string& name, const std::vector<std::string>& lines) {

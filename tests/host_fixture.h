@@ -9,13 +9,12 @@
 
 #include "sim/module.h"
 #include "sim/simulation.h"
+#include "tests/linked_module.h"
 #include "tests/test_files.h"
 #include "vessel/veltrix.h"
 
 namespace vxtest {
 
-// The six exports of the module linked into this program.
-sim::ModuleExports LinkedModuleExports();
 
 
 class HostFixture : public ::testing::Test {

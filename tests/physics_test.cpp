@@ -11,6 +11,7 @@
 #include "sim/physics.h"
 #include "sim/thruster_groups.h"
 #include "tests/cluster_vessel.h"
+#include "tests/group_effects.h"
 
 namespace {
 
@@ -43,24 +44,8 @@ class PhysicsTest : public ::testing::Test {
   sim::Physics physics_;
 };
 
-struct GroupCase {
-  THGROUP_TYPE type;
-  Vec3 force;   // N, vessel frame
-  Vec3 torque;  // N m about the centre
-};
-
-// Worked out by hand from the thruster table: r × F of each member, summed.
-const GroupCase kGroupCases[] = {
-    {THGROUP_ATT_PITCHUP, {0, 0, 0}, {-600, 0, 0}},   {THGROUP_ATT_PITCHDOWN, {0, 0, 0}, {600, 0, 0}},
-    {THGROUP_ATT_YAWLEFT, {0, 0, 0}, {0, -600, 0}},   {THGROUP_ATT_YAWRIGHT, {0, 0, 0}, {0, 600, 0}},
-    {THGROUP_ATT_BANKLEFT, {0, 0, 0}, {0, 0, 600}},   {THGROUP_ATT_BANKRIGHT, {0, 0, 0}, {0, 0, -600}},
-    {THGROUP_ATT_RIGHT, {600, 0, 0}, {0, 0, 0}},      {THGROUP_ATT_LEFT, {-600, 0, 0}, {0, 0, 0}},
-    {THGROUP_ATT_UP, {0, 600, 0}, {0, 0, 0}},         {THGROUP_ATT_DOWN, {0, -600, 0}, {0, 0, 0}},
-    {THGROUP_ATT_FORWARD, {0, 0, 600}, {0, 0, 0}},    {THGROUP_ATT_BACK, {0, 0, -600}, {0, 0, 0}},
-};
-
 TEST_F(PhysicsTest, EachGroupGivesItsForceAndTorque) {
-  for (const GroupCase& c : kGroupCases) {
+  for (const vxtest::GroupEffect& c : vxtest::kGroupEffects) {
     SCOPED_TRACE(sim::ThrusterGroupName(c.type));
     vxtest::CutThrusters(craft());
     Fire(c.type);
@@ -168,7 +153,7 @@ TEST_F(PhysicsTest, LastPartialStepGivesProportionalThrust) {
 TEST_F(PhysicsTest, RotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
   const double kDt = 0.02;
   double expected = 600.0 / kGroupFlow * std::log(kFullMass / (kFullMass - kGroupFlow * 1.0));
-  for (const GroupCase& c : kGroupCases) {
+  for (const vxtest::GroupEffect& c : vxtest::kGroupEffects) {
     if (Length(c.torque) == 0) continue;
     SCOPED_TRACE(sim::ThrusterGroupName(c.type));
     vessels_[0] = vxtest::MakeClusterVessel(&simulation_, "Tanker-1");

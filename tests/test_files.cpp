@@ -8,15 +8,6 @@
 
 namespace vxtest {
 
-sim::SimulationOptions TestOptions() {
-  sim::SimulationOptions options;
-  std::string here = sim::ProgramDirectory();
-  options.data_dir = here + "/data";
-  options.modules_dir = here + "/Modules";
-  options.quiet = true;
-  return options;
-}
-
 std::string ScratchDir(const std::string& name) {
   std::string dir = sim::ProgramDirectory() + "/test-scratch/" + name;
   std::error_code ec;

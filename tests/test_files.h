@@ -1,15 +1,12 @@
-// Files for tests: the data and modules beside the test program, and fresh scratch folders below its
-// folder, on every platform.
+// Files for tests: fresh scratch folders below the test program's folder, on every platform.
 #pragma once
 
 #include <string>
 
-#include "sim/simulation.h"
+#include "tests/session_options.h"
 
 namespace vxtest {
 
-// Options for a quiet session that finds data/ and Modules/ beside the test program, as the program does.
-sim::SimulationOptions TestOptions();
 
 // A fresh, empty folder for one test's files.
 std::string ScratchDir(const std::string& name);

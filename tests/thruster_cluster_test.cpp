@@ -3,6 +3,7 @@
 
 #include "sim/physics.h"
 #include "sim/thruster_groups.h"
+#include "tests/group_effects.h"
 #include "tests/host_fixture.h"
 
 namespace vxtest {
@@ -57,22 +58,7 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
 }
 
 TEST_F(ThrusterClusterTest, EachGroupAtFullLevelFromTheHostsSums) {
-  struct Case {
-    THGROUP_TYPE type;
-    sim::Vec3 force;
-    sim::Vec3 torque;
-  };
-  // A torque T turns a body axis a along T x a: pitch up (-x) turns +z towards +y, yaw left (-y) turns
-  // +z towards -x, bank left (+z) turns +x towards +y.
-  const Case cases[] = {
-      {THGROUP_ATT_PITCHUP, {0, 0, 0}, {-600, 0, 0}},   {THGROUP_ATT_PITCHDOWN, {0, 0, 0}, {600, 0, 0}},
-      {THGROUP_ATT_YAWLEFT, {0, 0, 0}, {0, -600, 0}},   {THGROUP_ATT_YAWRIGHT, {0, 0, 0}, {0, 600, 0}},
-      {THGROUP_ATT_BANKLEFT, {0, 0, 0}, {0, 0, 600}},   {THGROUP_ATT_BANKRIGHT, {0, 0, 0}, {0, 0, -600}},
-      {THGROUP_ATT_RIGHT, {600, 0, 0}, {0, 0, 0}},      {THGROUP_ATT_LEFT, {-600, 0, 0}, {0, 0, 0}},
-      {THGROUP_ATT_UP, {0, 600, 0}, {0, 0, 0}},         {THGROUP_ATT_DOWN, {0, -600, 0}, {0, 0, 0}},
-      {THGROUP_ATT_FORWARD, {0, 0, 600}, {0, 0, 0}},    {THGROUP_ATT_BACK, {0, 0, -600}, {0, 0, 0}},
-  };
-  for (const Case& c : cases) {
+  for (const GroupEffect& c : kGroupEffects) {
     for (THGROUP_TYPE other = THGROUP_ATT_PITCHUP; other <= THGROUP_ATT_BACK;
          other = static_cast<THGROUP_TYPE>(other + 1)) {
       sim::SetGroupLevel(*vessel_, other, 0.0);

@@ -9,11 +9,17 @@ else()
   set(VX_MODULE_SUFFIX .so)
 endif()
 
-# Copies data/ beside the program, where it looks by default.
-function(vx_copy_data target)
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${CMAKE_COMMAND} -E copy_directory ${PROJECT_SOURCE_DIR}/data ${VX_BIN_DIR}/data
-    COMMENT "Copying data/ to ${VX_BIN_DIR}/data")
+# A program in bin/ that uses the host library: statically linked runtime on Windows, and the data and
+# module it finds beside itself built first.
+function(vx_host_program target)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE veltrix_host)
+  if(WIN32)
+    target_link_options(${target} PRIVATE ${VX_STATIC_RUNTIME})
+  else()
+    target_link_libraries(${target} PRIVATE dl)
+  endif()
+  add_dependencies(${target} VELTRIX veltrix_data)
 endfunction()
 
 # Windows test programs run under Wine, in a prefix of the build's own.

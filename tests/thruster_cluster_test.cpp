@@ -79,9 +79,9 @@ TEST_F(ThrusterClusterTest, OneGroupForTenSecondsUsesItsPropellant) {
   Sim().SetFocus(vessel_);
   Trace().Enable(true);
   Sim().cockpit_host().Frame();
-  EXPECT_EQ(TraceStartingWith("TextOutA(handle,52,12,").size() + TraceStartingWith("TextOutA(null,52,12,").size(),
-            1u);
+  EXPECT_EQ(TraceStartingWith("GetPropellantMass").size(), 1u);  // the readout asks the host
 #if !defined(_WIN32)
+  // Real GDI on Windows draws untraced; the host's own draws the text it was given.
   EXPECT_EQ(TraceStartingWith("TextOutA(handle,52,12,\"1074.8\",6)").size(), 1u);
 #endif
 }

@@ -102,6 +102,14 @@ class DockingTest : public ::testing::Test {
     PutPort(&b, RearToRear(a.state.rot, tilt_degrees, roll_degrees), PortPosition(a) + a.state.rot * offset);
   }
 
+  // A and B touching port to port, docked by one short step; false (and a test failure) if they did not.
+  bool DockTouchingPair() {
+    Approach(0, 0, {0, 0, 0});
+    Step(1e-3);
+    EXPECT_EQ(vessels_[0]->docked_to, vessels_[1].get());
+    return vessels_[0]->docked_to == vessels_[1].get();
+  }
+
   sim::Simulation simulation_{sim::SimulationOptions{}};
   std::vector<std::unique_ptr<sim::Vessel>> vessels_;
   sim::Physics physics_;
@@ -249,11 +257,9 @@ TEST_F(DockingTest, DockingKeepsLinearAndAngularMomentum) {
 
 // A's forward group pushes the whole pair; the mate follows without any relative motion.
 TEST_F(DockingTest, PairMovesAsOneUnderTheLeadersThrust) {
-  Approach(0, 0, {0, 0, 0});
+  ASSERT_TRUE(DockTouchingPair());
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  Step(1e-3);
-  ASSERT_EQ(a.docked_to, &b);
   RelativePose docked = Relative(a, b);
   Vec3 nose = a.state.rot * Vec3{0, 0, 1};
   ASSERT_TRUE(sim::SetGroupLevel(a, THGROUP_ATT_FORWARD, 1.0));
@@ -271,11 +277,9 @@ TEST_F(DockingTest, PairMovesAsOneUnderTheLeadersThrust) {
 
 // B's bank group turns the pair about their common axis; both centres lie on it and stay put.
 TEST_F(DockingTest, MatesThrustersTurnThePairAboutItsCommonAxis) {
-  Approach(0, 0, {0, 0, 0});
+  ASSERT_TRUE(DockTouchingPair());
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  Step(1e-3);
-  ASSERT_EQ(a.docked_to, &b);
   Vec3 pa = a.state.pos, pb = b.state.pos;
   RelativePose docked = Relative(a, b);
   ASSERT_TRUE(sim::SetGroupLevel(b, THGROUP_ATT_BANKLEFT, 1.0));
@@ -344,11 +348,9 @@ TEST_F(DockingTest, LoadedPairIsJoinedAsItStands) {
 
 // Once the link is gone (a mate destroyed, say) each vessel moves on its own again.
 TEST_F(DockingTest, UndockedVesselsMoveApart) {
-  Approach(0, 0, {0, 0, 0});
+  ASSERT_TRUE(DockTouchingPair());
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  Step(1e-3);
-  ASSERT_EQ(a.docked_to, &b);
   a.docked_to = nullptr;
   b.docked_to = nullptr;
   b.def.dock.defined = false;  // so that it does not dock again at once

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "tests/linked_module.h"
+#include "tests/fixtures/linked_module.h"
 
 namespace vxbench {
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "sim/simulation.h"
+#include "sim/session/simulation.h"
 #include "vessel/veltrix.h"
 
 namespace vxbench {

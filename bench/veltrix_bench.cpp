@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "bench/bench_session.h"
-#include "tests/alloc_tracker.h"
+#include "tests/fixtures/alloc_tracker.h"
 
 namespace {
 

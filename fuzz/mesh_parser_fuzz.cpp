@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "sim/mesh.h"
+#include "sim/world/mesh.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   sim::Mesh mesh;

@@ -7,7 +7,7 @@
 
 #include "pump/pipe_item.h"
 #include "pump/text_compare.h"
-#include "sim/scenario_file.h"
+#include "sim/files/scenario_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string text(reinterpret_cast<const char*>(data), size);

@@ -1,0 +1,44 @@
+# Include views: a target compiles against a folder of links to just the source folders it may use,
+# so an include of anything else fails the build instead of waiting for a review.
+
+# vx_include_view(TARGET FOLDER...): FOLDERs are relative to the project root (host, sim/world, ...).
+function(vx_include_view target)
+  set(view ${CMAKE_BINARY_DIR}/include-views/${target})
+  file(REMOVE_RECURSE ${view})  # removes the links, never what they point to
+  foreach(folder ${ARGN})
+    get_filename_component(parent ${view}/${folder} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${view}/${folder} SYMBOLIC)
+  endforeach()
+  target_include_directories(${target} PRIVATE ${view})
+endfunction()
+
+# vx_sim_layer(NAME SOURCES... [USES LAYER...]): sim/NAME as an object library of the host library. It
+# sees host/, its own folder and the layers it uses, with theirs: a layer's headers may include its own
+# dependencies' headers, never another's.
+function(vx_sim_layer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;USES" ${ARGN})
+  set(target vx_sim_${name})
+  add_library(${target} OBJECT ${ARG_SOURCES})
+  set(closure)
+  foreach(use ${ARG_USES})
+    if(NOT TARGET vx_sim_${use})
+      message(FATAL_ERROR "sim/${name} uses sim/${use}, which is not declared before it")
+    endif()
+    get_property(below GLOBAL PROPERTY VX_SIM_LAYER_USES_${use})
+    list(APPEND closure ${use} ${below})
+    target_link_libraries(${target} PUBLIC vx_sim_${use})
+  endforeach()
+  list(REMOVE_DUPLICATES closure)
+  set_property(GLOBAL PROPERTY VX_SIM_LAYER_USES_${name} ${closure})
+  set_property(GLOBAL APPEND PROPERTY VX_SIM_LAYERS ${target})
+
+  set(folders host sim/${name})
+  foreach(use ${closure})
+    list(APPEND folders sim/${use})
+  endforeach()
+  vx_include_view(${target} ${folders})
+  target_compile_definitions(${target} PRIVATE VX_BUILDING_HOST)
+  # The program and the tests use the host's internals too, so the library exports all of it.
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
+endfunction()

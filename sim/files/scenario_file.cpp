@@ -1,0 +1,159 @@
+#include "sim/files/scenario_file.h"
+
+#include <set>
+#include <sstream>
+
+#include "sim/files/file_util.h"
+#include "sim/files/host_items.h"
+#include "sim/files/names.h"
+
+namespace sim {
+namespace {
+
+std::string Trim(const std::string& s) {
+  std::size_t begin = s.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return "";
+  std::size_t end = s.find_last_not_of(" \t\r\n");
+  return s.substr(begin, end - begin + 1);
+}
+
+bool IsValidVesselName(const std::string& name) {
+  if (name.empty() || name.size() > 64) return false;
+  for (char c : name) {
+    if (c == ':' || c == ' ' || c == '\t' || c == '@' || static_cast<unsigned char>(c) < 0x20) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseScenario(const std::string& text, const std::string& path, ScenarioFile* out, std::string* error) {
+  ScenarioFile scenario;
+  scenario.path = path;
+  std::istringstream in(text);
+  std::string raw;
+  int line_no = 0;
+  enum { kTop, kDesc, kShips, kShip, kDone } where = kTop;
+  bool seen_desc = false, seen_ships = false;
+  std::set<std::string> names;
+  auto fail = [&](const std::string& message) {
+    *error = path + ":" + std::to_string(line_no) + ": " + message;
+    return false;
+  };
+
+  while (std::getline(in, raw)) {
+    ++line_no;
+    std::string line = Trim(raw);
+    if (where == kDesc) {
+      if (line == "END_DESC") {
+        where = kTop;
+      } else {
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        scenario.description += raw + "\n";
+      }
+      continue;
+    }
+    if (line.empty()) continue;
+    switch (where) {
+      case kTop:
+        if (line == "BEGIN_DESC" && !seen_desc && !seen_ships) {
+          seen_desc = true;
+          where = kDesc;
+        } else if (line == "BEGIN_SHIPS" && !seen_ships) {
+          seen_ships = true;
+          where = kShips;
+        } else {
+          return fail("unexpected '" + line + "' (expected BEGIN_DESC or BEGIN_SHIPS)");
+        }
+        break;
+      case kShips: {
+        if (line == "END_SHIPS") {
+          where = kDone;
+          break;
+        }
+        std::size_t colon = line.find(':');
+        if (colon == std::string::npos) return fail("expected NAME:CLASS or END_SHIPS, got '" + line + "'");
+        ScenarioShip ship;
+        ship.name = line.substr(0, colon);
+        ship.class_name = line.substr(colon + 1);
+        ship.line = line_no;
+        if (!IsValidVesselName(ship.name)) return fail("invalid vessel name '" + ship.name + "'");
+        if (!IsValidClassName(ship.class_name)) {
+          return fail("invalid class name '" + ship.class_name + "' (letters, digits, '_' and '-' only)");
+        }
+        if (!names.insert(ship.name).second) return fail("vessel '" + ship.name + "' is defined twice");
+        scenario.ships.push_back(std::move(ship));
+        where = kShip;
+        break;
+      }
+      case kShip: {
+        if (line == "END") {
+          where = kShips;
+          break;
+        }
+        std::string item_error;
+        HostItem item;
+        if (ParseHostItem(line.c_str(), &item, &item_error) == HostItemKind::kMalformed) return fail(item_error);
+        ScenarioLine item_line;
+        item_line.line = line_no;
+        item_line.text = line;
+        scenario.ships.back().items.push_back(std::move(item_line));
+        break;
+      }
+      case kDone:
+        return fail("unexpected '" + line + "' after END_SHIPS");
+      case kDesc:
+        break;
+    }
+  }
+  if (where == kDesc) return fail("missing END_DESC");
+  if (where == kShip) {
+    line_no = scenario.ships.back().line;
+    return fail("missing END for vessel '" + scenario.ships.back().name + "'");
+  }
+  if (where != kDone) return fail(seen_ships ? "missing END_SHIPS" : "no BEGIN_SHIPS block");
+
+  std::set<std::string> all(names);
+  for (const ScenarioShip& ship : scenario.ships) {
+    for (const ScenarioLine& item_line : ship.items) {
+      HostItem item;
+      std::string item_error;
+      if (ParseHostItem(item_line.text.c_str(), &item, &item_error) != HostItemKind::kDocked) continue;
+      line_no = item_line.line;
+      if (!all.count(item.name)) return fail("DOCKED names unknown vessel '" + item.name + "'");
+      if (item.name == ship.name) return fail("vessel '" + ship.name + "' cannot dock with itself");
+    }
+  }
+  *out = std::move(scenario);
+  return true;
+}
+
+bool ReadScenarioFile(const std::string& path, ScenarioFile* out, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    *error = path + ":0: cannot read scenario file";
+    return false;
+  }
+  return ParseScenario(text, path, out, error);
+}
+
+std::string FormatScenario(const ScenarioFile& scenario) {
+  std::string out = "BEGIN_DESC\n" + scenario.description + "END_DESC\nBEGIN_SHIPS\n";
+  for (const ScenarioShip& ship : scenario.ships) {
+    out += ship.name + ":" + ship.class_name + "\n";
+    for (const ScenarioLine& line : ship.items) out += "  " + line.text + "\n";
+    out += "END\n";
+  }
+  out += "END_SHIPS\n";
+  return out;
+}
+
+bool WriteScenarioFile(const std::string& path, const ScenarioFile& scenario, std::string* error) {
+  if (!WriteFile(path, FormatScenario(scenario))) {
+    *error = "cannot write " + path;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

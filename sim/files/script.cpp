@@ -1,0 +1,238 @@
+#include "sim/files/script.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <string_view>
+#include <utility>
+
+#include "sim/files/file_util.h"
+#include "sim/world/thruster_groups.h"
+
+namespace sim {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
+
+// Walks the blank-separated tokens of one line, its comment already cut off.
+class Tokens {
+ public:
+  explicit Tokens(std::string_view line) : line_(line) {}
+
+  // The next token; empty at the end of the line.
+  std::string_view Next() {
+    while (pos_ < line_.size() && IsBlank(line_[pos_])) ++pos_;
+    const std::size_t begin = pos_;
+    while (pos_ < line_.size() && !IsBlank(line_[pos_])) ++pos_;
+    return line_.substr(begin, pos_ - begin);
+  }
+
+  // All that is left, without its leading and trailing blanks.
+  std::string_view Rest() {
+    std::size_t end = line_.size();
+    while (pos_ < end && IsBlank(line_[pos_])) ++pos_;
+    while (end > pos_ && IsBlank(line_[end - 1])) --end;
+    std::string_view rest = line_.substr(pos_, end - pos_);
+    pos_ = line_.size();
+    return rest;
+  }
+
+ private:
+  std::string_view line_;
+  std::size_t pos_ = 0;
+};
+
+bool ParseFinite(std::string_view token, double* value) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  // from_chars takes no '+', and must not be handed a second sign after it.
+  if (first != last && *first == '+') {
+    ++first;
+    if (first != last && *first == '-') return false;
+  }
+  double v = 0;
+  const auto result = std::from_chars(first, last, v);
+  if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+
+// An integer in [min, max]: decimal, or "0x" hex where allow_hex; a sign only where allow_sign.
+bool ParseInteger(std::string_view token, long long min, long long max, bool allow_hex, bool allow_sign,
+                  long long* value) {
+  const char* first = token.data();
+  const char* last = first + token.size();
+  int base = 10;
+  if (allow_hex && token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
+    first += 2;
+    base = 16;
+    if (!IsHexDigit(*first)) return false;  // from_chars would take a '-' here
+  } else if (allow_sign && first != last && *first == '+') {
+    ++first;
+    if (first == last || *first < '0' || *first > '9') return false;
+  } else if (first == last || ((*first < '0' || *first > '9') && !(allow_sign && *first == '-'))) {
+    return false;
+  }
+  long long v = 0;
+  const auto result = std::from_chars(first, last, v, base);
+  if (result.ec != std::errc() || result.ptr != last || v < min || v > max) return false;
+  *value = v;
+  return true;
+}
+
+// Names are matched against the scenario later; here only what no scenario name can hold is refused.
+bool IsPlausibleVesselName(std::string_view name) {
+  if (name.empty()) return false;
+  for (char c : name) {
+    if (c == ':' || c == '@' || IsControl(c)) return false;
+  }
+  return true;
+}
+
+std::string Quoted(std::string_view token) { return "'" + std::string(token) + "'"; }
+
+}  // namespace
+
+bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error) {
+  Script script;
+  script.path = path;
+  int line_no = 0;
+  auto fail = [&](const std::string& message) {
+    if (error) *error = path + ":" + std::to_string(line_no) + ": " + message;
+    return false;
+  };
+
+  std::string_view rest(text);
+  // Editors on Windows may start a UTF-8 file with a byte order mark.
+  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  double last_time = 0;
+  std::string last_time_text;  // as written, for the message when times go backwards
+  while (!rest.empty()) {
+    const std::size_t newline = rest.find('\n');
+    std::string_view line = rest.substr(0, newline);
+    rest.remove_prefix(newline == std::string_view::npos ? rest.size() : newline + 1);
+    ++line_no;
+    const std::size_t hash = line.find('#');
+    if (hash != std::string_view::npos) line = line.substr(0, hash);
+
+    Tokens tokens(line);
+    const std::string_view time_text = tokens.Next();
+    if (time_text.empty()) continue;
+    ScriptEvent event;
+    event.line = line_no;
+    if (!ParseFinite(time_text, &event.time) || event.time < 0) {
+      return fail("time " + Quoted(time_text) + " is not a finite non-negative number");
+    }
+    event.time += 0.0;  // -0 becomes 0
+    if (!last_time_text.empty() && event.time < last_time) {
+      return fail("time " + std::string(time_text) + " is earlier than the event before it (" + last_time_text + ")");
+    }
+
+    std::string_view word = tokens.Next();
+    const bool has_vessel = !word.empty() && word[0] == '@';
+    if (has_vessel) {
+      const std::string_view name = word.substr(1);
+      if (name.empty()) return fail("'@' without a vessel name");
+      if (!IsPlausibleVesselName(name)) {
+        return fail("invalid vessel name " + Quoted(name) + " (no ':', '@' or control characters)");
+      }
+      event.vessel = std::string(name);
+      word = tokens.Next();
+    }
+    if (word.empty()) return fail("missing event after the time");
+
+    std::string_view arg;  // the argument at hand; empty when it is missing
+    if (word == "key") {
+      event.kind = ScriptEventKind::kKey;
+      if ((arg = tokens.Next()).empty()) return fail("key needs a CODE");
+      long long code = 0;
+      if (!ParseInteger(arg, 0, 255, true, false, &code)) {
+        return fail("key code " + Quoted(arg) + " is not an integer 0..255 (decimal or 0x hex)");
+      }
+      event.code = static_cast<int>(code);
+      if (!(arg = tokens.Next()).empty()) {
+        if (arg != "up") return fail("expected 'up' after the key code, got " + Quoted(arg));
+        event.down = false;
+      }
+    } else if (word == "click") {
+      event.kind = ScriptEventKind::kClick;
+      if ((arg = tokens.Next()).empty()) return fail("click needs an AREA id");
+      long long area = 0;
+      if (!ParseInteger(arg, INT_MIN, INT_MAX, false, true, &area)) {
+        return fail("area id " + Quoted(arg) + " is not an integer in int range");
+      }
+      event.code = static_cast<int>(area);
+      if (!(arg = tokens.Next()).empty()) {
+        long long mouse = 0;
+        if (!ParseInteger(arg, 0, INT_MAX, true, false, &mouse)) {
+          return fail("mouse event " + Quoted(arg) + " is not a non-negative integer");
+        }
+        event.event = static_cast<int>(mouse);
+      }
+    } else if (word == "click-at") {
+      event.kind = ScriptEventKind::kClickAt;
+      const std::string_view u = tokens.Next();
+      const std::string_view v = tokens.Next();
+      if (v.empty()) return fail("click-at needs U and V");
+      if (!ParseFinite(u, &event.u)) return fail("U " + Quoted(u) + " is not a finite number");
+      if (!ParseFinite(v, &event.v)) return fail("V " + Quoted(v) + " is not a finite number");
+    } else if (word == "thrust") {
+      event.kind = ScriptEventKind::kThrust;
+      const std::string_view group = tokens.Next();
+      const std::string_view level = tokens.Next();
+      if (level.empty()) return fail("thrust needs a GROUP and a LEVEL");
+      event.code = ThrusterGroupFromName(std::string(group));
+      if (event.code == 0) {
+        return fail("thruster group " + Quoted(group) + " is neither 3..14 nor a group name (" +
+                    ThrusterGroupName(THGROUP_ATT_PITCHUP) + " ... " + ThrusterGroupName(THGROUP_ATT_BACK) + ")");
+      }
+      if (!ParseFinite(level, &event.level) || event.level < 0 || event.level > 1) {
+        return fail("level " + Quoted(level) + " is not a number 0..1");
+      }
+      event.level += 0.0;
+    } else if (word == "focus") {
+      event.kind = ScriptEventKind::kFocus;
+      if (has_vessel) return fail("focus takes no @VESSEL; name the vessel after it");
+      if ((arg = tokens.Next()).empty()) return fail("focus needs a VESSEL name");
+      if (arg[0] == '@') return fail("focus takes the vessel name without '@'");
+      if (!IsPlausibleVesselName(arg)) {
+        return fail("invalid vessel name " + Quoted(arg) + " (no ':', '@' or control characters)");
+      }
+      event.text = std::string(arg);
+    } else if (word == "save") {
+      event.kind = ScriptEventKind::kSave;
+      if (has_vessel) return fail("save takes no @VESSEL");
+      // The rest of the line, so a path may hold spaces.
+      const std::string_view file = tokens.Rest();
+      if (file.empty()) return fail("save needs a FILE");
+      for (char c : file) {
+        if (IsControl(c) && c != '\t') return fail("save file " + Quoted(file) + " holds a control character");
+      }
+      event.text = std::string(file);
+    } else {
+      return fail("unknown event " + Quoted(word) + " (expected key, click, click-at, thrust, focus or save)");
+    }
+    const std::string_view more = tokens.Next();
+    if (!more.empty()) return fail("extra argument " + Quoted(more) + " for " + std::string(word));
+
+    last_time = event.time;
+    last_time_text = std::string(time_text);
+    script.events.push_back(std::move(event));
+  }
+  if (out) *out = std::move(script);
+  return true;
+}
+
+bool ReadScriptFile(const std::string& path, Script* out, std::string* error) {
+  std::string text;
+  if (!ReadFile(path, &text)) {
+    if (error) *error = path + ":0: cannot read script file";
+    return false;
+  }
+  return ParseScript(text, path, out, error);
+}
+
+}  // namespace sim

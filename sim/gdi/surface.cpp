@@ -1,0 +1,260 @@
+#include "sim/gdi/surface.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+#include <fstream>
+
+#if defined(_WIN32)
+#  ifndef WIN32_LEAN_AND_MEAN
+#    define WIN32_LEAN_AND_MEAN
+#  endif
+#  ifndef NOMINMAX
+#    define NOMINMAX
+#  endif
+#  include <windows.h>
+#else
+#  include "sim/gdi/native_dc.h"
+#endif
+
+namespace sim {
+
+namespace detail {
+
+constexpr int kMaxPpmSide = 4096;
+
+// Sizes whose byte count would overflow an int make an empty surface rather than a wrapped one.
+bool ValidSize(int width, int height) {
+  return width > 0 && height > 0 && width <= INT_MAX / 4 / height;
+}
+
+}  // namespace detail
+
+#if defined(_WIN32)
+
+struct Surface::Platform {
+  HDC dc = nullptr;
+  HBITMAP bitmap = nullptr;
+  HGDIOBJ old_bitmap = nullptr;
+  std::vector<std::uint8_t> fallback;  // used only when GDI cannot make the DIB section
+};
+
+Surface::Surface(int width, int height)
+    : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
+  if (!detail::ValidSize(width, height)) return;
+  width_ = width;
+  height_ = height;
+  BITMAPINFO info;
+  std::memset(&info, 0, sizeof info);
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;  // negative: top row first
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC dc = CreateCompatibleDC(nullptr);
+  HBITMAP bitmap = dc ? CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+  if (dc && bitmap && bits) {
+    platform_->dc = dc;
+    platform_->bitmap = bitmap;
+    platform_->old_bitmap = SelectObject(dc, bitmap);
+    pixels_ = static_cast<std::uint8_t*>(bits);
+    std::memset(pixels_, 0, static_cast<size_t>(width) * height * 4);
+    return;
+  }
+  if (bitmap) DeleteObject(bitmap);
+  if (dc) DeleteDC(dc);
+  platform_->fallback.assign(static_cast<size_t>(width) * height * 4, 0);
+  pixels_ = platform_->fallback.data();
+}
+
+Surface::~Surface() {
+  if (platform_->dc) {
+    SelectObject(platform_->dc, platform_->old_bitmap);
+    DeleteDC(platform_->dc);
+  }
+  if (platform_->bitmap) DeleteObject(platform_->bitmap);
+}
+
+void* Surface::DeviceContext() {
+  if (platform_->dc) GdiFlush();  // callers may read pixels_ right after drawing
+  return platform_->dc;
+}
+
+void Surface::SetDrawWindow(int left, int top, int right, int bottom) {
+  HDC dc = platform_->dc;
+  if (!dc) return;
+  SetViewportOrgEx(dc, left, top, nullptr);
+  // Clip regions are in device coordinates: the viewport origin does not move them.
+  HRGN region = CreateRectRgn(left, top, right, bottom);
+  SelectClipRgn(dc, region);
+  DeleteObject(region);
+}
+
+void Surface::ClearDrawWindow() {
+  HDC dc = platform_->dc;
+  if (!dc) return;
+  GdiFlush();
+  SetViewportOrgEx(dc, 0, 0, nullptr);
+  SelectClipRgn(dc, nullptr);
+}
+
+#else
+
+struct Surface::Platform {
+  std::vector<std::uint8_t> storage;
+  NativeDc dc;
+};
+
+Surface::Surface(int width, int height)
+    : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
+  platform_->dc.surface = this;
+  if (!detail::ValidSize(width, height)) return;
+  width_ = width;
+  height_ = height;
+  platform_->storage.assign(static_cast<size_t>(width) * height * 4, 0);
+  pixels_ = platform_->storage.data();
+}
+
+Surface::~Surface() = default;
+
+void* Surface::DeviceContext() { return &platform_->dc; }
+
+void Surface::SetDrawWindow(int left, int top, int right, int bottom) {
+  NativeDc& dc = platform_->dc;
+  dc.origin_x = left;
+  dc.origin_y = top;
+  dc.clip_left = left;
+  dc.clip_top = top;
+  dc.clip_right = right;
+  dc.clip_bottom = bottom;
+}
+
+void Surface::ClearDrawWindow() {
+  NativeDc& dc = platform_->dc;
+  dc.origin_x = dc.origin_y = 0;
+  dc.clip_left = dc.clip_top = 0;
+  dc.clip_right = dc.clip_bottom = INT_MAX;
+}
+
+#endif
+
+std::uint32_t Surface::Pixel(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return 0;
+  const std::uint8_t* p = pixels_ + (static_cast<size_t>(y) * width_ + x) * 4;
+  return static_cast<std::uint32_t>(p[2]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[0]) << 16;
+}
+
+void Surface::KeepAsBackground() {
+  background_.assign(pixels_, pixels_ + static_cast<size_t>(width_) * height_ * 4);
+  uniform_byte_ = -1;
+  if (background_.empty()) return;
+  const std::uint8_t first = background_[0];
+  for (std::uint8_t b : background_) {
+    if (b != first) return;
+  }
+  uniform_byte_ = first;
+}
+
+void Surface::RestoreBackground(int left, int top, int right, int bottom) {
+  if (background_.size() != static_cast<size_t>(width_) * height_ * 4) return;
+  left = std::max(left, 0);
+  top = std::max(top, 0);
+  right = std::min(right, width_);
+  bottom = std::min(bottom, height_);
+  if (left >= right || top >= bottom) return;
+  const size_t row_bytes = static_cast<size_t>(right - left) * 4;
+  // Whole rows are one block.
+  const int rows = left == 0 && right == width_ ? 1 : bottom - top;
+  const size_t block_bytes = rows == 1 ? row_bytes * static_cast<size_t>(bottom - top) : row_bytes;
+  for (int i = 0; i < rows; ++i) {
+    const size_t offset = (static_cast<size_t>(top + i) * width_ + left) * 4;
+    if (uniform_byte_ >= 0) {
+      std::memset(pixels_ + offset, uniform_byte_, block_bytes);
+    } else {
+      std::memcpy(pixels_ + offset, background_.data() + offset, block_bytes);
+    }
+  }
+}
+
+namespace detail {
+
+// Reads one header number of a PPM, skipping whitespace and '#' comments before it.
+bool ReadPpmNumber(const std::string& data, size_t* pos, int* value) {
+  size_t i = *pos;
+  for (;;) {
+    if (i >= data.size()) return false;
+    const char c = data[i];
+    if (c == '#') {
+      while (i < data.size() && data[i] != '\n' && data[i] != '\r') ++i;
+    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+      ++i;
+    } else {
+      break;
+    }
+  }
+  long v = 0;
+  size_t digits = 0;
+  while (i < data.size() && data[i] >= '0' && data[i] <= '9') {
+    if (++digits > 6) return false;  // far above any size or maxval accepted
+    v = v * 10 + (data[i] - '0');
+    ++i;
+  }
+  if (digits == 0) return false;
+  *pos = i;
+  *value = static_cast<int>(v);
+  return true;
+}
+
+}  // namespace detail
+
+std::unique_ptr<Surface> LoadPpm(const std::string& path, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return std::unique_ptr<Surface>();
+  };
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return fail("cannot open");
+  in.seekg(0, std::ios::end);
+  const std::streamoff size = in.tellg();
+  const std::streamoff limit =
+      static_cast<std::streamoff>(detail::kMaxPpmSide) * detail::kMaxPpmSide * 3 + 4096;
+  if (size < 0) return fail("cannot read");
+  if (size > limit) return fail("file too large");
+  in.seekg(0, std::ios::beg);
+  std::string data(static_cast<size_t>(size), '\0');
+  if (size > 0 && !in.read(&data[0], size)) return fail("cannot read");
+
+  if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return fail("not a binary PPM (P6)");
+  size_t pos = 2;
+  int width = 0, height = 0, maxval = 0;
+  if (!detail::ReadPpmNumber(data, &pos, &width) || !detail::ReadPpmNumber(data, &pos, &height) ||
+      !detail::ReadPpmNumber(data, &pos, &maxval)) {
+    return fail("malformed header");
+  }
+  if (width <= 0 || height <= 0) return fail("empty image");
+  if (width > detail::kMaxPpmSide || height > detail::kMaxPpmSide) return fail("image larger than 4096x4096");
+  if (maxval != 255) return fail("maxval must be 255");
+  // Exactly one whitespace byte separates the header from the samples.
+  if (pos >= data.size() || !(data[pos] == ' ' || data[pos] == '\t' || data[pos] == '\n' || data[pos] == '\r')) {
+    return fail("malformed header");
+  }
+  ++pos;
+  const size_t needed = static_cast<size_t>(width) * height * 3;
+  if (data.size() - pos < needed) return fail("pixel data truncated");
+
+  std::unique_ptr<Surface> surface(new Surface(width, height));
+  const unsigned char* src = reinterpret_cast<const unsigned char*>(data.data() + pos);
+  std::uint8_t* dst = surface->pixels();
+  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
+    dst[i * 4 + 0] = src[i * 3 + 2];
+    dst[i * 4 + 1] = src[i * 3 + 1];
+    dst[i * 4 + 2] = src[i * 3 + 0];
+    dst[i * 4 + 3] = 255;
+  }
+  return surface;
+}
+
+}  // namespace sim

@@ -1,0 +1,161 @@
+#include "sim/program/flight.h"
+
+#include <cmath>
+
+#include "sim/files/file_util.h"
+#include "sim/program/png_outputs.h"
+#include "sim/program/progress.h"
+#include "sim/program/pump_probe.h"
+#include "sim/world/thruster_groups.h"
+
+namespace sim {
+namespace {
+
+SimulationOptions HostOptions(const RunOptions& options) {
+  SimulationOptions host;
+  std::string here = ProgramDirectory();
+  host.data_dir = options.data_dir.empty() ? here + "/data" : options.data_dir;
+  host.modules_dir = options.modules_dir.empty() ? here + "/Modules" : options.modules_dir;
+  host.quiet = options.quiet;
+  return host;
+}
+
+double TotalPropellant(const Simulation& simulation) {
+  double total = 0;
+  for (const auto& vessel : simulation.vessels()) total += vessel->PropellantMass();
+  return total;
+}
+
+}  // namespace
+
+Flight::Flight(const RunOptions& options, FlightInputs inputs)
+    : options_(options), inputs_(std::move(inputs)), simulation_(std::make_unique<Simulation>(HostOptions(options))) {
+  simulation_->set_playback(inputs_.replay);
+}
+
+bool Flight::SetUp(std::string* error) {
+  if (!simulation_->LoadScenario(inputs_.scenario, error)) return false;
+  for (const auto& vessel : simulation_->vessels()) {
+    for (const VesselMesh& mesh : vessel->meshes) {
+      if (mesh.mesh) continue;
+      const ScenarioShip* ship = nullptr;
+      for (const ScenarioShip& s : inputs_.scenario.ships) {
+        if (s.name == vessel->name()) ship = &s;
+      }
+      *error = inputs_.scenario.path + ":" + std::to_string(ship ? ship->line : 0) + ": a mesh of vessel '" +
+               vessel->name() + "' could not be loaded from " + simulation_->options().data_dir + "/Meshes";
+      return false;
+    }
+  }
+  start_propellant_ = TotalPropellant(*simulation_);
+  return true;
+}
+
+Vessel* Flight::Target(const std::string& name) const {
+  if (name.empty()) return simulation_->vessels().front().get();
+  return simulation_->FindVessel(name);
+}
+
+void Flight::SetThrust(Vessel* vessel, int group, double level) {
+  if (!vessel || !SetGroupLevel(*vessel, static_cast<THGROUP_TYPE>(group), level)) return;
+  if (recorder_.recording()) recorder_.AddInput(RecordedInput{simulation_->time(), vessel->name(), group, level});
+}
+
+bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
+  Vessel* vessel = Target(event.vessel);
+  switch (event.kind) {
+    case ScriptEventKind::kKey:
+      simulation_->PressKey(vessel, static_cast<DWORD>(event.code), event.down);
+      break;
+    case ScriptEventKind::kClick:
+    case ScriptEventKind::kClickAt: {
+      if (vessel != simulation_->focus()) {
+        simulation_->Warn(inputs_.script.path + ":" + std::to_string(event.line) + ": the cockpit is " +
+                          (simulation_->focus() ? simulation_->focus()->name() : std::string("nobody")) +
+                          "'s, click ignored");
+        break;
+      }
+      int area = event.kind == ScriptEventKind::kClick ? event.code : simulation_->cockpit_host().PickAt(event.u, event.v);
+      if (area != 0) simulation_->cockpit_host().Click(area, event.kind == ScriptEventKind::kClick ? event.event : 1);
+      break;
+    }
+    case ScriptEventKind::kThrust:
+      SetThrust(vessel, event.code, event.level);
+      break;
+    case ScriptEventKind::kFocus:
+      simulation_->SetFocus(simulation_->FindVessel(event.text));
+      break;
+    case ScriptEventKind::kSave:
+      if (!WriteScenarioFile(event.text, simulation_->Save(inputs_.scenario.description), error)) return false;
+      summary_.files.push_back(event.text);
+      break;
+  }
+  return true;
+}
+
+void Flight::ApplyDueEvents(double t0) {
+  // Replayed inputs and events first, then the live script on top.
+  const Recording& rec = inputs_.recording;
+  while (next_input_ < rec.inputs.size() && rec.inputs[next_input_].time <= t0) {
+    const RecordedInput& input = rec.inputs[next_input_++];
+    SetThrust(simulation_->FindVessel(input.vessel), input.group, input.level);
+  }
+  while (next_event_ < rec.events.size() && rec.events[next_event_].time <= t0) {
+    simulation_->PlayEvent(rec.events[next_event_++]);
+  }
+}
+
+bool Flight::Fly(std::string* error) {
+  if (!options_.record_dir.empty()) {
+    if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), error)) return false;
+    simulation_->set_recorder(&recorder_);
+    summary_.files.push_back(options_.record_dir + "/");
+  }
+  if (!options_.trace.empty()) {
+    if (!trace_.Open(options_.trace, error)) return false;
+    summary_.files.push_back(options_.trace);
+  }
+
+  // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
+  const std::vector<ScriptEvent>& script = inputs_.script.events;
+  long steps = static_cast<long>(std::ceil(options_.until / options_.dt - 1e-9));
+  ProgressBar progress(!options_.quiet);
+  for (long i = 1; i <= steps; ++i) {
+    double t0 = simulation_->time();
+    ApplyDueEvents(t0);
+    while (next_script_ < script.size() && script[next_script_].time <= t0) {
+      if (!ApplyScriptEvent(script[next_script_++], error)) return false;
+    }
+    double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
+    simulation_->Step(end - t0);
+    WriteTraceRows(trace_, *simulation_);
+    ++summary_.steps;
+    progress.Update(simulation_->time(), options_.until);
+  }
+  progress.Finish();
+  if (next_script_ < script.size()) {
+    simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
+                      " event(s) at or after the end of the run were not applied");
+  }
+  simulation_->set_recorder(nullptr);
+  if (!trace_.Close(error) || !recorder_.Finish(error)) return false;
+  if (!WriteOutputs(error)) return false;
+
+  summary_.time = simulation_->time();
+  summary_.events = simulation_->event_log().size();
+  summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
+  return true;
+}
+
+bool Flight::WriteOutputs(std::string* error) {
+  if (!options_.save.empty()) {
+    if (!WriteScenarioFile(options_.save, simulation_->Save(inputs_.scenario.description), error)) return false;
+    summary_.files.push_back(options_.save);
+  }
+  if (!options_.png_dir.empty() && !WritePngOutputs(*simulation_, options_.png_dir, &summary_.files, error)) {
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,56 @@
+// One flight of the program: the simulation driven step by step, with the script's events, the
+// recorder's events and inputs, and the files the run writes.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/files/recorder.h"
+#include "sim/files/trace_csv.h"
+#include "sim/program/cli.h"
+#include "sim/program/flight_inputs.h"
+#include "sim/session/simulation.h"
+
+namespace sim {
+
+struct FlightSummary {
+  double time = 0;
+  long steps = 0;
+  std::size_t events = 0;  // RecordEvent calls the modules made
+  double propellant_used = 0;
+  std::vector<std::string> files;
+};
+
+class Flight {
+ public:
+  Flight(const RunOptions& options, FlightInputs inputs);
+
+  // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
+  bool SetUp(std::string* error);
+  // Flies to the end and writes the outputs; false (exit status 1) with a message on failure.
+  bool Fly(std::string* error);
+
+  Simulation& simulation() { return *simulation_; }
+  const FlightSummary& summary() const { return summary_; }
+
+ private:
+  void ApplyDueEvents(double t0);
+  bool ApplyScriptEvent(const ScriptEvent& event, std::string* error);
+  void SetThrust(Vessel* vessel, int group, double level);
+  bool WriteOutputs(std::string* error);
+  Vessel* Target(const std::string& name) const;
+
+  RunOptions options_;
+  FlightInputs inputs_;
+  std::unique_ptr<Simulation> simulation_;
+  Recorder recorder_;
+  TraceCsv trace_;
+  std::size_t next_script_ = 0;
+  std::size_t next_event_ = 0;
+  std::size_t next_input_ = 0;
+  double start_propellant_ = 0;
+  FlightSummary summary_;
+};
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+#include "sim/program/png_outputs.h"
+
+#include "sim/files/file_util.h"
+#include "sim/pictures/cockpit_map.h"
+#include "sim/pictures/png_writer.h"
+#include "sim/pictures/side_view.h"
+#include "sim/session/simulation.h"
+
+namespace sim {
+namespace {
+
+bool Write(const std::string& path, const Surface& surface, std::vector<std::string>* files, std::string* error) {
+  if (!WritePng(path, surface, error)) return false;
+  files->push_back(path);
+  return true;
+}
+
+}  // namespace
+
+bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
+                     std::string* error) {
+  if (!MakeDirectories(dir)) {
+    *error = "cannot create " + dir;
+    return false;
+  }
+  if (Vessel* focus = simulation.focus()) {
+    const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
+    for (unsigned index : {5u, 6u}) {
+      if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
+      std::string path = dir + "/" + focus->name() + "-tex" + std::to_string(index) + ".png";
+      if (!Write(path, *mesh->textures[index - 1], files, error)) return false;
+    }
+    std::unique_ptr<Surface> map = RenderCockpitMap(*focus, simulation.cockpit());
+    if (map && !Write(dir + "/" + focus->name() + "-vc.png", *map, files, error)) return false;
+  }
+  for (const auto& vessel : simulation.vessels()) {
+    std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
+    if (side && !Write(dir + "/" + vessel->name() + "-side.png", *side, files, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace sim

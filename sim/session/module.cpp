@@ -1,0 +1,139 @@
+#include "sim/session/module.h"
+
+#include "host/module_support.h"
+#include "sim/files/names.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#endif
+
+namespace sim {
+namespace {
+
+// Exit of a linked module, done by the host since no entry routine runs for it.
+class LinkedModule : public Module {
+ public:
+  LinkedModule(const std::string& class_name, const ModuleExports& exports) : Module(class_name) {
+    exports_ = exports;
+  }
+  ~LinkedModule() override {
+    if (exports_.ExitModule) exports_.ExitModule(nullptr);
+  }
+};
+
+class LibraryModule : public Module {
+ public:
+  LibraryModule(const std::string& class_name, void* library) : Module(class_name), library_(library) {}
+  HINSTANCE instance() const override { return static_cast<HINSTANCE>(library_); }
+  // Unloading runs the module's entry routine, which calls its exit function.
+  ~LibraryModule() override {
+#if defined(_WIN32)
+    FreeLibrary(static_cast<HMODULE>(library_));
+#else
+    dlclose(library_);
+#endif
+  }
+
+  template <typename F>
+  bool Find(const char* name, F* out) {
+#if defined(_WIN32)
+    void* symbol = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library_), name));
+#else
+    void* symbol = dlsym(library_, name);
+#endif
+    *out = reinterpret_cast<F>(symbol);
+    return symbol != nullptr;
+  }
+
+  bool FindExports(std::string* missing) {
+    const char* absent = nullptr;
+    if (!Find("InitModule", &exports_.InitModule)) absent = "InitModule";
+    if (!Find("ExitModule", &exports_.ExitModule)) absent = "ExitModule";
+    if (!Find("ModuleDate", &exports_.ModuleDate)) absent = "ModuleDate";
+    if (!Find("GetModuleVersion", &exports_.GetModuleVersion)) absent = "GetModuleVersion";
+    if (!Find("ovcInit", &exports_.ovcInit)) absent = "ovcInit";
+    if (!Find("ovcExit", &exports_.ovcExit)) absent = "ovcExit";
+    if (absent) *missing = absent;
+    return absent == nullptr;
+  }
+
+ private:
+  void* library_;
+};
+
+void* OpenLibrary(const std::string& path, std::string* error) {
+#if defined(_WIN32)
+  HMODULE library = LoadLibraryA(path.c_str());
+  if (!library) *error = "cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")";
+  return library;
+#else
+  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* why = dlerror();
+    *error = "cannot load module " + path + ": " + (why ? why : "unknown error");
+  }
+  return library;
+#endif
+}
+
+}  // namespace
+
+ModuleSet::ModuleSet(std::string modules_dir) : modules_dir_(std::move(modules_dir)) {}
+
+ModuleSet::~ModuleSet() { loaded_.clear(); }
+
+void ModuleSet::AddLinked(const std::string& class_name, const ModuleExports& exports) {
+  linked_[class_name] = exports;
+}
+
+std::string ModuleSet::PathFor(const std::string& class_name) const {
+#if defined(_WIN32)
+  const char* suffix = ".dll";
+#else
+  const char* suffix = ".so";
+#endif
+  return modules_dir_ + "/" + class_name + suffix;
+}
+
+Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
+  auto found = loaded_.find(class_name);
+  if (found != loaded_.end()) {
+    ++found->second->vessel_count;
+    return found->second.get();
+  }
+  if (!IsValidClassName(class_name)) {
+    *error = "invalid class name '" + class_name + "' (letters, digits, '_' and '-' only)";
+    return nullptr;
+  }
+  std::unique_ptr<Module> module;
+  auto linked = linked_.find(class_name);
+  if (linked != linked_.end()) {
+    InitLib(nullptr);  // what the entry routine of a loaded module does on attach
+    module = std::make_unique<LinkedModule>(class_name, linked->second);
+  } else {
+    void* library = OpenLibrary(PathFor(class_name), error);
+    if (!library) return nullptr;
+    auto lib = std::make_unique<LibraryModule>(class_name, library);
+    std::string missing;
+    if (!lib->FindExports(&missing)) {
+      *error = "module " + PathFor(class_name) + " does not export " + missing;
+      return nullptr;
+    }
+    module = std::move(lib);
+  }
+  module->exports().InitModule(module->instance());
+  module->vessel_count = 1;
+  Module* result = module.get();
+  loaded_[class_name] = std::move(module);
+  return result;
+}
+
+void ModuleSet::Release(Module* module) {
+  if (!module || --module->vessel_count > 0) return;
+  loaded_.erase(module->class_name());
+}
+
+}  // namespace sim
+

@@ -1,0 +1,181 @@
+#include "sim/session/simulation.h"
+
+#include <cstdio>
+
+#include "sim/files/host_items.h"
+#include "sim/files/recorder.h"
+#include "sim/files/scenario_io.h"
+
+namespace sim {
+namespace {
+Simulation* current = nullptr;
+}
+
+Simulation* Simulation::Current() { return current; }
+
+Simulation::Simulation(SimulationOptions options)
+    : options_(std::move(options)), modules_(options_.modules_dir) {
+  current = this;
+}
+
+Simulation::~Simulation() {
+  DestroyAll();
+  if (current == this) current = nullptr;
+}
+
+Vessel* Simulation::CreateVessel(const std::string& name, const std::string& class_name,
+                                 const std::vector<ScenarioLine>* lines, std::string* error) {
+  Module* module = modules_.Acquire(class_name, error);
+  if (!module) return nullptr;
+  auto vessel = std::make_unique<Vessel>(this, name, class_name);
+  VESSEL* created = module->exports().ovcInit(vessel->handle(), 1);
+  if (!created) {
+    *error = "module " + class_name + " created no vessel for '" + name + "'";
+    modules_.Release(module);
+    return nullptr;
+  }
+  // Every vessel class derives from VESSEL2, which carries the callback table.
+  VESSEL2* iface = static_cast<VESSEL2*>(created);
+  vessel->set_iface(iface, module);
+  Vessel* result = vessel.get();
+  vessels_.push_back(std::move(vessel));
+
+  iface->clbkSetClassCaps(nullptr);
+  if (lines) {
+    ScenarioReader reader(lines);
+    iface->clbkLoadStateEx(&reader, result);
+  }
+  iface->clbkPostCreation();
+  return result;
+}
+
+bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) {
+  for (const ScenarioShip& ship : scenario.ships) {
+    std::string why;
+    if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {
+      *error = scenario.path + ":" + std::to_string(ship.line) + ": " + why;
+      return false;
+    }
+  }
+  for (const auto& vessel : vessels_) {
+    if (vessel->docked_name.empty()) continue;
+    Vessel* mate = FindVessel(vessel->docked_name);
+    if (mate) {
+      vessel->docked_to = mate;
+      mate->docked_to = vessel.get();
+    }
+  }
+  // The pilot starts in the first vessel's virtual cockpit.
+  if (!vessels_.empty()) SetFocus(vessels_.front().get());
+  return true;
+}
+
+void Simulation::DestroyVessel(Vessel* vessel) {
+  for (auto it = vessels_.begin(); it != vessels_.end(); ++it) {
+    if (it->get() != vessel) continue;
+    for (const auto& other : vessels_) {
+      if (other->docked_to == vessel) other->docked_to = nullptr;
+    }
+    cockpit_host_.Forget(vessel);
+    Module* module = vessel->module();
+    if (vessel->iface()) module->exports().ovcExit(vessel->iface());
+    vessel->set_iface(nullptr, nullptr);
+    vessels_.erase(it);
+    modules_.Release(module);
+    return;
+  }
+}
+
+void Simulation::DestroyAll() {
+  while (!vessels_.empty()) DestroyVessel(vessels_.back().get());
+}
+
+Vessel* Simulation::FindVessel(const std::string& name) const {
+  for (const auto& vessel : vessels_) {
+    if (vessel->name() == name) return vessel.get();
+  }
+  return nullptr;
+}
+
+void Simulation::Step(double dt) {
+  double simt = time_ + dt;
+  for (const auto& vessel : vessels_) vessel->iface()->clbkPreStep(time_, dt, 0.0);
+  physics_.Step(vessels_, dt);
+  time_ = simt;
+  for (const auto& vessel : vessels_) vessel->iface()->clbkPostStep(simt, dt, 0.0);
+  if (cockpit_frames_) cockpit_host_.Frame();
+}
+
+std::vector<ScenarioLine> Simulation::SaveVessel(const Vessel& vessel) const {
+  ScenarioWriter writer;
+  vessel.iface()->clbkSaveState(&writer);
+  return writer.lines();
+}
+
+ScenarioFile Simulation::Save(const std::string& description) const {
+  ScenarioFile scenario;
+  scenario.description = description;
+  for (const auto& vessel : vessels_) {
+    ScenarioShip ship;
+    ship.name = vessel->name();
+    ship.class_name = vessel->class_name();
+    ship.items = SaveVessel(*vessel);
+    scenario.ships.push_back(std::move(ship));
+  }
+  return scenario;
+}
+
+const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
+  auto found = meshes_.find(name);
+  if (found != meshes_.end()) return found->second.get();
+  std::unique_ptr<Mesh> mesh;
+  if (faults_.mesh_load_fails) {
+    Warn("mesh '" + name + "' not loaded (fault switched on)");
+  } else {
+    std::string error;
+    mesh = LoadMesh(options_.data_dir, name, &error);
+    if (!mesh) Warn("mesh '" + name + "' not loaded: " + error);
+    // Texture areas are restored from the textures as loaded before each repaint.
+    if (mesh) {
+      for (auto& texture : mesh->textures) {
+        if (texture) texture->KeepAsBackground();
+      }
+    }
+  }
+  const Mesh* result = mesh.get();
+  meshes_[name] = std::move(mesh);
+  return result;
+}
+
+SURFHANDLE Simulation::ExhaustTexture(const std::string& name) {
+  auto& slot = exhaust_textures_[name];
+  if (!slot) slot = std::make_unique<Surface>(8, 8);
+  return slot.get();
+}
+
+bool Simulation::RecordEvent(const Vessel& vessel, const std::string& type, const std::string& text) {
+  event_log_.push_back(RecordedEvent{time_, vessel.name(), type, text});
+  // A replay gives events back; recording them again would double them.
+  if (recorder_ && !playback_) recorder_->AddEvent(event_log_.back());
+  return true;
+}
+
+bool Simulation::PlayEvent(const RecordedEvent& event) {
+  Vessel* vessel = FindVessel(event.vessel);
+  if (!vessel || !vessel->iface()) return false;
+  return vessel->iface()->clbkPlaybackEvent(time_, event.time, event.type.c_str(), event.text.c_str());
+}
+
+int Simulation::PressKey(Vessel* vessel, DWORD key, bool down) {
+  if (!vessel || !vessel->iface()) return 0;
+  char kstate[256] = {};
+  if (down && key < 256) kstate[key] = static_cast<char>(0x80);
+  return vessel->iface()->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+void Simulation::Warn(const std::string& message) {
+  warnings_.push_back(message);
+  if (!options_.quiet) std::fprintf(stderr, "warning: %s\n", message.c_str());
+}
+
+}  // namespace sim

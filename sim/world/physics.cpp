@@ -1,0 +1,155 @@
+#include "sim/world/physics.h"
+
+#include <cmath>
+
+#include "sim/world/matrix.h"
+#include "sim/world/rigid_body.h"
+#include "sim/world/vessel.h"
+
+namespace sim {
+namespace {
+
+struct Wrench {
+  Vec3 force;   // vessel frame, N
+  Vec3 torque;  // about the vessel's centre, N m
+};
+
+double ClampedLevel(double level) { return level > 0 ? (level < 1 ? level : 1) : 0; }  // NaN gives 0
+
+// Thrust of one thruster at full supply, N; zero for one that cannot burn.
+double Thrust(const Thruster& t) {
+  if (!(t.level > 0)) return 0;  // most thrusters, most steps: decided on the first load
+  if (!(t.max_thrust > 0) || !(t.isp > 0) || !std::isfinite(t.max_thrust) || !std::isfinite(t.isp)) return 0;
+  return ClampedLevel(t.level) * t.max_thrust;
+}
+
+// The thrusters fed by one tank over a step of dt (0: this instant). When the tank cannot supply the
+// whole step, every thruster on it gets the same fraction, so a balanced group stays balanced.
+Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double dt, double* drawn) {
+  Wrench w;
+  *drawn = 0;
+  if (!(tank.mass > 0)) return w;
+  double flow = 0;  // kg/s
+  for (const auto& t : vessel.thrusters) {
+    double thrust = t->resource == &tank ? Thrust(*t) : 0;
+    if (thrust > 0) flow += thrust / t->isp;  // isp is positive whenever thrust is
+  }
+  if (flow <= 0) return w;
+  double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
+  for (const auto& t : vessel.thrusters) {
+    if (t->resource != &tank) continue;
+    Vec3 f = t->dir * (Thrust(*t) * supply);
+    w.force += f;
+    w.torque += Cross(t->pos, f);
+  }
+  *drawn = flow * supply * dt;
+  return w;
+}
+
+Wrench Sum(const Vessel& vessel) {
+  Wrench total;
+  double drawn;
+  for (const auto& tank : vessel.resources) {
+    Wrench w = TankWrench(vessel, *tank, 0, &drawn);
+    total.force += w.force;
+    total.torque += w.torque;
+  }
+  return total;
+}
+
+// The thrust over the next dt, taking the propellant it burns out of the tanks.
+Wrench Burn(Vessel& vessel, double dt) {
+  Wrench total;
+  if (!vessel.thrust_may_act) return total;
+  bool any_level = false;
+  for (const auto& t : vessel.thrusters) any_level = any_level || t->level > 0;
+  if (!any_level) {
+    vessel.thrust_may_act = false;  // until a level is raised again
+    return total;
+  }
+  for (const auto& tank : vessel.resources) {
+    double drawn;
+    Wrench w = TankWrench(vessel, *tank, dt, &drawn);
+    total.force += w.force;
+    total.torque += w.torque;
+    tank->mass = drawn < tank->mass ? tank->mass - drawn : 0.0;
+  }
+  return total;
+}
+
+// One semi-implicit Euler step of a body whose reference vessel has kinematics k; force in that
+// vessel's frame, torque about the body's centre of mass in that frame.
+void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, double dt) {
+  Vec3 centre = k.pos + k.rot * body.com;
+  Vec3 vc = k.vel + k.rot * Cross(k.vrot, body.com);
+  if (body.mass > 0) vc += k.rot * force * (dt / body.mass);
+  bool still = k.vrot.x == 0 && k.vrot.y == 0 && k.vrot.z == 0 && torque.x == 0 && torque.y == 0 && torque.z == 0;
+  if (still) {
+    // Neither turning nor made to turn: the attitude stays as it is.
+  } else if (body.can_turn) {
+    // Euler's equations, gyroscopic term included, are dL/dt = torque for the angular momentum L in the
+    // global frame. Stepping L there keeps it exactly without torque; stepping the body-frame form
+    // explicitly gains energy and blows up a tumbling asymmetric body. L starts from the inertia of
+    // this step, so propellant leaving the centre does not change the spin.
+    Vec3 momentum = k.rot * (body.inertia * k.vrot + torque * dt);
+    // Turn by the rate of mid-step (L in the body frame drifts as -ω × L); the start rate alone
+    // drives a tumbling body towards its axis of least inertia.
+    Vec3 held = Transposed(k.rot) * momentum;
+    Vec3 w = body.inverse * held;
+    for (int i = 0; i < 2; ++i) w = body.inverse * (held - Cross(w, held) * (dt / 2));
+    Mat3 turned = Orthonormalized(k.rot * RotationAbout(w * dt));
+    k.vrot = body.inverse * (Transposed(turned) * momentum);
+    k.rot = turned;
+  } else {
+    k.rot = Orthonormalized(k.rot * RotationAbout(k.vrot * dt));
+  }
+  centre += vc * dt;
+  k.pos = centre - k.rot * body.com;
+  k.vel = vc - k.rot * Cross(k.vrot, body.com);
+}
+
+void AdvanceSingle(Vessel& vessel, double dt) {
+  detail::Body body = detail::SingleBody(vessel);  // the mass the step starts with
+  Wrench w = Burn(vessel, dt);
+  Advance(vessel.state, body, w.force, w.torque, dt);
+}
+
+void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
+  detail::Body body = detail::PairBody(leader, mate);
+  const DockLink& link = leader.dock_link;
+  Wrench a = Burn(leader, dt);
+  Wrench b = Burn(mate, dt);
+  Vec3 fb = link.rot * b.force;
+  Vec3 force = a.force + fb;
+  Vec3 torque = a.torque + link.rot * b.torque + Cross(link.offset, fb) - Cross(body.com, force);
+  Advance(leader.state, body, force, torque, dt);
+  detail::PlaceMate(leader, &mate);
+}
+
+}  // namespace
+
+Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
+Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
+
+void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
+  // A pair loaded from a scenario, or relinked since, is joined as it stands on its first step.
+  for (const auto& v : vessels) {
+    Vessel* mate = detail::PairedMate(*v);
+    if (!mate) {
+      v->dock_link = DockLink{};
+    } else if (v->dock_link.mate != mate || mate->dock_link.mate != v.get()) {
+      detail::JoinPair(v.get(), mate);
+    }
+  }
+  for (const auto& v : vessels) {
+    Vessel* mate = detail::PairedMate(*v);
+    if (!mate) {
+      AdvanceSingle(*v, dt);
+    } else if (v->dock_link.leader) {
+      AdvancePair(*v, *mate, dt);
+    }
+  }
+  docking_.DockMeetingPorts(vessels);
+}
+
+}  // namespace sim

@@ -1,0 +1,61 @@
+#include "sim/world/vessel.h"
+
+namespace sim {
+
+Vessel::Vessel(Simulation* sim, std::string name, std::string class_name)
+    : sim_(sim), name_(std::move(name)), class_name_(std::move(class_name)) {}
+
+Vessel::~Vessel() = default;
+
+double Vessel::PropellantMass() const {
+  double total = 0;
+  for (const auto& r : resources) total += r->mass;
+  return total;
+}
+
+PropellantResource* Vessel::FindResource(PROPELLANT_HANDLE h) const {
+  for (const auto& r : resources) {
+    if (r.get() == h) return r.get();
+  }
+  return nullptr;
+}
+
+Thruster* Vessel::FindThruster(THRUSTER_HANDLE h) const {
+  for (const auto& t : thrusters) {
+    if (t.get() == h) return t.get();
+  }
+  return nullptr;
+}
+
+ThrusterGroup* Vessel::FindGroup(THGROUP_TYPE type) const {
+  for (const auto& g : groups) {
+    if (g->type == type) return g.get();
+  }
+  return nullptr;
+}
+
+Vec3 Vessel::GroupShift(unsigned mesh_index, unsigned group_index) const {
+  Vec3 shift;
+  for (const Animation& anim : animations) {
+    for (const auto& component : anim.components) {
+      const MGROUP_TRANSFORM* t = component->transform;
+      if (!t || t->mesh != mesh_index) continue;
+      for (UINT i = 0; i < t->ngrp; ++i) {
+        if (t->grp && t->grp[i] == group_index) shift += ComponentShift(*component, anim.state);
+      }
+    }
+  }
+  return shift;
+}
+
+std::vector<MeshVertex> Vessel::PosedGroup(unsigned mesh_index, unsigned group_index) const {
+  if (mesh_index >= meshes.size() || !meshes[mesh_index].mesh) return {};
+  const Mesh& mesh = *meshes[mesh_index].mesh;
+  if (group_index >= mesh.groups.size()) return {};
+  std::vector<MeshVertex> vertices = mesh.groups[group_index].vertices;
+  Vec3 shift = GroupShift(mesh_index, group_index) + meshes[mesh_index].offset;
+  for (MeshVertex& v : vertices) v.pos += shift;
+  return vertices;
+}
+
+}  // namespace sim

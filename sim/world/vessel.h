@@ -1,0 +1,132 @@
+// A vessel as the host keeps it: what its module defined, where it is, and the module's interface.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/vessel_api.h"
+#include "sim/world/animation.h"
+#include "sim/world/dock_link.h"
+#include "sim/world/mesh.h"
+#include "sim/world/propulsion.h"
+#include "sim/world/vec.h"
+
+namespace sim {
+
+class Module;
+class Simulation;
+
+struct DockPort {
+  bool defined = false;
+  Vec3 pos;  // vessel frame
+  Vec3 dir;  // approach direction
+  Vec3 rot;  // reference direction
+};
+
+struct VesselMesh {
+  const Mesh* mesh = nullptr;  // the global mesh; null when it failed to load
+  Vec3 offset;
+  WORD visibility = 0;
+};
+
+struct Definition {
+  double size = 0;
+  double empty_mass = 0;
+  Vec3 pmi;
+  Vec3 cross_sections;
+  Vec3 rot_drag;
+  double cw_z_pos = 0, cw_z_neg = 0, cw_x = 0, cw_y = 0;
+  DockPort dock;
+  Vec3 camera_offset;
+  Vec3 camera_dir{0, 0, 1};
+};
+
+struct Kinematics {
+  Vec3 pos;   // global frame, m
+  Vec3 vel;   // m/s
+  Mat3 rot;   // vessel frame to global frame
+  Vec3 vrot;  // angular velocity in the vessel frame, rad/s
+};
+
+class Vessel {
+ public:
+  Vessel(Simulation* sim, std::string name, std::string class_name);
+  ~Vessel();
+  Vessel(const Vessel&) = delete;
+  Vessel& operator=(const Vessel&) = delete;
+
+  Simulation& simulation() const { return *sim_; }
+  const std::string& name() const { return name_; }
+  const std::string& class_name() const { return class_name_; }
+  OBJHANDLE handle() { return this; }
+  static Vessel* FromHandle(OBJHANDLE h) { return static_cast<Vessel*>(h); }
+
+  // The module's interface object, from ovcInit; null once destroyed.
+  VESSEL2* iface() const { return iface_; }
+  // The same object when its class derives from VESSEL3 (which has the HUD callback), else null.
+  VESSEL3* iface3() const { return iface3_; }
+  void set_iface(VESSEL2* v, Module* module) {
+    iface_ = v;
+    iface3_ = dynamic_cast<VESSEL3*>(v);
+    module_ = module;
+  }
+  Module* module() const { return module_; }
+
+  Definition def;
+  Kinematics state;
+  std::vector<VesselMesh> meshes;
+  std::vector<std::unique_ptr<PropellantResource>> resources;
+  std::vector<std::unique_ptr<Thruster>> thrusters;
+  std::vector<Exhaust> exhausts;
+  std::vector<std::unique_ptr<ThrusterGroup>> groups;
+  std::vector<Animation> animations;
+  // False only when every thruster level is known to be zero, so a step need not visit the thrusters:
+  // whoever raises a level sets it (SetGroupLevel does); the physics clears it on finding all idle.
+  bool thrust_may_act = true;
+  Vessel* docked_to = nullptr;
+  std::string docked_name;  // from a scenario, resolved once every vessel exists
+  DockLink dock_link;
+
+  double PropellantMass() const;
+  double Mass() const { return def.empty_mass + PropellantMass(); }
+  PropellantResource* FindResource(PROPELLANT_HANDLE h) const;
+  Thruster* FindThruster(THRUSTER_HANDLE h) const;
+  ThrusterGroup* FindGroup(THGROUP_TYPE type) const;
+
+  // The vessel's own copy of mesh group vertices with every animation applied at its current state.
+  std::vector<MeshVertex> PosedGroup(unsigned mesh_index, unsigned group_index) const;
+  // The displacement animations give a group of one of the vessel's meshes.
+  Vec3 GroupShift(unsigned mesh_index, unsigned group_index) const;
+  // Calls visit(a, b, c, group) for every triangle of every loaded mesh, corners posed with the
+  // animations; triangles with corners out of range are passed over.
+  template <typename Visit>
+  void ForEachPosedTriangle(Visit visit) const;
+
+ private:
+  Simulation* sim_;
+  std::string name_;
+  std::string class_name_;
+  VESSEL2* iface_ = nullptr;
+  VESSEL3* iface3_ = nullptr;
+  Module* module_ = nullptr;
+};
+
+template <typename Visit>
+void Vessel::ForEachPosedTriangle(Visit visit) const {
+  for (unsigned m = 0; m < meshes.size(); ++m) {
+    const Mesh* mesh = meshes[m].mesh;
+    if (!mesh) continue;
+    for (unsigned g = 0; g < mesh->groups.size(); ++g) {
+      const MeshGroup& group = mesh->groups[g];
+      const std::vector<MeshVertex> posed = PosedGroup(m, g);
+      for (std::size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
+        const unsigned i = group.triangles[t], j = group.triangles[t + 1], k = group.triangles[t + 2];
+        if (i >= posed.size() || j >= posed.size() || k >= posed.size()) continue;
+        visit(posed[i].pos, posed[j].pos, posed[k].pos, group);
+      }
+    }
+  }
+}
+
+}  // namespace sim

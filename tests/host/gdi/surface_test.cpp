@@ -1,0 +1,232 @@
+#include "sim/gdi/surface.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/fixtures/test_files.h"
+
+
+#include <climits>
+#include <fstream>
+#include <string>
+
+#ifndef _WIN32
+#include "sim/gdi/native_dc.h"
+#endif
+
+namespace sim {
+namespace {
+
+// Gives pixel (x, y) the colour seed + x + 16 * y in all of B, G, R, A.
+void Paint(Surface* s, int seed) {
+  for (int y = 0; y < s->height(); ++y) {
+    for (int x = 0; x < s->width(); ++x) {
+      std::uint8_t* p = s->pixels() + (y * s->width() + x) * 4;
+      const std::uint8_t v = static_cast<std::uint8_t>(seed + x + 16 * y);
+      p[0] = p[1] = p[2] = p[3] = v;
+    }
+  }
+}
+
+TEST(Surface, StartsBlackWithItsSize) {
+  Surface s(3, 2);
+  EXPECT_EQ(s.width(), 3);
+  EXPECT_EQ(s.height(), 2);
+  ASSERT_NE(s.pixels(), nullptr);
+  for (int i = 0; i < 3 * 2 * 4; ++i) EXPECT_EQ(s.pixels()[i], 0) << i;
+}
+
+TEST(Surface, InvalidSizesMakeAnEmptySurface) {
+  const int sizes[][2] = {{0, 5}, {5, 0}, {-1, 5}, {5, -1}, {INT_MAX, INT_MAX}, {INT_MAX / 2, 3}};
+  for (const auto& size : sizes) {
+    Surface s(size[0], size[1]);
+    EXPECT_EQ(s.width(), 0) << size[0] << "x" << size[1];
+    EXPECT_EQ(s.height(), 0);
+    EXPECT_EQ(s.Pixel(0, 0), 0u);
+    s.KeepAsBackground();
+    s.RestoreBackground(0, 0, 10, 10);  // nothing to do, and nothing to break
+  }
+}
+
+TEST(Surface, PixelIsGdiColourAndZeroOutside) {
+  Surface s(2, 2);
+  std::uint8_t* p = s.pixels() + (1 * 2 + 0) * 4;  // (0, 1)
+  p[0] = 0x11;  // B
+  p[1] = 0x22;  // G
+  p[2] = 0x33;  // R
+  p[3] = 0x44;  // A, left out
+  EXPECT_EQ(s.Pixel(0, 1), 0x00112233u);
+  EXPECT_EQ(s.Pixel(1, 1), 0u);
+  for (auto xy : {std::make_pair(-1, 0), std::make_pair(0, -1), std::make_pair(2, 1), std::make_pair(0, 2)}) {
+    EXPECT_EQ(s.Pixel(xy.first, xy.second), 0u) << xy.first << "," << xy.second;
+  }
+}
+
+struct RestoreCase {
+  int left, top, right, bottom;
+};
+
+void PrintTo(const RestoreCase& c, std::ostream* os) {
+  *os << "(" << c.left << ", " << c.top << ", " << c.right << ", " << c.bottom << ")";
+}
+
+class RestoreBackground : public ::testing::TestWithParam<RestoreCase> {};
+
+TEST_P(RestoreBackground, OnlyWithinTheClippedRectangle) {
+  const RestoreCase& c = GetParam();
+  Surface s(7, 5);
+  Paint(&s, 0);
+  s.KeepAsBackground();
+  Paint(&s, 100);
+  s.RestoreBackground(c.left, c.top, c.right, c.bottom);
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 7; ++x) {
+      const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+      const std::uint8_t expected = static_cast<std::uint8_t>((inside ? 0 : 100) + x + 16 * y);
+      const std::uint8_t* p = s.pixels() + (y * 7 + x) * 4;
+      for (int k = 0; k < 4; ++k) ASSERT_EQ(p[k], expected) << x << "," << y << " byte " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RestoreBackground,
+                         ::testing::Values(RestoreCase{2, 1, 5, 3},                 // inside
+                                           RestoreCase{0, 0, 7, 5},                 // all of it
+                                           RestoreCase{-4, -3, 2, 2},               // over the top left
+                                           RestoreCase{5, 3, 50, 40},               // over the bottom right
+                                           RestoreCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
+                                           RestoreCase{3, 0, 4, 5},                 // one column
+                                           RestoreCase{3, 3, 3, 4},                 // empty width
+                                           RestoreCase{5, 4, 2, 1},                 // inverted
+                                           RestoreCase{7, 0, 9, 5},                 // right of it
+                                           RestoreCase{-9, -9, 0, 0}));             // above left
+
+TEST(Surface, RestoreWithoutBackgroundDoesNothing) {
+  Surface s(4, 4);
+  Paint(&s, 7);
+  s.RestoreBackground(0, 0, 4, 4);
+  EXPECT_EQ(s.pixels()[(2 * 4 + 3) * 4], 7 + 3 + 32);
+}
+
+TEST(Surface, KeptBackgroundIsACopy) {
+  Surface s(2, 1);
+  Paint(&s, 1);
+  s.KeepAsBackground();
+  Paint(&s, 50);
+  s.KeepAsBackground();  // keeping again replaces the first copy
+  Paint(&s, 90);
+  s.RestoreBackground(0, 0, 2, 1);
+  EXPECT_EQ(s.pixels()[4], 51);
+}
+
+#ifndef _WIN32
+TEST(Surface, NativeDeviceContextStartsAsGdiDoes) {
+  Surface s(2, 2);
+  auto* dc = static_cast<NativeDc*>(s.DeviceContext());
+  ASSERT_NE(dc, nullptr);
+  EXPECT_EQ(dc->surface, &s);
+  EXPECT_EQ(dc->font, nullptr);
+  EXPECT_EQ(dc->color, 0u);
+  EXPECT_EQ(dc->align, 0u);
+  EXPECT_EQ(dc->bk_mode, 2);
+  dc->color = 0xFF;
+  EXPECT_EQ(s.DeviceContext(), dc) << "one context for the surface's life";
+  EXPECT_EQ(static_cast<NativeDc*>(s.DeviceContext())->color, 0xFFu);
+}
+#endif
+
+// ------------------------------------------------------------------------------------------- LoadPpm
+
+class PpmFile : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    path_ = vxtest::ScratchDirForCurrentTest() + "/test.ppm";
+  }
+  void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
+  std::string path_;
+};
+
+TEST_F(PpmFile, ReadsPixelsOpaqueTopRowFirst) {
+  Write(std::string("P6\n# made by hand\n2 # width\n2\n255\n") +
+        "\x10\x20\x30" "\x40\x50\x60" "\x70\x80\x90" "\xA0\xB0\xC0");
+  std::string error;
+  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
+  ASSERT_NE(s, nullptr) << error;
+  EXPECT_EQ(s->width(), 2);
+  EXPECT_EQ(s->height(), 2);
+  EXPECT_EQ(s->Pixel(0, 0), 0x302010u);
+  EXPECT_EQ(s->Pixel(1, 0), 0x605040u);
+  EXPECT_EQ(s->Pixel(0, 1), 0x908070u);
+  EXPECT_EQ(s->Pixel(1, 1), 0xC0B0A0u);
+  const std::uint8_t* p = s->pixels();
+  EXPECT_EQ(p[0], 0x30);  // B first
+  EXPECT_EQ(p[2], 0x10);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i * 4 + 3], 255) << i;
+}
+
+TEST_F(PpmFile, TakesTheLargestSideAllowed) {
+  Write("P6 4096 1 255\n" + std::string(4096 * 3, '\x7f'));
+  std::string error;
+  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
+  ASSERT_NE(s, nullptr) << error;
+  EXPECT_EQ(s->width(), 4096);
+  EXPECT_EQ(s->Pixel(4095, 0), 0x7F7F7Fu);
+}
+
+TEST_F(PpmFile, SamplesMayStartWithWhitespaceBytes) {
+  // Only one byte after maxval is a separator; the next one is already a sample.
+  Write("P6 1 1 255\n\n\n\n");
+  std::string error;
+  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
+  ASSERT_NE(s, nullptr) << error;
+  EXPECT_EQ(s->Pixel(0, 0), 0x0A0A0Au);
+}
+
+struct BadPpm {
+  const char* what;
+  std::string content;
+};
+
+void PrintTo(const BadPpm& bad, std::ostream* os) { *os << bad.what; }
+
+class PpmRejects : public PpmFile, public ::testing::WithParamInterface<BadPpm> {};
+
+TEST_P(PpmRejects, WithAReason) {
+  Write(GetParam().content);
+  std::string error;
+  EXPECT_EQ(LoadPpm(path_, &error), nullptr);
+  EXPECT_NE(error.find(path_), std::string::npos) << error;
+  EXPECT_GT(error.size(), path_.size() + 2) << error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PpmRejects,
+    ::testing::Values(BadPpm{"empty", ""}, BadPpm{"ascii ppm", "P3 1 1 255\n1 2 3\n"},
+                      BadPpm{"pgm", "P5 1 1 255\n\x01"}, BadPpm{"magic only", "P6"},
+                      BadPpm{"no height", "P6 1"}, BadPpm{"no maxval", "P6 1 1\n"},
+                      BadPpm{"negative width", "P6 -1 1 255\n\x01\x02\x03"},
+                      BadPpm{"zero width", "P6 0 1 255\n"}, BadPpm{"zero height", "P6 1 0 255\n"},
+                      BadPpm{"too wide", "P6 4097 1 255\n" + std::string(4097 * 3, '\0')},
+                      BadPpm{"too tall", "P6 1 4097 255\n" + std::string(4097 * 3, '\0')},
+                      BadPpm{"absurd size", "P6 99999999999 99999999999 255\n"},
+                      BadPpm{"sixteen bit", "P6 1 1 65535\n\0\0\0\0\0\0"},
+                      BadPpm{"small maxval", "P6 1 1 15\n\x01\x02\x03"},
+                      BadPpm{"no separator after maxval", "P6 1 1 255"},
+                      BadPpm{"junk after maxval", "P6 1 1 255x\x01\x02\x03"},
+                      BadPpm{"junk in header", "P6 1 x1 255\n\x01\x02\x03"},
+                      BadPpm{"comment to the end", "P6 1 1 # 255\n"},
+                      BadPpm{"pixels cut short", "P6 2 1 255\n\x01\x02\x03\x04\x05"}),
+    [](const ::testing::TestParamInfo<BadPpm>& info) {
+      std::string name;
+      for (const char* c = info.param.what; *c; ++c) name += *c == ' ' ? '_' : *c;
+      return name;
+    });
+
+TEST(LoadPpm, MissingFileIsAnError) {
+  std::string error;
+  EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", &error), nullptr);
+  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+  EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", nullptr), nullptr);
+}
+
+}  // namespace
+}  // namespace sim

@@ -1,0 +1,139 @@
+// The attitude cluster as the craft defines it, judged by the host's own sums and physics.
+#include <cmath>
+
+#include "sim/world/physics.h"
+#include "sim/world/thruster_groups.h"
+#include "tests/fixtures/group_effects.h"
+#include "tests/fixtures/host_fixture.h"
+
+namespace vxtest {
+namespace {
+
+using Strings = std::vector<std::string>;
+
+class ThrusterClusterTest : public HostFixture {
+ protected:
+  void SetUp() override {
+    vessel_ = CreateVessel();
+    ASSERT_NE(vessel_, nullptr);
+    Sim().set_cockpit_frames(false);
+  }
+  sim::Vessel* vessel_ = nullptr;
+};
+
+void ExpectVec(const sim::Vec3& v, sim::Vec3 e, double tolerance, const std::string& what) {
+  EXPECT_NEAR(v.x, e.x, tolerance) << what;
+  EXPECT_NEAR(v.y, e.y, tolerance) << what;
+  EXPECT_NEAR(v.z, e.z, tolerance) << what;
+}
+
+TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwelveGroups) {
+  ASSERT_EQ(vessel_->thrusters.size(), 16u);
+  for (const auto& t : vessel_->thrusters) {
+    EXPECT_EQ(t->resource, vessel_->resources[0].get());
+    EXPECT_EQ(t->max_thrust, 300.0);
+    EXPECT_EQ(t->isp, 1147.0);
+    EXPECT_EQ(t->isp_ref, 0.0);
+    EXPECT_EQ(t->p_ref, 101400.0);
+    EXPECT_DOUBLE_EQ(sim::Length(t->pos), 1.0);
+    EXPECT_NE(t->pos.z, 1.0);  // none on the z axis
+  }
+  ASSERT_EQ(vessel_->exhausts.size(), 16u);
+  for (std::size_t i = 0; i < 16; ++i) {
+    const sim::Exhaust& e = vessel_->exhausts[i];
+    ASSERT_EQ(e.thruster, vessel_->thrusters[i].get());
+    ExpectVec(e.pos, e.thruster->pos * 1.45, 1e-12, "exhaust " + std::to_string(i));
+    ExpectVec(e.dir, -e.thruster->dir, 0, "exhaust " + std::to_string(i));
+    EXPECT_EQ(e.length_scale, 6.0);
+    EXPECT_EQ(e.width_scale, 0.13);
+    EXPECT_NE(e.texture, nullptr);
+    EXPECT_EQ(e.texture, vessel_->exhausts[0].texture);
+  }
+  ASSERT_EQ(vessel_->groups.size(), 12u);
+  for (const auto& g : vessel_->groups) {
+    EXPECT_GE(g->type, 3);
+    EXPECT_LE(g->type, 14);
+    EXPECT_EQ(g->members.size(), 2u);
+  }
+}
+
+TEST_F(ThrusterClusterTest, EachGroupAtFullLevelFromTheHostsSums) {
+  for (const GroupEffect& c : kGroupEffects) {
+    for (THGROUP_TYPE other = THGROUP_ATT_PITCHUP; other <= THGROUP_ATT_BACK;
+         other = static_cast<THGROUP_TYPE>(other + 1)) {
+      sim::SetGroupLevel(*vessel_, other, 0.0);
+    }
+    ASSERT_TRUE(sim::SetGroupLevel(*vessel_, c.type, 1.0));
+    std::string what = sim::ThrusterGroupName(c.type);
+    ExpectVec(sim::NetForce(*vessel_), c.force, 1e-9, what + " force");
+    ExpectVec(sim::NetTorque(*vessel_), c.torque, 1e-9, what + " torque");
+  }
+}
+
+TEST_F(ThrusterClusterTest, OneGroupForTenSecondsUsesItsPropellant) {
+  sim::SetGroupLevel(*vessel_, THGROUP_ATT_FORWARD, 1.0);
+  for (int i = 0; i < 500; ++i) Sim().Step(0.02);
+  EXPECT_NEAR(1080.0 - vessel_->PropellantMass(), 2 * 300.0 / 1147.0 * 10, 1e-9);
+  EXPECT_GT(vessel_->state.vel.z, 0.0);  // pushed forward
+  // The readout paints what the host holds.
+  Sim().SetFocus(vessel_);
+  Trace().Enable(true);
+  Sim().cockpit_host().Frame();
+  EXPECT_EQ(TraceStartingWith("GetPropellantMass").size(), 1u);  // the readout asks the host
+#if !defined(_WIN32)
+  // Real GDI on Windows draws untraced; the host's own draws the text it was given.
+  EXPECT_EQ(TraceStartingWith("TextOutA(handle,52,12,\"1074.8\",6)").size(), 1u);
+#endif
+}
+
+TEST_F(ThrusterClusterTest, AnEmptyTankGivesNoThrust) {
+  vessel_->resources[0]->mass = 0.0;
+  sim::SetGroupLevel(*vessel_, THGROUP_ATT_PITCHUP, 1.0);
+  sim::SetGroupLevel(*vessel_, THGROUP_ATT_BACK, 1.0);
+  ExpectVec(sim::NetForce(*vessel_), {0, 0, 0}, 0, "force");
+  ExpectVec(sim::NetTorque(*vessel_), {0, 0, 0}, 0, "torque");
+  Sim().Step(1.0);
+  ExpectVec(vessel_->state.vrot, {0, 0, 0}, 0, "spin");
+}
+
+TEST_F(ThrusterClusterTest, ARotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
+  sim::SetGroupLevel(*vessel_, THGROUP_ATT_YAWRIGHT, 1.0);
+  for (int i = 0; i < 50; ++i) Sim().Step(0.02);
+  sim::SetGroupLevel(*vessel_, THGROUP_ATT_YAWRIGHT, 0.0);
+  // Inertia is mass times PMI (1, 1, 1); the mass falls a little as propellant goes.
+  double mass = 400.0 + 1080.0 - 600.0 / 1147.0 * 0.5;
+  EXPECT_NEAR(vessel_->state.vrot.y, 600.0 / mass, 1e-4);
+  EXPECT_NEAR(vessel_->state.vrot.x, 0.0, 1e-12);
+  EXPECT_NEAR(vessel_->state.vrot.z, 0.0, 1e-12);
+}
+
+TEST_F(ThrusterClusterTest, ASecondVesselGetsItsOwnClusterAndRegistersTheTextureAgain) {
+  Trace().Enable(true);
+  sim::Vessel* second = CreateVessel("Tanker-2");
+  ASSERT_NE(second, nullptr);
+  Strings calls;  // the cluster's creation calls, a group with its type: "CreateThrusterGroup,7)"
+  for (const std::string& e : Trace().entries()) {
+    std::string name = e.substr(0, e.find('('));
+    if (name == "CreateThrusterGroup") {
+      calls.push_back(name + e.substr(e.rfind(',')));
+    } else if (name == "oapiRegisterExhaustTexture" || name == "CreateThruster" || name == "AddExhaust") {
+      calls.push_back(name);
+    }
+  }
+  // One registration, then four blocks: thrusters, their exhausts, their groups.
+  Strings expected = {"oapiRegisterExhaustTexture"};
+  const char* groups[4][4] = {{",7)", ",8)", ",11)", ",12)"}, {",9)", ",10)"}, {",5)", ",6)", ",13)", ",14)"}, {",3)", ",4)"}};
+  const int group_count[4] = {4, 2, 4, 2};
+  for (int b = 0; b < 4; ++b) {
+    for (int i = 0; i < 4; ++i) expected.push_back("CreateThruster");
+    for (int i = 0; i < 4; ++i) expected.push_back("AddExhaust");
+    for (int g = 0; g < group_count[b]; ++g) expected.push_back(std::string("CreateThrusterGroup") + groups[b][g]);
+  }
+  EXPECT_EQ(calls, expected);
+  EXPECT_EQ(second->thrusters.size(), 16u);
+  for (const auto& t : second->thrusters) EXPECT_EQ(t->resource, second->resources[0].get());
+  EXPECT_NE(second->thrusters[0].get(), vessel_->thrusters[0].get());
+}
+
+}  // namespace
+}  // namespace vxtest

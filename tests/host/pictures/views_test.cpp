@@ -785,7 +785,8 @@ bool IsPng(const std::string& path) {
   return data.size() > 8 && data.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0;
 }
 
-// Writes what a user would open, for a person to look at: test-scratch/views/{stowed,deployed}/.
+// Writes what a user would open, for a person to look at: with VX_KEEP_SCRATCH=1 they stay in
+// test-scratch/VeltrixViews.WritesThePictures-<pid>/views/{stowed,deployed}/.
 TEST_F(VeltrixViews, WritesThePictures) {
   const std::string dir = vxtest::ScratchDir("views");
   std::string error;

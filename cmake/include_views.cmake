@@ -42,3 +42,21 @@ function(vx_sim_layer name)
   # The program and the tests use the host's internals too, so the library exports all of it.
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET default VISIBILITY_INLINES_HIDDEN OFF)
 endfunction()
+
+# vx_system_headers(TARGET HEADER): the folder of a header-only Debian package under /usr/include (CLI for
+# CLI11, stb for stb), as a view of that folder alone, so the MinGW build can use it without seeing the
+# host's C library headers. HEADER names a file in it (CLI/CLI.hpp).
+function(vx_system_headers target header)
+  string(REGEX REPLACE "/.*" "" folder ${header})
+  string(MAKE_C_IDENTIFIER ${folder} var)
+  find_path(VX_HEADERS_${var} ${header} PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+  if(NOT VX_HEADERS_${var})
+    message(FATAL_ERROR "${header} not found under /usr/include (scripts/packages.sh lists the package)")
+  endif()
+  set(view ${CMAKE_BINARY_DIR}/include-views/system-${folder})
+  if(NOT EXISTS ${view}/${folder})
+    file(MAKE_DIRECTORY ${view})
+    file(CREATE_LINK ${VX_HEADERS_${var}}/${folder} ${view}/${folder} SYMBOLIC)
+  endif()
+  target_include_directories(${target} SYSTEM PRIVATE ${view})
+endfunction()

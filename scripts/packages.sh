@@ -1,7 +1,7 @@
 # Sourced by the other scripts: makes sure the Debian packages a build needs are there.
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev fonts-liberation2"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev libcli11-dev fonts-liberation2"
 
 vx_missing_packages() {
   missing=""

@@ -1,10 +1,12 @@
 #include "sim/program/cli.h"
 
+#include <CLI/CLI.hpp>
+
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "sim/program/run.h"
 
@@ -26,17 +28,90 @@ const char kUsage[] =
     "  --png DIR        write the focus vessel's painted textures, cockpit map and side views\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       where meshes and textures are (default: data beside the program)\n"
-    "  --quiet          no progress bar and no warnings on standard error\n";
+    "  --quiet          no progress bar and no warnings on standard error\n"
+    "\n"
+    "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n";
 
 namespace {
 
-bool ParsePositive(const char* text, double* out) {
+const char kSeeHelp[] = "see veltrix-sim --help";
+
+// The options of `run`. CLI11 splits the words (`--opt value`, `--opt=value`, the command); the values
+// are checked here so every message names the option and says what it needs.
+struct TextOption {
+  const char* name;
+  std::string RunOptions::*target;
+};
+struct NumberOption {
+  const char* name;
+  double RunOptions::*target;
+};
+struct FlagOption {
+  const char* name;
+  bool RunOptions::*target;
+};
+
+const TextOption kTextOptions[] = {
+    {"--script", &RunOptions::script},       {"--save", &RunOptions::save},
+    {"--trace", &RunOptions::trace},         {"--record", &RunOptions::record_dir},
+    {"--playback", &RunOptions::playback_dir}, {"--png", &RunOptions::png_dir},
+    {"--modules", &RunOptions::modules_dir}, {"--data", &RunOptions::data_dir},
+};
+const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until}, {"--dt", &RunOptions::dt}};
+const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}};
+
+bool ParsePositive(const std::string& text, double* out) {
   char* end = nullptr;
   errno = 0;
-  double value = std::strtod(text, &end);
-  if (end == text || *end || errno == ERANGE || !std::isfinite(value) || value <= 0) return false;
+  double value = std::strtod(text.c_str(), &end);
+  if (end == text.c_str() || *end || errno == ERANGE || !std::isfinite(value) || value <= 0) return false;
   *out = value;
   return true;
+}
+
+// `--save --quiet` would otherwise write a file named --quiet. A file of such a name is still reachable
+// as ./--quiet; a negative number is a value, not an option.
+bool LooksLikeOption(const std::string& value) {
+  if (value.size() < 2 || value[0] != '-') return false;
+  return value[1] == '-' || std::isalpha(static_cast<unsigned char>(value[1]));
+}
+
+// The one value of a value option given at most once; false with a message otherwise.
+bool SingleValue(const char* name, const CLI::Option& option, std::string* value, std::string* error) {
+  const std::vector<std::string>& results = option.results();
+  if (results.size() > 1) {
+    *error = std::string(name) + " is given " + std::to_string(results.size()) + " times; give it once";
+    return false;
+  }
+  *value = results.front();
+  if (value->empty()) {
+    *error = std::string(name) + " needs a value";
+    return false;
+  }
+  return true;
+}
+
+std::string OptionValueError(const char* name, const std::string& value) {
+  return std::string(name) + " needs a value, and '" + value + "' is an option (a file of that name is ./" + value +
+         ")";
+}
+
+// CLI11 reports a missing value or a value given to a flag as "NAME..." (a flag's without its dashes):
+// said here in our words.
+std::string MismatchMessage(const std::string& what) {
+  std::string name = what.substr(0, what.find_first_of(": "));
+  if (name.compare(0, 2, "--") != 0) name = "--" + name;
+  for (const TextOption& o : kTextOptions) {
+    if (name == o.name) return name + " needs a value";
+  }
+  for (const NumberOption& o : kNumberOptions) {
+    if (name == o.name) return name + " needs a value";
+  }
+  for (const FlagOption& o : kFlagOptions) {
+    if (name == o.name) return name + " takes no value";
+  }
+  if (name == "--help" || name == "--version") return name + " takes no value";
+  return what;
 }
 
 }  // namespace
@@ -47,67 +122,112 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     *error = "no command given";
     return false;
   }
-  std::string first = argv[1];
-  if (first == "--help" || first == "-h" || first == "--version") {
-    *command = first == "--version" ? Command::kVersion : Command::kHelp;
-    if (argc == 2) return true;
-    *error = first + " takes no arguments";
+  // Our own usage text, not CLI11's generated help; words CLI11 does not know come back to us.
+  CLI::App app("", "veltrix-sim");
+  app.set_help_flag();
+  app.allow_extras();
+  app.allow_windows_style_options(false);  // /path is a path on every platform, never an option
+  app.require_subcommand(0, 1);
+  CLI::Option* help = app.add_flag("--help,-h")->disable_flag_override();
+  CLI::Option* version = app.add_flag("--version")->disable_flag_override();
+  CLI::App* run = app.add_subcommand("run");
+  run->set_help_flag();
+  run->allow_extras();
+  CLI::Option* run_help = run->add_flag("--help,-h")->disable_flag_override();
+  CLI::Option* scenario = run->add_option("SCENARIO");
+  std::vector<CLI::Option*> text, number, flag;
+  for (const TextOption& o : kTextOptions) {
+    text.push_back(run->add_option(o.name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+  }
+  for (const NumberOption& o : kNumberOptions) {
+    number.push_back(run->add_option(o.name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
+  }
+  for (const FlagOption& o : kFlagOptions) flag.push_back(run->add_flag(o.name)->disable_flag_override());
+
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ArgumentMismatch& e) {
+    *error = MismatchMessage(e.what());
+    return false;
+  } catch (const CLI::ParseError& e) {
+    *error = e.what();
     return false;
   }
-  if (first != "run") {
-    *error = "unknown command '" + first + "'";
+
+  if (help->count() || version->count()) {
+    const char* given = help->count() ? "--help" : "--version";
+    if (help->count() + version->count() > 1 || run->parsed() || !app.remaining().empty()) {
+      *error = std::string(given) + " takes no arguments";
+      return false;
+    }
+    *command = help->count() ? Command::kHelp : Command::kVersion;
+    return true;
+  }
+  if (!run->parsed()) {
+    *error = app.remaining().empty() ? "no command given" : "unknown command '" + app.remaining().front() + "'";
     return false;
   }
   *command = Command::kRun;
-  struct TextOption {
-    const char* name;
-    std::string* target;
-  };
-  const TextOption text_options[] = {{"--script", &options->script},       {"--save", &options->save},
-                                     {"--trace", &options->trace},         {"--record", &options->record_dir},
-                                     {"--playback", &options->playback_dir}, {"--png", &options->png_dir},
-                                     {"--modules", &options->modules_dir}, {"--data", &options->data_dir}};
-  for (int i = 2; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--quiet") {
-      options->quiet = true;
-      continue;
-    }
-    if (arg == "--until" || arg == "--dt") {
-      if (i + 1 >= argc) {
-        *error = arg + " needs a value";
-        return false;
-      }
-      double* target = arg == "--until" ? &options->until : &options->dt;
-      if (!ParsePositive(argv[++i], target)) {
-        *error = arg + " needs a positive number of seconds, not '" + argv[i] + "'";
-        return false;
-      }
-      continue;
-    }
-    bool matched = false;
-    for (const TextOption& option : text_options) {
-      if (arg != option.name) continue;
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        *error = arg + " needs a value";
-        return false;
-      }
-      *option.target = argv[++i];
-      matched = true;
-    }
-    if (matched) continue;
-    if (!arg.empty() && arg[0] == '-') {
-      *error = "unknown option '" + arg + "'";
-      return false;
-    }
-    if (!options->scenario.empty()) {
-      *error = "more than one scenario given ('" + options->scenario + "', '" + arg + "')";
-      return false;
-    }
-    options->scenario = arg;
+  if (run_help->count()) {
+    *command = Command::kHelp;
+    return true;
   }
+  if (!app.remaining().empty()) {
+    *error = "unexpected argument '" + app.remaining().front() + "'";
+    return false;
+  }
+  for (const std::string& extra : run->remaining()) {
+    if (LooksLikeOption(extra)) {
+      *error = "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+      return false;
+    }
+    *error = scenario->count() ? "more than one scenario given ('" + scenario->results().front() + "', '" + extra + "')"
+                               : "unexpected argument '" + extra + "'";
+    return false;
+  }
+  if (scenario->count()) options->scenario = scenario->results().front();
+
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char* name = kTextOptions[i].name;
+    if (!text[i]->count()) continue;
+    std::string value;
+    if (!SingleValue(name, *text[i], &value, error)) return false;
+    if (LooksLikeOption(value)) {
+      *error = OptionValueError(name, value);
+      return false;
+    }
+    options->*kTextOptions[i].target = value;
+  }
+  for (std::size_t i = 0; i < number.size(); ++i) {
+    const char* name = kNumberOptions[i].name;
+    if (!number[i]->count()) continue;
+    std::string value;
+    if (!SingleValue(name, *number[i], &value, error)) return false;
+    if (!ParsePositive(value, &(options->*kNumberOptions[i].target))) {
+      *error = LooksLikeOption(value) ? OptionValueError(name, value)
+                                      : std::string(name) + " needs a positive number of seconds, not '" + value + "'";
+      return false;
+    }
+  }
+  for (std::size_t i = 0; i < flag.size(); ++i) {
+    if (flag[i]->count() > 1) {
+      *error = std::string(kFlagOptions[i].name) + " is given " + std::to_string(flag[i]->count()) +
+               " times; give it once";
+      return false;
+    }
+    options->*kFlagOptions[i].target = flag[i]->count() == 1;
+  }
+
   if (options->scenario.empty() && options->playback_dir.empty()) {
     *error = "run needs a SCENARIO (or --playback DIR)";
+    return false;
+  }
+  if (!options->scenario.empty() && !options->playback_dir.empty()) {
+    *error = "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario";
+    return false;
+  }
+  if (!options->record_dir.empty() && !options->playback_dir.empty()) {
+    *error = "--record and --playback cannot be combined";
     return false;
   }
   return true;
@@ -118,7 +238,7 @@ int RunCommandLine(int argc, char** argv) {
   RunOptions options;
   std::string error;
   if (!ParseCommandLine(argc, argv, &command, &options, &error)) {
-    std::fprintf(stderr, "veltrix-sim: %s\n%s", error.c_str(), kUsage);
+    std::fprintf(stderr, "veltrix-sim: %s\n%s\n", error.c_str(), kSeeHelp);
     return 2;
   }
   switch (command) {

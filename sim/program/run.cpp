@@ -31,12 +31,6 @@ void PrintSummary(Flight& flight) {
 }  // namespace
 
 int Run(const RunOptions& options) {
-  if (!options.scenario.empty() && !options.playback_dir.empty()) {
-    return Fail(2, "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario");
-  }
-  if (!options.record_dir.empty() && !options.playback_dir.empty()) {
-    return Fail(2, "--record and --playback cannot be combined");
-  }
   FlightInputs inputs;
   std::string error;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);

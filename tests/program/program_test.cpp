@@ -10,39 +10,6 @@ namespace {
 
 std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
 
-TEST(ProgramTest, HelpAndVersion) {
-  ProgramResult help = RunSim({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_NE(help.out.find("usage: veltrix-sim run SCENARIO"), std::string::npos) << help.out;
-  ProgramResult version = RunSim({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.compare(0, 12, "veltrix-sim "), 0) << version.out;
-}
-
-TEST(ProgramTest, BadUsageExitsWithTwoAndSaysWhy) {
-  struct Case {
-    std::vector<std::string> args;
-    const char* message;
-  };
-  const Case cases[] = {
-      {{}, "no command given"},
-      {{"fly"}, "unknown command 'fly'"},
-      {{"run"}, "run needs a SCENARIO"},
-      {{"run", Demo(), "--until"}, "--until needs a value"},
-      {{"run", Demo(), "--dt", "-1"}, "--dt needs a positive number"},
-      {{"run", Demo(), "--dt", "0"}, "--dt needs a positive number"},
-      {{"run", Demo(), "--until", "abc"}, "--until needs a positive number"},
-      {{"run", Demo(), "--wobble"}, "unknown option '--wobble'"},
-      {{"run", Demo(), Demo()}, "more than one scenario"},
-      {{"--help", "x"}, "--help takes no arguments"},
-  };
-  for (const Case& c : cases) {
-    ProgramResult r = RunSim(c.args);
-    EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
-  }
-}
-
 TEST(ProgramTest, DemoRunSavesAScenarioThatLoadsAgain) {
   std::string dir = ScratchDir("demo-save");
   std::string first = dir + "/out.scn", second = dir + "/again.scn";

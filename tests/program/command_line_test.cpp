@@ -1,0 +1,92 @@
+// The command line as its users meet it: the conventional forms, help, and one-line usage errors.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+
+// Standard error is a text stream on Windows: its lines end in CR LF there.
+std::string WithoutCarriageReturns(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
+
+TEST(CommandLineTest, HelpVersionAndRunHelp) {
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"run", "--help"},
+                                               {"run", Demo(), "--until", "1", "--help"}}) {
+    ProgramResult help = RunSim(args);
+    EXPECT_EQ(help.status, 0) << args.back();
+    EXPECT_EQ(help.out.compare(0, 31, "usage: veltrix-sim run SCENARIO"), 0) << help.out;
+    EXPECT_EQ(help.err, "");
+  }
+  ProgramResult version = RunSim({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.compare(0, 12, "veltrix-sim "), 0) << version.out;
+}
+
+TEST(CommandLineTest, AValueFollowsItsOptionOrIsJoinedToIt) {
+  std::string dir = ScratchDirForCurrentTest();
+  ProgramResult joined = RunSim({"run", "--until=0.5", "--dt=0.25", "--save=" + dir + "/joined.scn", "--quiet", Demo()});
+  ASSERT_EQ(joined.status, 0) << joined.err;
+  ProgramResult apart = RunSim({"run", Demo(), "--until", "0.5", "--dt", "0.25", "--save", dir + "/apart.scn"});
+  ASSERT_EQ(apart.status, 0) << apart.err;
+  EXPECT_NE(apart.out.find("flew 0.50 s in 2 steps"), std::string::npos) << apart.out;
+  EXPECT_EQ(ReadText(dir + "/joined.scn"), ReadText(dir + "/apart.scn"));
+}
+
+TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
+  std::string dir = ScratchDirForCurrentTest();
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{}, "no command given"},
+      {{"fly"}, "unknown command 'fly'"},
+      {{"run"}, "run needs a SCENARIO (or --playback DIR)"},
+      {{"run", Demo(), "--until"}, "--until needs a value"},
+      {{"run", Demo(), "--save="}, "--save needs a value"},
+      {{"run", Demo(), "--save", ""}, "--save needs a value"},
+      {{"run", Demo(), "--dt", "-1"}, "--dt needs a positive number of seconds, not '-1'"},
+      {{"run", Demo(), "--dt=0"}, "--dt needs a positive number of seconds, not '0'"},
+      {{"run", Demo(), "--until", "abc"}, "--until needs a positive number of seconds, not 'abc'"},
+      {{"run", Demo(), "--until", "1e999"}, "--until needs a positive number of seconds, not '1e999'"},
+      {{"run", Demo(), "--wobble"}, "unknown option '--wobble'"},
+      {{"run", Demo(), "--wobble=3"}, "unknown option '--wobble'"},
+      {{"run", Demo(), Demo()}, "more than one scenario given ('" + Demo() + "', '" + Demo() + "')"},
+      {{"run", Demo(), "--until", "1", "--until", "2"}, "--until is given 2 times; give it once"},
+      {{"run", Demo(), "--save", "a.scn", "--save=b.scn"}, "--save is given 2 times; give it once"},
+      {{"run", Demo(), "--quiet", "--quiet"}, "--quiet is given 2 times; give it once"},
+      {{"run", Demo(), "--quiet=yes"}, "--quiet takes no value"},
+      {{"run", Demo(), "--save", "--quiet"},
+       "--save needs a value, and '--quiet' is an option (a file of that name is ./--quiet)"},
+      {{"run", Demo(), "--trace=-q"}, "--trace needs a value, and '-q' is an option (a file of that name is ./-q)"},
+      {{"run", Demo(), "--until", "--quiet"},
+       "--until needs a value, and '--quiet' is an option (a file of that name is ./--quiet)"},
+      {{"run", Demo(), "--playback", dir}, "give a SCENARIO or --playback DIR, not both"},
+      {{"run", "--playback", dir, "--record", dir + "/rec"}, "--record and --playback cannot be combined"},
+      {{"--help", "x"}, "--help takes no arguments"},
+      {{"--version", "run", Demo()}, "--version takes no arguments"},
+      {{"run", "--until", "1", "/no/such/option/either.scn", "/x.scn"},
+       "more than one scenario given ('/no/such/option/either.scn', '/x.scn')"},
+  };
+  for (const Case& c : cases) {
+    ProgramResult r = RunSim(c.args);
+    std::string err = WithoutCarriageReturns(r.err);
+    EXPECT_EQ(r.status, 2) << c.message;
+    EXPECT_EQ(err.compare(0, 13 + c.message.size(), "veltrix-sim: " + c.message), 0) << err;
+    EXPECT_EQ(err.substr(err.find('\n')), "\nsee veltrix-sim --help\n") << err;
+    EXPECT_EQ(r.out, "");
+  }
+  EXPECT_FALSE(Exists(sim::ProgramDirectory() + "/--quiet"));
+  EXPECT_FALSE(Exists(dir + "/rec"));
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -199,6 +199,8 @@ void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
   Vessel* target = status ? static_cast<Vessel*>(status) : &V(hVessel);
   if (kind == sim::HostItemKind::kMalformed) {
     target->simulation().Warn(target->name() + ": " + error + ", line ignored");
+  } else if (kind == sim::HostItemKind::kNone) {
+    target->simulation().NoteUnreadItem(line);
   } else {
     sim::ApplyHostItem(item, target);
   }

@@ -30,7 +30,7 @@ struct ScriptEvent {
   int line = 0;
   double time = 0;
   ScriptEventKind kind = ScriptEventKind::kKey;
-  std::string vessel;  // empty: the first vessel of the scenario
+  std::string vessel;  // empty: the focus vessel when the event is applied
   int code = 0;        // key code, area id, or thruster group type (3..14)
   bool down = true;    // key: pressed, or released with "up"
   int event = 1;       // click: mouse event value (1 = left-button press)

@@ -6,7 +6,6 @@
 #include "sim/program/png_outputs.h"
 #include "sim/program/progress.h"
 #include "sim/program/pump_probe.h"
-#include "sim/world/thruster_groups.h"
 
 namespace sim {
 namespace {
@@ -48,48 +47,6 @@ bool Flight::SetUp(std::string* error) {
     }
   }
   start_propellant_ = TotalPropellant(*simulation_);
-  return true;
-}
-
-Vessel* Flight::Target(const std::string& name) const {
-  if (name.empty()) return simulation_->vessels().front().get();
-  return simulation_->FindVessel(name);
-}
-
-void Flight::SetThrust(Vessel* vessel, int group, double level) {
-  if (!vessel || !SetGroupLevel(*vessel, static_cast<THGROUP_TYPE>(group), level)) return;
-  if (recorder_.recording()) recorder_.AddInput(RecordedInput{simulation_->time(), vessel->name(), group, level});
-}
-
-bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
-  Vessel* vessel = Target(event.vessel);
-  switch (event.kind) {
-    case ScriptEventKind::kKey:
-      simulation_->PressKey(vessel, static_cast<DWORD>(event.code), event.down);
-      break;
-    case ScriptEventKind::kClick:
-    case ScriptEventKind::kClickAt: {
-      if (vessel != simulation_->focus()) {
-        simulation_->Warn(inputs_.script.path + ":" + std::to_string(event.line) + ": the cockpit is " +
-                          (simulation_->focus() ? simulation_->focus()->name() : std::string("nobody")) +
-                          "'s, click ignored");
-        break;
-      }
-      int area = event.kind == ScriptEventKind::kClick ? event.code : simulation_->cockpit_host().PickAt(event.u, event.v);
-      if (area != 0) simulation_->cockpit_host().Click(area, event.kind == ScriptEventKind::kClick ? event.event : 1);
-      break;
-    }
-    case ScriptEventKind::kThrust:
-      SetThrust(vessel, event.code, event.level);
-      break;
-    case ScriptEventKind::kFocus:
-      simulation_->SetFocus(simulation_->FindVessel(event.text));
-      break;
-    case ScriptEventKind::kSave:
-      if (!WriteScenarioFile(event.text, simulation_->Save(inputs_.scenario.description), error)) return false;
-      summary_.files.push_back(event.text);
-      break;
-  }
   return true;
 }
 

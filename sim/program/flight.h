@@ -37,6 +37,7 @@ class Flight {
  private:
   void ApplyDueEvents(double t0);
   bool ApplyScriptEvent(const ScriptEvent& event, std::string* error);
+  void ApplyClick(const ScriptEvent& event, Vessel* vessel);
   void SetThrust(Vessel* vessel, int group, double level);
   bool WriteOutputs(std::string* error);
   Vessel* Target(const std::string& name) const;

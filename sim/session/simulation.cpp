@@ -41,9 +41,12 @@ Vessel* Simulation::CreateVessel(const std::string& name, const std::string& cla
   vessels_.push_back(std::move(vessel));
 
   iface->clbkSetClassCaps(nullptr);
+  unread_items_.clear();
   if (lines) {
     ScenarioReader reader(lines);
+    loading_ = &reader;
     iface->clbkLoadStateEx(&reader, result);
+    loading_ = nullptr;
   }
   iface->clbkPostCreation();
   return result;
@@ -55,6 +58,11 @@ bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) 
     if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {
       *error = scenario.path + ":" + std::to_string(ship.line) + ": " + why;
       return false;
+    }
+    for (const ScenarioLine& item : unread_items_) {
+      std::string key = item.text.substr(0, item.text.find_first_of(" \t"));
+      Warn(scenario.path + ":" + std::to_string(item.line) + ": item '" + key + "' of vessel '" + ship.name +
+           "' is read by neither the host nor module " + ship.class_name + ", ignored");
     }
   }
   for (const auto& vessel : vessels_) {
@@ -171,6 +179,14 @@ int Simulation::PressKey(Vessel* vessel, DWORD key, bool down) {
   char kstate[256] = {};
   if (down && key < 256) kstate[key] = static_cast<char>(0x80);
   return vessel->iface()->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+void Simulation::NoteUnreadItem(const char* line) {
+  if (!*line) return;
+  ScenarioLine item;
+  item.line = loading_ ? loading_->current_line() : 0;
+  item.text = line;
+  unread_items_.push_back(std::move(item));
 }
 
 void Simulation::Warn(const std::string& message) {

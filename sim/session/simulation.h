@@ -94,6 +94,10 @@ class Simulation {
   void Warn(const std::string& message);
   const std::vector<std::string>& warnings() const { return warnings_; }
 
+  // A scenario line the vessel's module handed back to the host's parser and the host does not know
+  // either: read by no one. Kept with its file line while the vessel's lines are being read.
+  void NoteUnreadItem(const char* line);
+
  private:
   SimulationOptions options_;
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made
@@ -106,6 +110,8 @@ class Simulation {
   std::vector<std::unique_ptr<Vessel>> vessels_;
   Physics physics_;
   std::vector<std::string> warnings_;
+  const ScenarioReader* loading_ = nullptr;  // the lines of the vessel being created
+  std::vector<ScenarioLine> unread_items_;   // of the vessel last created
   std::vector<RecordedEvent> event_log_;
   bool playback_ = false;
   Recorder* recorder_ = nullptr;

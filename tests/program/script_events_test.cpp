@@ -1,0 +1,83 @@
+// Script events as the program applies them: where an unaddressed event goes, and the warnings for
+// input that would otherwise do nothing without a word.
+#include <gtest/gtest.h>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+const char kTwoTankers[] = "BEGIN_SHIPS\nA:VELTRIX\nEND\nB:VELTRIX\nEND\nEND_SHIPS\n";
+
+TEST(ScriptEventsTest, AnEventWithoutAVesselGoesToTheFocusVessel) {
+  std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/two.scn", kTwoTankers);
+  WriteText(dir + "/focus.inp",
+            "0.5 key 25\n"    // A has the focus from the start
+            "1.0 focus B\n"
+            "1.5 key 25\n"    // B's pump key now
+            "2.0 click 39\n"  // B's cockpit: its pump switch stows B's pipe
+            "2.5 @A thrust forward 1\n");
+  ProgramResult r = RunSim({"run", dir + "/two.scn", "--script", dir + "/focus.inp", "--until", "3", "--trace",
+                            dir + "/t.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  std::string trace = ReadText(dir + "/t.csv");
+  EXPECT_NE(trace.find("\n0.5200,A,3,0.0030,"), std::string::npos) << trace.substr(0, 300);
+  EXPECT_NE(trace.find("\n0.5200,B,0,0.0000,"), std::string::npos);
+  EXPECT_NE(trace.find("\n1.5200,B,3,0.0030,"), std::string::npos);
+  EXPECT_NE(trace.find("\n2.0200,B,2,"), std::string::npos);
+  EXPECT_NE(trace.find("\n2.0200,A,3,"), std::string::npos);  // A's pipe still on its way out
+  EXPECT_NE(trace.find("\n3.0000,B,"), std::string::npos);
+  EXPECT_NE(trace.find(",B,0,0.0000,0.0000,1080.000,0\n"), std::string::npos);  // B never thrusted
+}
+
+TEST(ScriptEventsTest, InputThatWouldDoNothingIsWarnedAtItsFileAndLine) {
+  std::string dir = ScratchDirForCurrentTest();
+  struct Case {
+    const char* item;    // a line in vessel A, at line 3 of the scenario
+    const char* script;  // one event, at line 1 of the script
+    std::string warning;
+  };
+  const Case cases[] = {
+      {"POSITION 20 0 5", "", "two.scn:3: item 'POSITION' of vessel 'A' is read by neither the host nor module "
+                              "VELTRIX, ignored"},
+      {"pos 1 2 3", "", "two.scn:3: item 'pos' of vessel 'A' is read by neither the host nor module VELTRIX, ignored"},
+      {"POS 1 2 3", "0.5 click 99", "events.inp:1: click 99: A's cockpit has no click area 99, ignored"},
+      {"POS 1 2 3", "0.5 click-at 5000 5000",
+       "events.inp:1: click-at 5000 5000 reaches no click area of A's cockpit, ignored"},
+      {"POS 1 2 3", "0.5 click 39 2", "events.inp:1: click 39 2: area 39 does not take mouse event 2, ignored"},
+      {"POS 1 2 3", "0.5 @B click 39", "events.inp:1: the cockpit is A's, click ignored"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    std::string run = ScratchDir("case-" + std::to_string(n++));
+    WriteText(run + "/two.scn", std::string("BEGIN_SHIPS\nA:VELTRIX\n  ") + c.item + "\nEND\nB:VELTRIX\nEND\nEND_SHIPS\n");
+    WriteText(run + "/events.inp", c.script);
+    ProgramResult r = RunSim({"run", run + "/two.scn", "--script", run + "/events.inp", "--until", "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string expected = "warning: " + run + "/" + c.warning;
+    EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
+    EXPECT_EQ(r.err.find("warning"), r.err.rfind("warning")) << r.err;  // that one warning only
+  }
+}
+
+TEST(ScriptEventsTest, TheDemoFlightGivesNoWarning) {
+  std::string data = sim::ProgramDirectory() + "/data";
+  std::string dir = ScratchDirForCurrentTest();
+  // Its mid-flight save names a plain file: into this test's folder, not the program's.
+  std::string script = ReadText(data + "/Scripts/demo.inp");
+  std::size_t save = script.find(" save midflight.scn");
+  ASSERT_NE(save, std::string::npos);
+  script.replace(save, 19, " save " + dir + "/midflight.scn");
+  WriteText(dir + "/demo.inp", script);
+  ProgramResult r = RunSim({"run", data + "/Scenarios/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
+                            "--save", dir + "/final.scn"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
+  EXPECT_TRUE(Exists(dir + "/midflight.scn"));
+}
+
+}  // namespace
+}  // namespace vxtest

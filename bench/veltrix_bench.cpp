@@ -1,14 +1,15 @@
-// Speed and heap use of the module's step callback, the cockpit repaint and the headless host.
+// Speed and heap use of the module's step callback and the cockpit repaint; fleets are in fleet_bench.cpp.
 // Run: build/native/bin/veltrix_bench --benchmark_min_time=0.2
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/alloc_count.h"
 #include "bench/bench_session.h"
-#include "tests/fixtures/alloc_tracker.h"
 
 namespace {
 
@@ -21,16 +22,7 @@ class EmptyVessel final : public VESSEL2 {
   void clbkPostStep(double, double, double) override {}
 };
 
-const int kCountedRuns = 100;
-
-// Heap allocations per call of run, over kCountedRuns calls outside the timed loop: the benchmark
-// library allocates around its own loop, which would show here otherwise.
-template <typename Run>
-double AllocsPer(Run run) {
-  vxtest::AllocCounts before = vxtest::Allocations();
-  for (int i = 0; i < kCountedRuns; ++i) run();
-  return static_cast<double>(vxtest::Allocations().news - before.news) / kCountedRuns;
-}
+using vxbench::AllocsPer;
 
 const int kCallbackFleet = 16;
 
@@ -109,46 +101,27 @@ void BM_CockpitFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_CockpitFrame)->Unit(benchmark::kMicrosecond);
 
-// n VELTRIX on a 10 m grid, far from docking with each other; the first is the focus.
-std::unique_ptr<sim::Simulation> Fleet(int n) {
+// The floor of a repaint: copying as many bytes as it writes (every area redrawn each frame, restored
+// from its background first, and the HUD surface) from one buffer to another.
+void BM_RepaintMemcpyFloor(benchmark::State& state) {
   auto sim = vxbench::NewSession();
-  int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
-  for (int i = 0; i < n; ++i) {
-    sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-    v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
+  sim->SetFocus(vxbench::CreateVeltrix(*sim, "Tanker-1"));
+  std::size_t bytes = 0;
+  for (const sim::TextureArea& area : sim->cockpit().texture_areas()) {
+    if (!(area.redraw & PANEL_REDRAW_ALWAYS)) continue;
+    bytes += static_cast<std::size_t>(area.rect.right - area.rect.left) * (area.rect.bottom - area.rect.top) * 4;
   }
-  sim->SetFocus(sim->vessels().front().get());
-  return sim;
+  const sim::Surface& hud = sim->cockpit_host().hud_surface();
+  bytes += static_cast<std::size_t>(hud.width()) * hud.height() * 4;
+  std::vector<unsigned char> from(bytes, 1), to(bytes);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), bytes);
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
 }
-
-void RunSteps(benchmark::State& state, sim::Simulation& sim, int n) {
-  for (int i = 0; i < 10; ++i) sim.Step(kDt);  // buffers sized, glyphs cached
-  for (auto _ : state) sim.Step(kDt);
-  double steps = static_cast<double>(state.iterations());
-  state.counters["sim-s/s"] = benchmark::Counter(steps * kDt, benchmark::Counter::kIsRate);
-  // Inverted rate of vessel-steps in units of 1e9: nanoseconds per vessel-step.
-  state.counters["ns/vessel-step"] =
-      benchmark::Counter(steps * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/step"] = AllocsPer([&] { sim.Step(kDt); });
-}
-
-// The headless host: physics, docking and both step callbacks, no cockpit.
-void BM_HeadlessStep(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
-  auto sim = Fleet(n);
-  sim->set_cockpit_frames(false);
-  RunSteps(state, *sim, n);
-}
-// Rates per wall second.
-BENCHMARK(BM_HeadlessStep)->Arg(1)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-
-// One vessel with its cockpit repainted every step.
-void BM_StepWithFrames(benchmark::State& state) {
-  auto sim = Fleet(1);
-  sim->set_cockpit_frames(true);
-  RunSteps(state, *sim, 1);
-}
-BENCHMARK(BM_StepWithFrames)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RepaintMemcpyFloor)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,0 +1,139 @@
+// Fleets on the headless host: the step of idle and firing fleets from 1 to 100,000 vessels, its floor
+// (a loop over the same fleet reading what the step reads), a whole one-step run with its teardown,
+// and a crowd of vessels at one point.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/alloc_count.h"
+#include "bench/bench_session.h"
+#include "sim/world/thruster_groups.h"
+
+namespace {
+
+using vxbench::AllocsPer;
+
+const double kDt = 0.02;  // 50 Hz
+
+// n VELTRIX on a 10 m grid, far from docking with each other; the first is the focus.
+std::unique_ptr<sim::Simulation> Fleet(int n) {
+  auto sim = vxbench::NewSession();
+  int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
+  for (int i = 0; i < n; ++i) {
+    sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
+    v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
+  }
+  sim->SetFocus(sim->vessels().front().get());
+  return sim;
+}
+
+void ReportPerVesselStep(benchmark::State& state, int n) {
+  double steps = static_cast<double>(state.iterations());
+  state.counters["sim-s/s"] = benchmark::Counter(steps * kDt, benchmark::Counter::kIsRate);
+  // Inverted rate of vessel-steps in units of 1e9: nanoseconds per vessel-step.
+  state.counters["ns/vessel-step"] =
+      benchmark::Counter(steps * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void RunSteps(benchmark::State& state, sim::Simulation& sim, int n) {
+  for (int i = 0; i < 10; ++i) sim.Step(kDt);  // buffers sized, glyphs cached
+  for (auto _ : state) sim.Step(kDt);
+  ReportPerVesselStep(state, n);
+  state.counters["allocs/step"] = AllocsPer([&] { sim.Step(kDt); }, n > 10000 ? 10 : vxbench::kCountedRuns);
+}
+
+// The headless host: physics, docking and both step callbacks, no cockpit; every thruster idle.
+void BM_HeadlessStep(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  auto sim = Fleet(n);
+  sim->set_cockpit_frames(false);
+  RunSteps(state, *sim, n);
+}
+// Rates per wall second.
+BENCHMARK(BM_HeadlessStep)->Arg(1)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// 100,000 vessels take seconds to make: a fixed number of steps, the fleet made once.
+const int kBigFleet = 100000;
+const int kBigFleetSteps = 30;
+BENCHMARK(BM_HeadlessStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+const int kSwing = 50;  // steps each way
+
+// Every vessel fires a rotation group, so every step burns propellant and turns every vessel: pitch up
+// for kSwing steps, then down as long, at a level that keeps the tanks from running dry over a run.
+void BM_FiringStep(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  auto sim = Fleet(n);
+  sim->set_cockpit_frames(false);
+  long step = 0;
+  auto fly = [&] {
+    if (step % kSwing == 0) {
+      bool up = (step / kSwing) % 2 == 0;
+      for (const auto& v : sim->vessels()) {
+        sim::SetGroupLevel(*v, up ? THGROUP_ATT_PITCHDOWN : THGROUP_ATT_PITCHUP, 0.0);
+        sim::SetGroupLevel(*v, up ? THGROUP_ATT_PITCHUP : THGROUP_ATT_PITCHDOWN, 0.05);
+      }
+    }
+    sim->Step(kDt);
+    ++step;
+  };
+  for (int i = 0; i < 10; ++i) fly();
+  for (auto _ : state) fly();
+  ReportPerVesselStep(state, n);
+  state.counters["allocs/step"] = AllocsPer(fly, n > 10000 ? 10 : vxbench::kCountedRuns);
+}
+BENCHMARK(BM_FiringStep)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiringStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of a fleet step: one pass over the same fleet reading what the step reads of each vessel
+// (pose, motion, mass, its tank, whether thrust may act, its port) and calling nothing.
+void BM_FleetLoopFloor(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  auto sim = Fleet(n);
+  for (auto _ : state) {
+    double sum = 0;
+    for (const auto& v : sim->vessels()) {
+      const sim::Kinematics& k = v->state;
+      sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def.empty_mass + v->def.pmi.x + v->PropellantMass() +
+             v->def.dock.pos.z + (v->thrust_may_act ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  ReportPerVesselStep(state, n);
+}
+BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A whole run as the program makes one: n vessels created, one step, the session torn down.
+void BM_OneStepRun(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  double teardown_s = 0;
+  for (auto _ : state) {
+    auto sim = Fleet(n);
+    sim->set_cockpit_frames(false);
+    sim->Step(kDt);
+    auto start = std::chrono::steady_clock::now();
+    sim.reset();
+    teardown_s += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  }
+  state.counters["teardown-ms"] = 1e3 * teardown_s / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_OneStepRun)->Arg(10000)->Arg(100000)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// n vessels at one point, all alike: their ports coincide but face the same way, so none docks. 50 steps.
+void BM_CrowdAtOnePoint(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  auto sim = vxbench::NewSession();
+  for (int i = 0; i < n; ++i) vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
+  sim->set_cockpit_frames(false);
+  for (auto _ : state) {
+    for (int i = 0; i < 50; ++i) sim->Step(kDt);
+  }
+}
+BENCHMARK(BM_CrowdAtOnePoint)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->UseRealTime()->Unit(
+    benchmark::kMillisecond);
+
+}  // namespace

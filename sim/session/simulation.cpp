@@ -1,10 +1,12 @@
 #include "sim/session/simulation.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "sim/files/host_items.h"
 #include "sim/files/recorder.h"
 #include "sim/files/scenario_io.h"
+#include "sim/world/teardown_links.h"
 
 namespace sim {
 namespace {
@@ -79,23 +81,32 @@ bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) 
 }
 
 void Simulation::DestroyVessel(Vessel* vessel) {
-  for (auto it = vessels_.begin(); it != vessels_.end(); ++it) {
-    if (it->get() != vessel) continue;
-    for (const auto& other : vessels_) {
-      if (other->docked_to == vessel) other->docked_to = nullptr;
-    }
-    cockpit_host_.Forget(vessel);
-    Module* module = vessel->module();
-    if (vessel->iface()) module->exports().ovcExit(vessel->iface());
-    vessel->set_iface(nullptr, nullptr);
-    vessels_.erase(it);
-    modules_.Release(module);
-    return;
+  // Searched from the back: a fleet torn down from its end finds each vessel at once.
+  auto found = std::find_if(vessels_.rbegin(), vessels_.rend(), [&](const auto& v) { return v.get() == vessel; });
+  if (found == vessels_.rend()) return;
+  // A scenario can leave links one-sided (two vessels naming the same mate), so every vessel is looked at.
+  for (const auto& other : vessels_) {
+    if (other->docked_to == vessel) other->docked_to = nullptr;
   }
+  Remove(std::next(found).base());
 }
 
 void Simulation::DestroyAll() {
-  while (!vessels_.empty()) DestroyVessel(vessels_.back().get());
+  TeardownLinks links(vessels_);
+  while (!vessels_.empty()) {
+    links.Unlink(vessels_.back().get());
+    Remove(vessels_.end() - 1);
+  }
+}
+
+void Simulation::Remove(std::vector<std::unique_ptr<Vessel>>::iterator it) {
+  Vessel* vessel = it->get();
+  cockpit_host_.Forget(vessel);
+  Module* module = vessel->module();
+  if (vessel->iface()) module->exports().ovcExit(vessel->iface());
+  vessel->set_iface(nullptr, nullptr);
+  vessels_.erase(it);
+  modules_.Release(module);
 }
 
 Vessel* Simulation::FindVessel(const std::string& name) const {

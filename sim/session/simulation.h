@@ -55,7 +55,9 @@ class Simulation {
                        const std::vector<ScenarioLine>* lines, std::string* error);
   // Every vessel of a scenario, then the docking links between them. False with a message.
   bool LoadScenario(const ScenarioFile& scenario, std::string* error);
+  // Destroys one vessel: links to it are cleared, its module's exit is called. Linear in the vessels.
   void DestroyVessel(Vessel* vessel);
+  // Destroys every vessel from the last to the first, each as DestroyVessel does; linear in all.
   void DestroyAll();
 
   const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
@@ -99,6 +101,9 @@ class Simulation {
   void NoteUnreadItem(const char* line);
 
  private:
+  // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
+  void Remove(std::vector<std::unique_ptr<Vessel>>::iterator it);
+
   SimulationOptions options_;
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made
   CallTrace trace_;

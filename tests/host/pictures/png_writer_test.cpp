@@ -1,51 +1,27 @@
+// PNG files as other programs read them: decoded by libpng (natively, strict about checksums) or by
+// stb_image (under Wine), never by the writer's own code.
 #include "sim/pictures/png_writer.h"
 
 #include <gtest/gtest.h>
-
-#include "tests/fixtures/test_files.h"
-#include <png.h>
-#include <zlib.h>
-
 
 #include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "tests/fixtures/test_files.h"
+
+#if defined(_WIN32)
+#define STBI_ONLY_PNG
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+#else
+#include <png.h>
+#endif
+
 namespace sim {
 namespace {
-
-TEST(Checksums, KnownValues) {
-  const std::string digits = "123456789";
-  const auto* d = reinterpret_cast<const std::uint8_t*>(digits.data());
-  EXPECT_EQ(detail::Crc32(d, digits.size()), 0xCBF43926u);
-  EXPECT_EQ(detail::Crc32(d, 0), 0u);
-  const std::string wiki = "Wikipedia";
-  EXPECT_EQ(detail::Adler32(reinterpret_cast<const std::uint8_t*>(wiki.data()), wiki.size()), 0x11E60398u);
-  EXPECT_EQ(detail::Adler32(d, 0), 1u);
-}
-
-TEST(Checksums, MatchZlibOnLongInputAndWhenContinued) {
-  // Long runs of 0xFF push Adler-32's sums toward 32-bit overflow.
-  std::vector<std::uint8_t> data(200000, 0xFF);
-  for (size_t i = 0; i < data.size(); i += 3) data[i] = static_cast<std::uint8_t>(i * 131);
-  const uLong zcrc = crc32(0, data.data(), static_cast<uInt>(data.size()));
-  const uLong zadler = adler32(1, data.data(), static_cast<uInt>(data.size()));
-  EXPECT_EQ(detail::Crc32(data.data(), data.size()), zcrc);
-  EXPECT_EQ(detail::Adler32(data.data(), data.size()), zadler);
-  const size_t cut = 77777;
-  EXPECT_EQ(detail::Crc32(data.data() + cut, data.size() - cut, detail::Crc32(data.data(), cut)), zcrc);
-  EXPECT_EQ(detail::Adler32(data.data() + cut, data.size() - cut, detail::Adler32(data.data(), cut)), zadler);
-}
-
-TEST(Checksums, AdlerSumsDoNotOverflowOnAllOnes) {
-  // All 0xFF bytes grow Adler-32's second sum fastest; reducing too rarely wraps it past 32 bits.
-  const std::vector<std::uint8_t> ones(100000, 0xFF);
-  EXPECT_EQ(detail::Adler32(ones.data(), ones.size()), adler32(1, ones.data(), static_cast<uInt>(ones.size())));
-  const std::uint32_t high = 0xFFF0FFF0u;  // both sums at 65520, the largest they hold
-  EXPECT_EQ(detail::Adler32(ones.data(), ones.size(), high),
-            adler32(high, ones.data(), static_cast<uInt>(ones.size())));
-}
 
 class PngFile : public ::testing::Test {
  protected:
@@ -55,8 +31,19 @@ class PngFile : public ::testing::Test {
   std::string path_;
 };
 
-// Decodes with libpng, strict about checksums, into RGBA.
+// Decodes into RGBA (an opaque alpha added for RGB files).
 bool Decode(const std::string& path, int* width, int* height, std::vector<std::uint8_t>* rgba, std::string* why) {
+#if defined(_WIN32)
+  int channels = 0;
+  stbi_uc* pixels = stbi_load(path.c_str(), width, height, &channels, 4);
+  if (!pixels) {
+    *why = stbi_failure_reason();
+    return false;
+  }
+  rgba->assign(pixels, pixels + static_cast<std::size_t>(*width) * *height * 4);
+  stbi_image_free(pixels);
+  return true;
+#else
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -74,6 +61,7 @@ bool Decode(const std::string& path, int* width, int* height, std::vector<std::u
   *height = static_cast<int>(image.height);
   if (image.warning_or_error) *why = image.message;
   return image.warning_or_error == 0;
+#endif
 }
 
 class PngRoundTrip : public PngFile, public ::testing::WithParamInterface<std::pair<int, int>> {};
@@ -109,8 +97,7 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsOpaque) {
   }
 }
 
-// 1x1; a row wider than a stored block; a 65535-byte stream that fills one block exactly
-// (3 rows of 21844 pixels plus their filter bytes); several blocks; zlib stream over one IDAT chunk.
+// 1x1 and other small odd sizes, very wide rows, and pictures the size of the cockpit's.
 INSTANTIATE_TEST_SUITE_P(Sizes, PngRoundTrip,
                          ::testing::Values(std::make_pair(1, 1), std::make_pair(3, 2), std::make_pair(17000, 1),
                                            std::make_pair(21844, 3), std::make_pair(300, 100),
@@ -123,9 +110,27 @@ TEST_F(PngFile, StartsWithSignatureAndHeader) {
   std::ifstream in(path_, std::ios::binary);
   std::vector<unsigned char> head(33);
   ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), head.size()));
+  // 8 bits a sample, colour type 2 (RGB: the surfaces are opaque), deflate, adaptive filters, no interlace.
   const unsigned char expected[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0,    0,   0,   5,   0,    0,    0,    3,    8, 6, 0, 0,  0};
+                                    0,    0,   0,   5,   0,    0,    0,    3,    8, 2, 0, 0,  0};
   for (size_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(head[i], expected[i]) << i;
+}
+
+TEST_F(PngFile, IsCompressed) {
+  // A cockpit-sized picture of flat areas and a gradient: stored uncompressed it would be 1.44 MB.
+  Surface s(800, 600);
+  for (int y = 0; y < 600; ++y) {
+    for (int x = 0; x < 800; ++x) {
+      std::uint8_t* p = s.pixels() + (static_cast<size_t>(y) * 800 + x) * 4;
+      p[0] = static_cast<std::uint8_t>(x < 400 ? 40 : x / 4);
+      p[1] = static_cast<std::uint8_t>(y < 300 ? 200 : 10);
+      p[2] = 90;
+    }
+  }
+  std::string error;
+  ASSERT_TRUE(WritePng(path_, s, &error)) << error;
+  std::ifstream in(path_, std::ios::binary | std::ios::ate);
+  EXPECT_LT(static_cast<long>(in.tellg()), 800L * 600 * 3 / 50);
 }
 
 TEST_F(PngFile, EmptySurfaceIsRefused) {
@@ -135,11 +140,12 @@ TEST_F(PngFile, EmptySurfaceIsRefused) {
   EXPECT_NE(error.find("empty"), std::string::npos) << error;
 }
 
-TEST(WritePng, UnwritablePathIsAnError) {
+TEST(WritePng, UnwritablePathIsAnErrorWithItsReason) {
   Surface s(1, 1);
   std::string error;
   EXPECT_FALSE(WritePng("/nonexistent/dir/x.png", s, &error));
-  EXPECT_NE(error.find("/nonexistent/dir/x.png"), std::string::npos) << error;
+  EXPECT_NE(error.find("/nonexistent/dir/x.png: cannot create: "), std::string::npos) << error;
+  EXPECT_EQ(error.find("unknown reason"), std::string::npos) << error;
 }
 
 }  // namespace

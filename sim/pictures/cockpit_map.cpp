@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "sim/pictures/camera_clip.h"
 #include "sim/pictures/raster.h"
 #include "sim/pictures/side_view.h"
 
@@ -22,27 +23,6 @@ constexpr int kTextScale = 2;
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
   return s;
-}
-
-// Picture point with a depth that is linear across the picture (the reciprocal of the distance), made
-// negative so that nearer is smaller.
-Vec3 ToPicture(const CockpitCamera& camera, Vec3 c) {
-  return Vec3{camera.centre_u + camera.focal * c.x / c.z, camera.centre_v - camera.focal * c.y / c.z, -1 / c.z};
-}
-
-// The part of a camera-frame triangle in front of the near plane: 0, 3 or 4 corners.
-int ClipNear(const Vec3 in[3], Vec3 out[4]) {
-  int n = 0;
-  for (int i = 0; i < 3; ++i) {
-    const Vec3 a = in[i], b = in[(i + 1) % 3];
-    const bool a_in = a.z >= CockpitCamera::kNear, b_in = b.z >= CockpitCamera::kNear;
-    if (a_in) out[n++] = a;
-    if (a_in != b_in) {
-      const double t = (CockpitCamera::kNear - a.z) / (b.z - a.z);
-      out[n++] = a + (b - a) * t;
-    }
-  }
-  return n;
 }
 
 void DrawMeshes(Raster& raster, const Vessel& vessel, const CockpitCamera& camera) {

@@ -198,6 +198,13 @@ void Raster::ClearDepth() {
 }
 
 void Raster::FillTriangle(Vec3 a, Vec3 b, Vec3 c, Rgb colour) {
+  FillTriangle(a, b, c, [colour](double, double, Rgb* out) {
+    *out = colour;
+    return true;
+  });
+}
+
+void Raster::FillTriangle(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at) {
   if (!Finite(a) || !Finite(b) || !Finite(c)) return;
   Vec3 corners[kMaxClipped] = {a, b, c};
   int n = 3;
@@ -207,12 +214,12 @@ void Raster::FillTriangle(Vec3 a, Vec3 b, Vec3 c, Rgb colour) {
       break;
     }
   }
-  for (int i = 1; i + 1 < n; ++i) FillSnapped(corners[0], corners[i], corners[i + 1], colour);
+  for (int i = 1; i + 1 < n; ++i) FillSnapped(corners[0], corners[i], corners[i + 1], colour_at);
 }
 
 // Coverage from exact integer edge functions on corners snapped to 1/256 pixel: the two triangles
 // sharing an edge see it as exact opposites, so no pixel centre on it is lost to rounding.
-void Raster::FillSnapped(Vec3 a, Vec3 b, Vec3 c, Rgb colour) {
+void Raster::FillSnapped(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at) {
   const Fixed fa = Snap(a), fb = Snap(b), fc = Snap(c);
   std::int64_t area = FixedEdge(fa, fb, fc.x, fc.y);
   if (area == 0) return;
@@ -236,6 +243,8 @@ void Raster::FillSnapped(Vec3 a, Vec3 b, Vec3 c, Rgb colour) {
                        inv_area;
       double& held = depth_[static_cast<size_t>(y) * width_ + x];
       if (!(z < held)) continue;
+      Rgb colour;
+      if (!colour_at(x + 0.5, y + 0.5, &colour)) continue;
       held = z;
       Blend(x, y, colour, 1);
     }

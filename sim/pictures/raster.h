@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,10 @@ class Raster {
   // depth, taken as linear in picture space, is less than what the pixel holds; smaller is nearer.
   // Corners snap to 1/256 pixel; parts beyond 2^20 pixels from the origin are cut off.
   void FillTriangle(Vec3 a, Vec3 b, Vec3 c, Rgb colour);
+  // The same coverage and depth test, each pixel's colour from `colour_at(x, y, &colour)` at its centre;
+  // where it returns false the pixel is see-through: left as it is, its depth too.
+  using ColourAt = std::function<bool(double x, double y, Rgb* colour)>;
+  void FillTriangle(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at);
   void FillRect(double left, double top, double right, double bottom, Rgb colour);
 
   // Overlays, not depth-tested, with edges smoothed over about a pixel.
@@ -56,7 +61,7 @@ class Raster {
   static double TextHeight(int scale);
 
  private:
-  void FillSnapped(Vec3 a, Vec3 b, Vec3 c, Rgb colour);
+  void FillSnapped(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at);
   void Blend(int x, int y, Rgb colour, double coverage);
   // The rows/columns [first, last) of pixel centres within [low, high], clipped to the picture.
   static bool Span(double low, double high, int size, int* first, int* last);

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
-#include <cstdio>
 #include <limits>
 #include <string>
 
 #include "sim/pictures/raster.h"
+#include "sim/pictures/scale_bar.h"
 
 namespace sim {
 
@@ -87,27 +87,6 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// A round length whose bar spans at most `limit` pixels.
-double ScaleBarLength(double scale, double limit) {
-  double length = 1e-3;
-  for (double decade = 1e-3; decade < 1e6; decade *= 10) {
-    for (double step : {1.0, 2.0, 5.0}) {
-      if (decade * step * scale <= limit) length = decade * step;
-    }
-  }
-  return length;
-}
-
-std::string LengthText(double metres) {
-  char text[32];
-  if (metres >= 1) {
-    std::snprintf(text, sizeof text, "%g M", metres);
-  } else {
-    std::snprintf(text, sizeof text, "%g CM", metres * 100);
-  }
-  return text;
-}
-
 void DrawGrid(Raster& raster, const SideViewFrame& frame, int width, int height) {
   if (frame.scale < 8) return;  // a metre grid denser than this is noise
   const double z_first = std::ceil(-frame.z_origin / frame.scale);
@@ -179,11 +158,7 @@ std::unique_ptr<Surface> RenderSideView(const Vessel& vessel, int width, int hei
   // Scale bar and heading, bottom left and right.
   const double bar = ScaleBarLength(frame.scale, 0.25 * width);
   const double bar_y = l.bottom + (height - l.bottom) / 2;
-  const double bar_px = bar * frame.scale;
-  raster.Line(l.margin, bar_y, l.margin + bar_px, bar_y, 2, kText);
-  raster.Line(l.margin, bar_y - 5, l.margin, bar_y + 5, 2, kText);
-  raster.Line(l.margin + bar_px, bar_y - 5, l.margin + bar_px, bar_y + 5, 2, kText);
-  raster.Text(l.margin + bar_px + 10, bar_y - text_h / 2, LengthText(bar), kTextScale, kText);
+  DrawScaleBar(raster, l.margin, bar_y, bar, frame.scale, kText);
   const std::string heading = "FWD >";
   raster.Text(width - l.margin - Raster::TextWidth(heading, kTextScale), bar_y - text_h / 2, heading, kTextScale,
               kDim);

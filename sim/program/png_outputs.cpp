@@ -2,7 +2,9 @@
 
 #include "sim/files/file_util.h"
 #include "sim/pictures/cockpit_map.h"
+#include "sim/pictures/cockpit_view.h"
 #include "sim/pictures/png_writer.h"
+#include "sim/pictures/scene_view.h"
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
 
@@ -30,13 +32,20 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
       std::string path = dir + "/" + focus->name() + "-tex" + std::to_string(index) + ".png";
       if (!Write(path, *mesh->textures[index - 1], files, error)) return false;
     }
+    const CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
+    std::unique_ptr<Surface> view = RenderCockpitView(*focus, simulation.cockpit(), screens);
+    if (view && !Write(dir + "/" + focus->name() + "-cockpit.png", *view, files, error)) return false;
     std::unique_ptr<Surface> map = RenderCockpitMap(*focus, simulation.cockpit());
     if (map && !Write(dir + "/" + focus->name() + "-vc.png", *map, files, error)) return false;
   }
+  std::vector<const Vessel*> all;
   for (const auto& vessel : simulation.vessels()) {
+    all.push_back(vessel.get());
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
     if (side && !Write(dir + "/" + vessel->name() + "-side.png", *side, files, error)) return false;
   }
+  std::unique_ptr<Surface> scene = RenderScene(all, 1000, 700);
+  if (scene && !Write(dir + "/scene.png", *scene, files, error)) return false;
   return true;
 }
 

@@ -1,5 +1,6 @@
-// The pictures a run writes with --png: the focus vessel's painted panel and label textures, a map of
-// its cockpit's click areas seen from the eye point, and a side view of every vessel.
+// The pictures a run writes with --png: the focus vessel's painted panel and label textures, its
+// cockpit as the pilot sees it and a map of its click areas, both from the eye point; a side view of
+// every vessel and the scene of them all.
 #pragma once
 
 #include <string>
@@ -9,8 +10,9 @@ namespace sim {
 
 class Simulation;
 
-// Writes DIR/NAME-tex5.png, NAME-tex6.png and NAME-vc.png for the focus vessel and NAME-side.png for
-// every vessel; the paths written are added to files. False with a message.
+// Writes DIR/NAME-tex5.png, NAME-tex6.png, NAME-cockpit.png and NAME-vc.png for the focus vessel,
+// NAME-side.png for every vessel and scene.png; the paths written are added to files. False with a
+// message.
 bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
                      std::string* error);
 

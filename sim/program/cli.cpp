@@ -30,7 +30,8 @@ const char kUsage[] =
     "  --data DIR       where meshes and textures are (default: data beside the program)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
     "\n"
-    "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n";
+    "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
+    "After -- the SCENARIO may start with '-'.\n";
 
 namespace {
 
@@ -172,11 +173,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     *command = Command::kHelp;
     return true;
   }
-  if (!app.remaining().empty()) {
-    *error = "unexpected argument '" + app.remaining().front() + "'";
-    return false;
-  }
-  for (const std::string& extra : run->remaining()) {
+  // After `--` every word is a scenario, even one starting with '-'; CLI11 hands the words past the
+  // first to the top level.
+  std::vector<std::string> extras = run->remaining();
+  const std::vector<std::string> after_end = app.remaining();  // a copy: remaining() returns by value
+  extras.insert(extras.end(), after_end.begin(), after_end.end());
+  for (const std::string& extra : extras) {
+    if (extra == "--") continue;
     if (LooksLikeOption(extra)) {
       *error = "unknown option '" + extra.substr(0, extra.find('=')) + "'";
       return false;

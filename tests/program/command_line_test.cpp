@@ -38,6 +38,12 @@ TEST(CommandLineTest, AValueFollowsItsOptionOrIsJoinedToIt) {
   ASSERT_EQ(apart.status, 0) << apart.err;
   EXPECT_NE(apart.out.find("flew 0.50 s in 2 steps"), std::string::npos) << apart.out;
   EXPECT_EQ(ReadText(dir + "/joined.scn"), ReadText(dir + "/apart.scn"));
+  // After -- a word is the scenario even when it starts with '-'.
+  ProgramResult ended = RunSim({"run", "--until", "0.1", "--quiet", "--", Demo()});
+  EXPECT_EQ(ended.status, 0) << ended.err;
+  ProgramResult dashed = RunSim({"run", "--quiet", "--", "-odd.scn"});
+  EXPECT_EQ(dashed.status, 2);
+  EXPECT_NE(dashed.err.find("-odd.scn:0: "), std::string::npos) << dashed.err;
 }
 
 TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
@@ -73,6 +79,7 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"run", "--playback", dir, "--record", dir + "/rec"}, "--record and --playback cannot be combined"},
       {{"--help", "x"}, "--help takes no arguments"},
       {{"--version", "run", Demo()}, "--version takes no arguments"},
+      {{"run", Demo(), "--", "b.scn"}, "more than one scenario given ('" + Demo() + "', 'b.scn')"},
       {{"run", "--until", "1", "/no/such/option/either.scn", "/x.scn"},
        "more than one scenario given ('/no/such/option/either.scn', '/x.scn')"},
   };

@@ -15,7 +15,8 @@ void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
 void VESSEL2::clbkSaveState(FILEHANDLE scn) {
   Vessel& vessel = *Vessel::FromHandle(hVessel);
   vessel.simulation().trace().Record("VESSEL2::clbkSaveState");
-  if (scn) sim::WriteHostItems(vessel, static_cast<sim::ScenarioWriter*>(scn));
+  auto* writer = static_cast<sim::ScenarioWriter*>(scn);
+  if (writer && writer->wants_host_items()) sim::WriteHostItems(vessel, writer);
 }
 
 void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {

@@ -10,10 +10,19 @@ char* ScenarioReader::Next() {
   return &current_[0];
 }
 
-void ScenarioWriter::Write(const std::string& item, const std::string& value) {
-  ScenarioLine line;
-  line.text = value.empty() ? item : item + " " + value;
-  lines_.push_back(std::move(line));
+void ScenarioWriter::Write(std::string_view item, std::string_view value) {
+  if (count_ == lines_.size()) lines_.emplace_back();
+  ScenarioLine& line = lines_[count_++];
+  line.line = 0;
+  line.text.assign(item);
+  if (!value.empty()) {
+    line.text += ' ';
+    line.text += value;
+  }
+}
+
+std::vector<ScenarioLine> ScenarioWriter::lines() const {
+  return std::vector<ScenarioLine>(lines_.begin(), lines_.begin() + static_cast<std::ptrdiff_t>(count_));
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
@@ -29,11 +30,26 @@ class ScenarioReader {
 
 class ScenarioWriter {
  public:
-  void Write(const std::string& item, const std::string& value);
-  const std::vector<ScenarioLine>& lines() const { return lines_; }
+  // kModuleOnly leaves out the host's own items: a reader that wants only what the module saves
+  // (the trace's pump probe) then pays neither their formatting nor their allocations.
+  enum class Items { kAll, kModuleOnly };
+  explicit ScenarioWriter(Items items = Items::kAll) : items_(items) {}
+
+  bool wants_host_items() const { return items_ == Items::kAll; }
+  void Write(std::string_view item, std::string_view value);
+  // Forgets the lines written but keeps their storage: a writer reused for every save allocates only
+  // while its lines grow past their longest so far.
+  void Clear() { count_ = 0; }
+
+  std::size_t size() const { return count_; }
+  const ScenarioLine& operator[](std::size_t i) const { return lines_[i]; }
+  // A copy of the lines written since the last Clear.
+  std::vector<ScenarioLine> lines() const;
 
  private:
-  std::vector<ScenarioLine> lines_;
+  Items items_;
+  std::vector<ScenarioLine> lines_;  // the first count_ are written, the rest are storage
+  std::size_t count_ = 0;
 };
 
 }  // namespace sim

@@ -1,21 +1,41 @@
-// The CSV trace of a run: one row per vessel at the start and after every step.
+// The CSV trace of a run: one row per vessel at the start and after every step. Numbers are written in
+// their shortest form that reads back to the same double; text fields are quoted as RFC 4180 asks
+// when they hold a comma, a quote or a line break.
 #pragma once
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+
+#include "sim/world/vec.h"
 
 namespace sim {
+
+// The attitude groups' levels, in type order from pitch up (3) to back (14).
+constexpr int kTraceGroups = 12;
 
 // What one vessel shows at one time.
 struct TraceRow {
   double t = 0;
-  const char* vessel = "";
+  std::string_view vessel;
   int pump_state = 0;
   double pipe_pos = 0;
   double pipe_anim = 0;
   double propellant_kg = 0;
-  bool docked = false;
+  std::string_view docked_to;  // the mate's name; empty when free
+  Vec3 pos;                    // m
+  Vec3 vel;                    // m/s
+  Vec3 att_deg;                // Euler angles as the scenario writes them
+  Vec3 vrot_deg_s;
+  double mass_kg = 0;
+  double levels[kTraceGroups] = {};
 };
+
+// The header line, without its line break.
+extern const char kTraceHeader[];
+
+// Appends one row, with its line break, to out.
+void AppendTraceRow(const TraceRow& row, std::string* out);
 
 class TraceCsv {
  public:
@@ -26,12 +46,14 @@ class TraceCsv {
 
   bool Open(const std::string& path, std::string* error);
   bool is_open() const { return file_ != nullptr; }
+  // Allocates nothing once its line buffer has grown to the longest row.
   void WriteRow(const TraceRow& row);
   bool Close(std::string* error);
 
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
+  std::string line_;
 };
 
 }  // namespace sim

@@ -22,7 +22,7 @@ const char kUsage[] =
     "  --until T        end at simulation time T seconds (default 10)\n"
     "  --dt S           step length in seconds (default 0.02)\n"
     "  --save FILE      write the scenario at the end\n"
-    "  --trace FILE     write CSV, one row per vessel after every step\n"
+    "  --trace FILE     write CSV, one row per vessel at the start and after every step\n"
     "  --record DIR     record the flight into DIR\n"
     "  --playback DIR   replay a flight recorded into DIR\n"
     "  --png DIR        write the focus vessel's painted textures, cockpit map and side views\n"

@@ -5,7 +5,6 @@
 #include "sim/files/file_util.h"
 #include "sim/program/png_outputs.h"
 #include "sim/program/progress.h"
-#include "sim/program/pump_probe.h"
 
 namespace sim {
 namespace {
@@ -72,6 +71,7 @@ bool Flight::Fly(std::string* error) {
     if (!trace_.Open(options_.trace, error)) return false;
     summary_.files.push_back(options_.trace);
   }
+  trace_.WriteRows(*simulation_);  // the start, before any event
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
@@ -85,7 +85,7 @@ bool Flight::Fly(std::string* error) {
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
-    WriteTraceRows(trace_, *simulation_);
+    trace_.WriteRows(*simulation_);
     ++summary_.steps;
     progress.Update(simulation_->time(), options_.until);
   }

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "sim/files/recorder.h"
-#include "sim/files/trace_csv.h"
 #include "sim/program/cli.h"
 #include "sim/program/flight_inputs.h"
+#include "sim/program/trace_rows.h"
 #include "sim/session/simulation.h"
 
 namespace sim {
@@ -46,7 +46,7 @@ class Flight {
   FlightInputs inputs_;
   std::unique_ptr<Simulation> simulation_;
   Recorder recorder_;
-  TraceCsv trace_;
+  FlightTrace trace_;
   std::size_t next_script_ = 0;
   std::size_t next_event_ = 0;
   std::size_t next_input_ = 0;

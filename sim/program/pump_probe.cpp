@@ -1,37 +1,27 @@
 #include "sim/program/pump_probe.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace sim {
 
-// Without a pump item the vessel would reload locked and stowed, which is what the row says.
-PumpProbe ProbePump(const Simulation& simulation, const Vessel& vessel) {
-  PumpProbe probe;
-  for (const ScenarioLine& line : simulation.SaveVessel(vessel)) {
-    const std::string& t = line.text;
-    if (t.size() < 4 || t.compare(0, 5, "PIPE ") != 0) continue;
+// Without a pump item the vessel would reload locked and stowed, which is what the reading says.
+PumpReading PumpProbe::Read(const Simulation& simulation, const Vessel& vessel) {
+  PumpReading reading;
+  simulation.SaveVessel(vessel, &writer_);
+  for (std::size_t i = 0; i < writer_.size(); ++i) {
+    const char* text = writer_[i].text.c_str();
+    if (std::strncmp(text, "PIPE ", 5) != 0) continue;
     char* end = nullptr;
-    long state = std::strtol(t.c_str() + 4, &end, 10);
-    probe.state = static_cast<int>(state);
-    probe.pos = std::strtod(end, nullptr);
+    reading.state = static_cast<int>(std::strtol(text + 4, &end, 10));
+    reading.pos = std::strtod(end, nullptr);  // a blank follows the state
   }
-  return probe;
+  return reading;
 }
 
-void WriteTraceRows(TraceCsv& trace, const Simulation& simulation) {
-  if (!trace.is_open()) return;
-  for (const auto& vessel : simulation.vessels()) {
-    const PumpProbe pump = ProbePump(simulation, *vessel);
-    TraceRow row;
-    row.t = simulation.time();
-    row.vessel = vessel->name().c_str();
-    row.pump_state = pump.state;
-    row.pipe_pos = pump.pos;
-    row.pipe_anim = vessel->animations.empty() ? 0.0 : vessel->animations[0].state;
-    row.propellant_kg = vessel->PropellantMass();
-    row.docked = vessel->docked_to != nullptr;
-    trace.WriteRow(row);
-  }
+const char* PumpStateName(int state) {
+  static const char* const kNames[] = {"LOCKED", "READY", "RETRACT", "DEPLOY"};
+  return state >= 0 && state < 4 ? kNames[state] : "?";
 }
 
 }  // namespace sim

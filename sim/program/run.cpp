@@ -20,8 +20,9 @@ void PrintSummary(Flight& flight) {
   const FlightSummary& s = flight.summary();
   std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
               s.events, s.propellant_used);
+  PumpProbe probe;
   for (const auto& vessel : flight.simulation().vessels()) {
-    PumpProbe pump = ProbePump(flight.simulation(), *vessel);
+    PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
                 pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
   }

@@ -127,8 +127,13 @@ void Simulation::Step(double dt) {
 
 std::vector<ScenarioLine> Simulation::SaveVessel(const Vessel& vessel) const {
   ScenarioWriter writer;
-  vessel.iface()->clbkSaveState(&writer);
+  SaveVessel(vessel, &writer);
   return writer.lines();
+}
+
+void Simulation::SaveVessel(const Vessel& vessel, ScenarioWriter* writer) const {
+  writer->Clear();
+  vessel.iface()->clbkSaveState(writer);
 }
 
 ScenarioFile Simulation::Save(const std::string& description) const {

@@ -72,6 +72,8 @@ class Simulation {
   ScenarioFile Save(const std::string& description) const;
   // What one vessel saves: the host's items, then the module's.
   std::vector<ScenarioLine> SaveVessel(const Vessel& vessel) const;
+  // The same into a writer of the caller's, cleared first, so that its storage can be reused.
+  void SaveVessel(const Vessel& vessel, ScenarioWriter* writer) const;
 
   // Meshes loaded once for the session; null (and a warning) for one that cannot be loaded.
   const Mesh* LoadGlobalMesh(const std::string& name);

@@ -34,6 +34,19 @@ bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level) {
   return true;
 }
 
+double GroupLevel(const ThrusterGroup& group) {
+  if (group.members.empty()) return 0.0;
+  const double first = group.members.front()->level;
+  bool same = true;
+  double sum = 0;
+  for (const Thruster* t : group.members) {
+    same = same && t->level == first;
+    sum += t->level;
+  }
+  // A sum divided back can miss the level by an ulp; equal members give theirs as it stands.
+  return same ? first : sum / static_cast<double>(group.members.size());
+}
+
 const char* ThrusterGroupName(THGROUP_TYPE type) {
   int n = static_cast<int>(type);
   return n >= kFirstNamed && n <= kLastNamed ? kNames[n - kFirstNamed] : nullptr;

@@ -8,10 +8,15 @@
 namespace sim {
 
 class Vessel;
+struct ThrusterGroup;
 
 // Sets every member of the vessel's group of this type to level, clamped to 0..1 (NaN gives 0).
 // False, changing nothing, when the vessel has no such group.
 bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level);
+
+// The level the host shows for a group: the mean of its members' levels (0 for a group of none); a
+// group set as a whole reads back exactly the level it was given.
+double GroupLevel(const ThrusterGroup& group);
 
 // The script name of an attitude group type 3..14 ("pitchup" .. "back"); null for any other type.
 const char* ThrusterGroupName(THGROUP_TYPE type);

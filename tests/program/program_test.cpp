@@ -4,6 +4,7 @@
 #include "sim/files/file_util.h"
 #include "sim/files/scenario_file.h"
 #include "tests/fixtures/program_runner.h"
+#include "tests/fixtures/trace_table.h"
 
 namespace vxtest {
 namespace {
@@ -27,18 +28,48 @@ TEST(ProgramTest, DemoRunSavesAScenarioThatLoadsAgain) {
   EXPECT_EQ(ReadText(second), ReadText(first));
 }
 
-TEST(ProgramTest, TraceHasARowPerVesselAfterEveryStep) {
+TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   std::string dir = ScratchDir("trace");
-  std::string scenario = dir + "/two.scn", trace = dir + "/trace.csv";
-  WriteText(scenario, "BEGIN_SHIPS\nA:VELTRIX\nEND\nB:VELTRIX\nPIPE 3 0.5\nEND\nEND_SHIPS\n");
-  ProgramResult r = RunSim({"run", scenario, "--until", "0.1", "--dt", "0.05", "--trace", trace, "--quiet"});
+  std::string scenario = dir + "/two.scn", script = dir + "/thrust.inp", trace = dir + "/trace.csv";
+  WriteText(scenario,
+            "BEGIN_SHIPS\nA:VELTRIX\n  POS 0.1 -2.5e-07 3\n  VEL 0 0 0.3\n  ATT 10 20 30\nEND\n"
+            "Red,Leader:VELTRIX\n  PIPE 3 0.5\n  PRPLEVEL 0:0.5\nEND\nEND_SHIPS\n");
+  WriteText(script, "0 @A thrust pitchup 0.25\n");
+  ProgramResult r = RunSim({"run", scenario, "--script", script, "--until", "0.1", "--dt", "0.05", "--trace", trace,
+                            "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(ReadText(trace),
-            "t,vessel,pump_state,pipe_pos,pipe_anim,propellant_kg,docked\n"
-            "0.0500,A,0,0.0000,0.0000,1080.000,0\n"
-            "0.0500,B,3,0.5075,0.5075,1080.000,0\n"
-            "0.1000,A,0,0.0000,0.0000,1080.000,0\n"
-            "0.1000,B,3,0.5150,0.5150,1080.000,0\n");
+  std::string text = ReadText(trace);
+  // The start, before the script's first event: the scenario's numbers read back as they were written.
+  const std::string start = "\n0,A,0,0,0,1080,0,0.1,-2.5e-07,3,0,0,0.3,";
+  EXPECT_EQ(text.find(start), text.find('\n')) << text.substr(0, 600);
+  EXPECT_NE(text.find("\n0,\"Red,Leader\",3,0.5,0.5,540,0,"), std::string::npos) << text;
+
+  CsvTable table = ReadTrace(trace);
+  ASSERT_EQ(table.header.size(), 33u);
+  EXPECT_EQ(table.header.front(), "t");
+  EXPECT_EQ(table.header.back(), "docked_to");
+  ASSERT_EQ(table.rows.size(), 6u);
+  const double times[] = {0, 0, 0.05, 0.05, 0.1, 0.1};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(table.Number(i, "t"), times[i]) << i;
+    EXPECT_EQ(table.Field(i, "vessel"), i % 2 ? "Red,Leader" : "A") << i;
+  }
+  EXPECT_EQ(table.Number(0, "pos_x_m"), 0.1);
+  EXPECT_EQ(table.Number(0, "mass_kg"), 1480);
+  EXPECT_NEAR(table.Number(0, "att_x_deg"), 10, 1e-9);
+  EXPECT_NEAR(table.Number(0, "att_y_deg"), 20, 1e-9);
+  EXPECT_NEAR(table.Number(0, "att_z_deg"), 30, 1e-9);
+  EXPECT_EQ(table.Number(0, "level_pitchup"), 0);
+  EXPECT_EQ(table.Number(2, "level_pitchup"), 0.25);  // set before the first step
+  EXPECT_LT(table.Number(2, "vrot_x_deg_s"), 0);  // pitching up turns about -x
+  EXPECT_LT(table.Number(4, "vrot_x_deg_s"), table.Number(2, "vrot_x_deg_s"));
+  EXPECT_LT(table.Number(4, "propellant_kg"), 1080);
+  EXPECT_EQ(table.Number(4, "mass_kg"), 400 + table.Number(4, "propellant_kg"));
+  EXPECT_NEAR(table.Number(4, "pos_z_m"), 3 + 0.3 * 0.1, 1e-12);
+  ExpectPumpAt(table, 0, "Red,Leader", 3, 0.5);
+  ExpectPumpAt(table, 0.05, "Red,Leader", 3, 0.5075);
+  ExpectPumpAt(table, 0.1, "Red,Leader", 3, 0.515);
+  for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(table.Field(i, "docked_to"), "") << i;
 }
 
 TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
@@ -104,10 +135,10 @@ TEST(ProgramReplayTest, RecordedFlightReplaysToTheSameTimelineAndSavedItem) {
   ProgramResult replayed = RunSim({"run", "--playback", dir + "/rec", "--until", "12", "--save",
                                    dir + "/replayed.scn", "--trace", dir + "/replayed.csv", "--quiet"});
   ASSERT_EQ(replayed.status, 0) << replayed.err;
-  std::string trace = ReadText(dir + "/recorded.csv");
-  EXPECT_NE(trace.find("\n9.0000,Tanker-1,1,1.0000,1.0000,"), std::string::npos);  // deployed by then
-  EXPECT_NE(trace.find("\n9.0200,Tanker-1,2,0.9970,0.9970,"), std::string::npos);  // switch pressed
-  EXPECT_EQ(ReadText(dir + "/replayed.csv"), trace);
+  CsvTable trace = ReadTrace(dir + "/recorded.csv");
+  ExpectPumpAt(trace, 9.0, "Tanker-1", 1, 1.0);      // deployed by then
+  ExpectPumpAt(trace, 9.02, "Tanker-1", 2, 0.997);   // switch pressed
+  EXPECT_EQ(ReadText(dir + "/replayed.csv"), ReadText(dir + "/recorded.csv"));
   EXPECT_EQ(ReadText(dir + "/replayed.scn"), ReadText(dir + "/recorded.scn"));
   EXPECT_NE(ReadText(dir + "/recorded.scn").find("  PIPE 2 0.5500\n"), std::string::npos);
 }
@@ -123,9 +154,9 @@ TEST(ProgramReplayTest, ThePumpKeyIsIgnoredDuringAReplayButTheSwitchIsNot) {
   ProgramResult r = RunSim({"run", "--playback", dir + "/rec", "--script", dir + "/live.inp", "--until", "1",
                             "--trace", dir + "/t.csv", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string trace = ReadText(dir + "/t.csv");
-  EXPECT_NE(trace.find("\n0.4000,Tanker-1,0,0.0000,"), std::string::npos) << trace.substr(0, 400);
-  EXPECT_NE(trace.find("\n0.4200,Tanker-1,3,0.0030,"), std::string::npos);
+  CsvTable trace = ReadTrace(dir + "/t.csv");
+  ExpectPumpAt(trace, 0.4, "Tanker-1", 0, 0.0);
+  ExpectPumpAt(trace, 0.42, "Tanker-1", 3, 0.003);
 }
 
 TEST(ProgramReplayTest, BadRecordingsAndCombinationsExitWithTwo) {
@@ -158,10 +189,24 @@ TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain)
   ProgramResult r = RunSim({"run", data + "/Scenarios/docking.scn", "--script", data + "/Scripts/docking.inp",
                             "--until", "20", "--trace", dir + "/trace.csv", "--save", dir + "/docked.scn", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string trace = ReadText(dir + "/trace.csv");
-  EXPECT_NE(trace.find("\n13.0000,Tanker-1,0,0.0000,0.0000,1079.602,0\n"), std::string::npos);
-  EXPECT_NE(trace.find(",Tanker-2,0,0.0000,0.0000,1080.000,1\n"), std::string::npos);
-  EXPECT_NE(trace.find("\n20.0000,Tanker-1,0,0.0000,0.0000,1079.602,1\n"), std::string::npos);
+  CsvTable trace = ReadTrace(dir + "/trace.csv");
+  int before = trace.RowAt(13.0, "Tanker-1"), end = trace.RowAt(20.0, "Tanker-1"), after = -1;
+  for (std::size_t i = 0; i < trace.rows.size() && after < 0; ++i) {
+    if (trace.Field(i, "vessel") == "Tanker-2" && trace.Field(i, "docked") == "1") after = static_cast<int>(i);
+  }
+  ASSERT_GE(before, 0);
+  ASSERT_GE(after, 0);
+  EXPECT_NEAR(trace.Number(after, "t"), 13.2, 0.03);
+  ASSERT_GE(end, 0);
+  EXPECT_NEAR(trace.Number(before, "propellant_kg"), 1079.602, 5e-4);
+  EXPECT_EQ(trace.Field(before, "docked"), "0");
+  EXPECT_EQ(trace.Field(before, "docked_to"), "");
+  EXPECT_EQ(trace.Number(after, "propellant_kg"), 1080);
+  EXPECT_EQ(trace.Field(after, "docked"), "1");
+  EXPECT_EQ(trace.Field(after, "docked_to"), "Tanker-1");
+  EXPECT_NEAR(trace.Number(end, "propellant_kg"), 1079.602, 5e-4);
+  EXPECT_EQ(trace.Field(end, "docked_to"), "Tanker-2");
+  ExpectPumpAt(trace, 20.0, "Tanker-1", 0, 0.0);
   std::string saved = ReadText(dir + "/docked.scn");
   EXPECT_NE(saved.find("  DOCKED Tanker-2\n"), std::string::npos) << saved;
   EXPECT_NE(saved.find("  DOCKED Tanker-1\n"), std::string::npos) << saved;
@@ -169,9 +214,12 @@ TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain)
   ProgramResult again = RunSim({"run", dir + "/docked.scn", "--until", "1", "--trace", dir + "/again.csv", "--save",
                                 dir + "/again.scn", "--quiet"});
   ASSERT_EQ(again.status, 0) << again.err;
-  std::string again_trace = ReadText(dir + "/again.csv");
-  EXPECT_NE(again_trace.find("\n0.0200,Tanker-1,0,0.0000,0.0000,1079.60"), std::string::npos) << again_trace;
-  EXPECT_EQ(again_trace.find(",0\n"), std::string::npos);  // never undocked
+  CsvTable again_trace = ReadTrace(dir + "/again.csv");
+  ASSERT_FALSE(again_trace.rows.empty());
+  EXPECT_NEAR(again_trace.Number(again_trace.RowAt(0.02, "Tanker-1"), "propellant_kg"), 1079.602, 1e-3);  // as saved
+  for (std::size_t i = 0; i < again_trace.rows.size(); ++i) {  // docked from the start, never undocked
+    ASSERT_EQ(again_trace.Field(i, "docked"), "1") << i;
+  }
   EXPECT_NE(ReadText(dir + "/again.scn").find("  DOCKED Tanker-2\n"), std::string::npos);
 }
 
@@ -187,9 +235,11 @@ TEST(ProgramCockpitTest, ClickAtThePumpSwitchOnTheMapAndThePicturesWritten) {
   ProgramResult r = RunSim({"run", Demo(), "--script", dir + "/click.inp", "--until", "1", "--trace",
                             dir + "/t.csv", "--png", dir + "/png", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
-  std::string trace = ReadText(dir + "/t.csv");
-  EXPECT_NE(trace.find("\n0.1200,Tanker-1,3,0.0030,"), std::string::npos) << trace.substr(0, 300);
-  EXPECT_NE(trace.find("\n1.0000,Tanker-1,3,"), std::string::npos);  // the second click hit nothing
+  CsvTable trace = ReadTrace(dir + "/t.csv");
+  ExpectPumpAt(trace, 0.12, "Tanker-1", 3, 0.003);
+  int last = trace.RowAt(1.0, "Tanker-1");
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(trace.Number(last, "pump_state"), 3);  // the second click hit nothing
   for (const char* name : {"Tanker-1-tex5.png", "Tanker-1-tex6.png", "Tanker-1-vc.png", "Tanker-1-side.png"}) {
     EXPECT_EQ(ReadText(dir + "/png/" + name).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
   }

@@ -4,6 +4,7 @@
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/program_runner.h"
+#include "tests/fixtures/trace_table.h"
 
 namespace vxtest {
 namespace {
@@ -23,14 +24,18 @@ TEST(ScriptEventsTest, AnEventWithoutAVesselGoesToTheFocusVessel) {
                             dir + "/t.csv"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;
-  std::string trace = ReadText(dir + "/t.csv");
-  EXPECT_NE(trace.find("\n0.5200,A,3,0.0030,"), std::string::npos) << trace.substr(0, 300);
-  EXPECT_NE(trace.find("\n0.5200,B,0,0.0000,"), std::string::npos);
-  EXPECT_NE(trace.find("\n1.5200,B,3,0.0030,"), std::string::npos);
-  EXPECT_NE(trace.find("\n2.0200,B,2,"), std::string::npos);
-  EXPECT_NE(trace.find("\n2.0200,A,3,"), std::string::npos);  // A's pipe still on its way out
-  EXPECT_NE(trace.find("\n3.0000,B,"), std::string::npos);
-  EXPECT_NE(trace.find(",B,0,0.0000,0.0000,1080.000,0\n"), std::string::npos);  // B never thrusted
+  CsvTable trace = ReadTrace(dir + "/t.csv");
+  ExpectPumpAt(trace, 0.52, "A", 3, 0.003);
+  ExpectPumpAt(trace, 0.52, "B", 0, 0.0);
+  ExpectPumpAt(trace, 1.52, "B", 3, 0.003);
+  int stowing = trace.RowAt(2.02, "B"), deploying = trace.RowAt(2.02, "A"), last = trace.RowAt(3.0, "B");
+  ASSERT_GE(stowing, 0);
+  ASSERT_GE(deploying, 0);
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(trace.Number(stowing, "pump_state"), 2);
+  EXPECT_EQ(trace.Number(deploying, "pump_state"), 3);  // A's pipe still on its way out
+  EXPECT_EQ(trace.Number(last, "propellant_kg"), 1080);  // B never thrusted
+  EXPECT_LT(trace.Number(trace.RowAt(3.0, "A"), "propellant_kg"), 1080);
 }
 
 TEST(ScriptEventsTest, InputThatWouldDoNothingIsWarnedAtItsFileAndLine) {

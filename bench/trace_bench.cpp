@@ -1,0 +1,47 @@
+// The trace's cost per vessel-row and its heap use: the pump read through the vessel's own save, the
+// row built and written.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <string>
+
+#include "bench/alloc_count.h"
+#include "bench/bench_session.h"
+#include "sim/program/trace_rows.h"
+#include "sim/world/thruster_groups.h"
+
+namespace {
+
+const double kDt = 0.02;
+const int kFleet = 16;
+
+// Written to the null device, so the figure is the row's cost and not the disk's. Half the fleet has its
+// pipe moving and a thruster group firing, so its rows carry full-length numbers and its save a PIPE
+// item; the other half rests, as most vessels of a fleet do.
+void BM_TraceRow(benchmark::State& state) {
+  auto sim = vxbench::NewSession();
+  for (int i = 0; i < kFleet; ++i) {
+    sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
+    v->state.pos = {10.0 * i, 0, 0};
+    if (i % 2) continue;
+    vxbench::Craft(v).pumpState = PUMP_DEPLOY;
+    sim::SetGroupLevel(*v, THGROUP_ATT_PITCHUP, 0.3);
+  }
+  sim->set_cockpit_frames(false);
+  for (int i = 0; i < 10; ++i) sim->Step(kDt);
+  sim::FlightTrace trace;
+  std::string error;
+  if (!trace.Open("/dev/null", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  for (int i = 0; i < 10; ++i) trace.WriteRows(*sim);  // buffers grown to the longest row
+  for (auto _ : state) trace.WriteRows(*sim);
+  state.counters["ns/vessel-row"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFleet * 1e-9,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["allocs/row"] = vxbench::AllocsPer([&] { trace.WriteRows(*sim); }) / kFleet;
+  trace.Close(&error);
+}
+BENCHMARK(BM_TraceRow);
+
+}  // namespace

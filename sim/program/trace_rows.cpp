@@ -1,0 +1,45 @@
+#include "sim/program/trace_rows.h"
+
+#include "sim/files/host_items.h"
+#include "sim/world/thruster_groups.h"
+
+namespace sim {
+namespace {
+const double kDegree = 3.14159265358979323846 / 180.0;
+}  // namespace
+
+TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
+  const PumpReading pump = probe->Read(simulation, vessel);
+  TraceRow row;
+  row.t = simulation.time();
+  row.vessel = vessel.name();
+  row.pump_state = pump.state;
+  row.pipe_pos = pump.pos;
+  row.pipe_anim = vessel.animations.empty() ? 0.0 : vessel.animations[0].state;
+  row.propellant_kg = vessel.PropellantMass();
+  if (vessel.docked_to) row.docked_to = vessel.docked_to->name();
+  row.pos = vessel.state.pos;
+  row.vel = vessel.state.vel;
+  // The same numbers the scenario's ATT and VROT items would carry.
+  row.att_deg = EulerFromRotation(vessel.state.rot);
+  row.vrot_deg_s = vessel.state.vrot * (1.0 / kDegree);
+  row.mass_kg = vessel.Mass();
+  // The first group of a type is the one the host commands, as FindGroup finds it. A vessel whose
+  // thrusters are known idle has every level at 0 without visiting them.
+  bool seen[kTraceGroups] = {};
+  if (!vessel.thrust_may_act) return row;
+  for (const auto& group : vessel.groups) {
+    const int slot = static_cast<int>(group->type) - THGROUP_ATT_PITCHUP;
+    if (slot < 0 || slot >= kTraceGroups || seen[slot]) continue;
+    seen[slot] = true;
+    row.levels[slot] = GroupLevel(*group);
+  }
+  return row;
+}
+
+void FlightTrace::WriteRows(const Simulation& simulation) {
+  if (!csv_.is_open()) return;
+  for (const auto& vessel : simulation.vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
+}
+
+}  // namespace sim

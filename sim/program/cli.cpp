@@ -14,7 +14,8 @@ namespace sim {
 
 const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
-    "                        [--record DIR] [--playback DIR] [--png DIR] [--modules DIR] [--data DIR] [--quiet]\n"
+    "                        [--record DIR] [--playback DIR] [--png DIR] [--report DIR] [--pipe-frames DIR]\n"
+    "                        [--modules DIR] [--data DIR] [--quiet]\n"
     "       veltrix-sim --help | --version\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
@@ -25,7 +26,9 @@ const char kUsage[] =
     "  --trace FILE     write CSV, one row per vessel at the start and after every step\n"
     "  --record DIR     record the flight into DIR\n"
     "  --playback DIR   replay a flight recorded into DIR\n"
-    "  --png DIR        write the focus vessel's painted textures, cockpit map and side views\n"
+    "  --png DIR        write the focus vessel's painted textures, cockpit view and map, side views, scene\n"
+    "  --report DIR     write DIR/report.html: summary, plots against time, events, pictures\n"
+    "  --pipe-frames DIR  write numbered side views while a pipe deploys or stows\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       where meshes and textures are (default: data beside the program)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
@@ -56,6 +59,7 @@ const TextOption kTextOptions[] = {
     {"--script", &RunOptions::script},       {"--save", &RunOptions::save},
     {"--trace", &RunOptions::trace},         {"--record", &RunOptions::record_dir},
     {"--playback", &RunOptions::playback_dir}, {"--png", &RunOptions::png_dir},
+    {"--report", &RunOptions::report_dir},   {"--pipe-frames", &RunOptions::pipe_frames_dir},
     {"--modules", &RunOptions::modules_dir}, {"--data", &RunOptions::data_dir},
 };
 const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until}, {"--dt", &RunOptions::dt}};

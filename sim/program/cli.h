@@ -15,6 +15,8 @@ struct RunOptions {
   std::string record_dir;
   std::string playback_dir;
   std::string png_dir;
+  std::string report_dir;       // DIR/report.html, with its trace and pictures beside it
+  std::string pipe_frames_dir;  // side views while a pipe moves
   std::string modules_dir;  // default: Modules/ beside the program
   std::string data_dir;     // default: data/ beside the program
   bool quiet = false;

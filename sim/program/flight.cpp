@@ -1,10 +1,13 @@
 #include "sim/program/flight.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "sim/files/file_util.h"
+#include "sim/program/flight_report.h"
 #include "sim/program/png_outputs.h"
 #include "sim/program/progress.h"
+#include "sim/program/report.h"
 
 namespace sim {
 namespace {
@@ -67,11 +70,24 @@ bool Flight::Fly(std::string* error) {
     simulation_->set_recorder(&recorder_);
     summary_.files.push_back(options_.record_dir + "/");
   }
-  if (!options_.trace.empty()) {
-    if (!trace_.Open(options_.trace, error)) return false;
-    summary_.files.push_back(options_.trace);
+  // The report reads the trace back: without --trace it keeps its own beside the page.
+  trace_path_ = options_.trace;
+  if (trace_path_.empty() && !options_.report_dir.empty()) {
+    if (!MakeDirectories(options_.report_dir)) {
+      *error = "cannot create " + options_.report_dir;
+      return false;
+    }
+    trace_path_ = options_.report_dir + "/trace.csv";
+  }
+  if (!trace_path_.empty()) {
+    if (!trace_.Open(trace_path_, error)) return false;
+    summary_.files.push_back(trace_path_);
   }
   trace_.WriteRows(*simulation_);  // the start, before any event
+  if (!options_.pipe_frames_dir.empty() && !pipe_frames_.Start(options_.pipe_frames_dir, *simulation_, error)) {
+    return false;
+  }
+  const auto started = std::chrono::steady_clock::now();
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
@@ -86,22 +102,23 @@ bool Flight::Fly(std::string* error) {
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
     trace_.WriteRows(*simulation_);
+    if (!pipe_frames_.AfterStep(*simulation_, error)) return false;
     ++summary_.steps;
     progress.Update(simulation_->time(), options_.until);
   }
   progress.Finish();
+  wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   if (next_script_ < script.size()) {
     simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");
   }
   simulation_->set_recorder(nullptr);
   if (!trace_.Close(error) || !recorder_.Finish(error)) return false;
-  if (!WriteOutputs(error)) return false;
-
+  summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   summary_.time = simulation_->time();
   summary_.events = simulation_->event_log().size();
   summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
-  return true;
+  return WriteOutputs(error) && WriteReport(error);
 }
 
 bool Flight::WriteOutputs(std::string* error) {
@@ -112,6 +129,41 @@ bool Flight::WriteOutputs(std::string* error) {
   if (!options_.png_dir.empty() && !WritePngOutputs(*simulation_, options_.png_dir, &summary_.files, error)) {
     return false;
   }
+  return true;
+}
+
+bool Flight::WriteReport(std::string* error) {
+  if (options_.report_dir.empty()) return true;
+  ReportInputs report;
+  const std::string& scenario = inputs_.scenario.path;
+  report.title = options_.playback_dir.empty() ? "VELTRIX flight: " + scenario.substr(scenario.find_last_of("/\\") + 1)
+                                               : "VELTRIX replay of " + options_.playback_dir;
+  report.trace_path = trace_path_;
+  report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
+                                 FinalPumps(*simulation_)};
+  report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log());
+  // The pictures, in the report's folder (written there unless --png already did).
+  std::vector<std::string> pictures;
+  if (options_.png_dir != options_.report_dir) {
+    if (!WritePngOutputs(*simulation_, options_.report_dir, &pictures, error)) return false;
+    summary_.files.insert(summary_.files.end(), pictures.begin(), pictures.end());
+  } else {
+    for (const std::string& file : summary_.files) {
+      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) pictures.push_back(file);
+    }
+  }
+  // Pictures people look at first; the raw textures and pipe frames stay files beside the page.
+  for (const char* suffix : {"-cockpit.png", "scene.png", "-side.png", "-vc.png"}) {
+    const std::string end = suffix;
+    for (const std::string& file : pictures) {
+      if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0) {
+        report.pictures.push_back(file);
+      }
+    }
+  }
+  std::string written;
+  if (!sim::WriteReport(options_.report_dir, report, &written, error)) return false;
+  summary_.files.push_back(written);
   return true;
 }
 

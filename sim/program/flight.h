@@ -9,6 +9,7 @@
 #include "sim/files/recorder.h"
 #include "sim/program/cli.h"
 #include "sim/program/flight_inputs.h"
+#include "sim/program/pipe_frames.h"
 #include "sim/program/trace_rows.h"
 #include "sim/session/simulation.h"
 
@@ -40,6 +41,7 @@ class Flight {
   void ApplyClick(const ScriptEvent& event, Vessel* vessel);
   void SetThrust(Vessel* vessel, int group, double level);
   bool WriteOutputs(std::string* error);
+  bool WriteReport(std::string* error);
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -47,6 +49,9 @@ class Flight {
   std::unique_ptr<Simulation> simulation_;
   Recorder recorder_;
   FlightTrace trace_;
+  std::string trace_path_;  // --trace, or the report's own trace
+  PipeFrames pipe_frames_;
+  double wall_seconds_ = 0;
   std::size_t next_script_ = 0;
   std::size_t next_event_ = 0;
   std::size_t next_input_ = 0;

@@ -1,0 +1,29 @@
+// --report DIR: the flight report, DIR/report.html, read back from the run's trace, with the run's
+// summary, its events and its pictures.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/program/report_page.h"
+
+namespace sim {
+
+// The trace columns the report plots (besides `vessel`): each must be present and numeric.
+inline constexpr const char* kReportColumns[] = {"t",         "pump_state", "pipe_pos",     "propellant_kg",
+                                                 "vel_x_m_s", "vel_y_m_s",  "vel_z_m_s",    "vrot_x_deg_s",
+                                                 "vrot_y_deg_s", "vrot_z_deg_s"};
+
+struct ReportInputs {
+  std::string title;
+  std::string trace_path;
+  ReportSummary summary;
+  std::vector<FlightEvent> events;
+  std::vector<std::string> pictures;  // PNG files, shown in this order
+};
+
+// Writes DIR/report.html; false with a message (a trace column missing or not a number is
+// "TRACE:LINE: ..."), writing nothing then.
+bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string* written, std::string* error);
+
+}  // namespace sim

@@ -1,0 +1,93 @@
+#include "sim/program/report_page.h"
+
+#include <cstdio>
+
+#include "sim/program/base64.h"
+#include "sim/program/html.h"
+#include "sim/program/pump_probe.h"
+
+namespace sim {
+namespace {
+
+const char kStyle[] = R"(
+body { font: 14px/1.4 system-ui, sans-serif; margin: 24px auto; max-width: 960px; background: #161a22; color: #d6dae2; }
+h1 { font-size: 22px; margin: 0 0 12px; } h2 { font-size: 17px; margin: 28px 0 8px; }
+table { border-collapse: collapse; } td, th { padding: 3px 12px 3px 0; text-align: left; vertical-align: top; }
+th { color: #8a93a3; font-weight: normal; }
+svg.plot { width: 100%; height: auto; display: block; margin: 6px 0 14px; background: #1d222c; }
+svg .title { fill: #d6dae2; font-size: 13px; } svg .tick, svg .legend { fill: #8a93a3; font-size: 11px; }
+svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; }
+svg .series { fill: none; stroke-width: 1.5; }
+svg .mark { stroke-width: 1; stroke-dasharray: 3 3; } svg .mark.script { stroke: #c8c8c8; } svg .mark.recorder { stroke: #f05050; }
+.key span { display: inline-block; width: 18px; border-top: 2px dashed; margin: 0 4px 3px 12px; }
+figure { display: inline-block; margin: 0 16px 16px 0; vertical-align: top; } figure img { max-width: 100%; display: block; }
+figcaption { color: #8a93a3; font-size: 12px; }
+)";
+
+// Marks what a reader (or a test) can check after load: each picture decoded, each plot's lines
+// with length on the page, and any script error.
+const char kScript[] = R"(
+window.addEventListener('error', function (e) {
+  document.body.setAttribute('data-errors', (document.body.getAttribute('data-errors') || '') + e.message + ';');
+});
+window.addEventListener('load', function () {
+  document.querySelectorAll('img').forEach(function (img) {
+    img.setAttribute('data-loaded', img.complete && img.naturalWidth > 0 ? 'yes' : 'no');
+  });
+  document.querySelectorAll('svg.plot').forEach(function (svg) {
+    var lines = svg.querySelectorAll('polyline.series'), drawn = lines.length > 0;
+    lines.forEach(function (line) { if (!(line.getTotalLength() > 0)) drawn = false; });
+    svg.setAttribute('data-drawn', drawn ? 'yes' : 'no');
+  });
+  document.body.setAttribute('data-checked', 'yes');
+});
+)";
+
+std::string Fixed(double v, int digits) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.*f", digits, v);
+  return text;
+}
+
+std::string Row(const std::string& name, const std::string& value) {
+  return "<tr><th>" + HtmlEscape(name) + "</th><td>" + value + "</td></tr>\n";
+}
+
+}  // namespace
+
+std::string ReportPage(const std::string& title, const ReportSummary& summary, const std::vector<Plot>& plots,
+                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures) {
+  std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+                     HtmlEscape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
+  page += "<h1>" + HtmlEscape(title) + "</h1>\n<table class=\"summary\">\n";
+  page += Row("time flown", Fixed(summary.time, 2) + " s");
+  page += Row("steps", std::to_string(summary.steps));
+  const std::string speed = summary.wall_seconds > 0
+                                ? Fixed(summary.time / summary.wall_seconds, 0) + " × real time (" +
+                                      Fixed(summary.steps / summary.wall_seconds, 0) + " steps/s)"
+                                : "not measured";
+  page += Row("speed", speed);
+  page += Row("propellant used", Fixed(summary.propellant_used, 3) + " kg");
+  for (const ReportPump& p : summary.pumps) {
+    page += Row(p.vessel, "pump " + std::string(PumpStateName(p.state)) + ", pipe " + Fixed(p.pipe_pos, 4) + ", propellant " +
+                              Fixed(p.propellant_kg, 1) + " kg" + (p.docked ? ", docked" : ""));
+  }
+  page += "</table>\n<h2>Against time</h2>\n<p class=\"key\">Events:<span style=\"color:#c8c8c8\"></span>the "
+          "script's<span style=\"color:#f05050\"></span>the recorder's (hover a mark for its text)</p>\n";
+  for (const Plot& plot : plots) page += PlotSvg(plot);
+
+  page += "<h2>Events</h2>\n<table class=\"events\">\n<tr><th>t (s)</th><th>from</th><th>vessel</th><th>event</th></tr>\n";
+  for (const FlightEvent& e : events) {
+    page += "<tr><td>" + Fixed(e.t, 2) + "</td><td>" + HtmlEscape(e.kind) + "</td><td>" + HtmlEscape(e.vessel) +
+            "</td><td>" + HtmlEscape(e.text) + "</td></tr>\n";
+  }
+  page += "</table>\n<h2>Pictures</h2>\n";
+  for (const ReportPicture& p : pictures) {
+    page += "<figure><img alt=\"" + HtmlEscape(p.title) + "\" src=\"data:image/png;base64," + Base64(p.png) +
+            "\"><figcaption>" + HtmlEscape(p.title) + " — " + HtmlEscape(p.file_name) + "</figcaption></figure>\n";
+  }
+  page += std::string("<script>") + kScript + "</script>\n</body>\n</html>\n";
+  return page;
+}
+
+}  // namespace sim

@@ -1,0 +1,44 @@
+// The flight report as one self-contained HTML page: its pictures inside it as data, its plots as
+// inline SVG, its style and its one small script inline; it opens from disk with no network.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/program/svg_plot.h"
+
+namespace sim {
+
+struct ReportPump {
+  std::string vessel;
+  int state = 0;
+  double pipe_pos = 0;
+  double propellant_kg = 0;
+  bool docked = false;
+};
+
+struct ReportSummary {
+  double time = 0;          // s flown
+  long steps = 0;
+  double wall_seconds = 0;  // the run's own time, for its speed
+  double propellant_used = 0;
+  std::vector<ReportPump> pumps;
+};
+
+struct FlightEvent {
+  double t = 0;
+  std::string kind;  // "script" or "recorder"
+  std::string vessel;
+  std::string text;
+};
+
+struct ReportPicture {
+  std::string title;
+  std::string file_name;
+  std::string png;  // the file's bytes
+};
+
+std::string ReportPage(const std::string& title, const ReportSummary& summary, const std::vector<Plot>& plots,
+                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures);
+
+}  // namespace sim

@@ -1,0 +1,148 @@
+#include "sim/program/svg_plot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "sim/program/envelope.h"
+#include "sim/program/html.h"
+
+namespace sim {
+
+namespace detail {
+
+std::vector<double> Ticks(double low, double high, int count) {
+  std::vector<double> ticks;
+  if (!(high > low) || count < 1) return {low};
+  const double rough = (high - low) / count;
+  const double decade = std::pow(10, std::floor(std::log10(rough)));
+  double step = decade;
+  for (double f : {1.0, 2.0, 5.0, 10.0}) {
+    if (decade * f >= rough) {
+      step = decade * f;
+      break;
+    }
+  }
+  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+    ticks.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
+  }
+  return ticks;
+}
+
+}  // namespace detail
+
+namespace {
+
+constexpr double kWidth = 920, kHeight = 240;
+constexpr double kLeft = 64, kRight = 16, kTop = 30, kBottom = 34;
+const char* const kColours[] = {"#4e9af1", "#f1a24e", "#5bc66b", "#d65f8f", "#a98ff0", "#e3d35b"};
+
+std::string Number(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.6g", v);
+  return text;
+}
+
+// Pixel coordinates with two decimals: enough, and far shorter than shortest round-trip.
+void AppendCoordinate(std::string* out, double v) {
+  char text[32];
+  const int n = std::snprintf(text, sizeof text, "%.2f", v);
+  out->append(text, static_cast<std::size_t>(std::max(0, n)));
+}
+
+}  // namespace
+
+std::string PlotSvg(const Plot& plot, std::size_t runs) {
+  // The value range over every series, widened when flat so a constant still shows as a line.
+  double low = HUGE_VAL, high = -HUGE_VAL;
+  for (const PlotSeries& s : plot.series) {
+    for (double v : s.y) low = std::min(low, v), high = std::max(high, v);
+  }
+  for (const auto& named : plot.y_names) low = std::min(low, named.first), high = std::max(high, named.first);
+  if (!(low <= high)) low = 0, high = 1;
+  if (high - low < 1e-12) {
+    const double pad = std::max(1e-3, std::fabs(high) * 0.1);
+    low -= pad, high += pad;
+  } else {
+    const double pad = (high - low) * 0.05;
+    low -= pad, high += pad;
+  }
+  const double t0 = plot.t0, t1 = plot.t1 > plot.t0 ? plot.t1 : plot.t0 + 1;
+  const double plot_w = kWidth - kLeft - kRight, plot_h = kHeight - kTop - kBottom;
+  auto x_of = [&](double t) { return kLeft + (t - t0) / (t1 - t0) * plot_w; };
+  auto y_of = [&](double v) { return kTop + (high - v) / (high - low) * plot_h; };
+
+  std::string svg = "<svg class=\"plot\" id=\"" + HtmlEscape(plot.id) + "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
+                    Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlEscape(plot.title) +
+                    "\">\n";
+  svg += "<text class=\"title\" x=\"" + Number(kLeft) + "\" y=\"18\">" + HtmlEscape(plot.title) +
+         (plot.unit.empty() ? "" : " (" + HtmlEscape(plot.unit) + ")") + "</text>\n";
+  svg += "<rect class=\"frame\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(plot_w) +
+         "\" height=\"" + Number(plot_h) + "\"/>\n";
+  // Axes: time ticks below, value ticks (or names) on the left.
+  for (double t : detail::Ticks(t0, t1, 10)) {
+    const std::string x = Number(x_of(t));
+    svg += "<line class=\"grid\" x1=\"" + x + "\" y1=\"" + Number(kTop) + "\" x2=\"" + x + "\" y2=\"" +
+           Number(kTop + plot_h) + "\"/><text class=\"tick\" x=\"" + x + "\" y=\"" + Number(kHeight - 16) +
+           "\" text-anchor=\"middle\">" + Number(t) + "</text>\n";
+  }
+  svg += "<text class=\"tick\" x=\"" + Number(kLeft + plot_w) + "\" y=\"" + Number(kHeight - 2) +
+         "\" text-anchor=\"end\">t (s)</text>\n";
+  std::vector<std::pair<double, std::string>> y_ticks = plot.y_names;
+  if (y_ticks.empty()) {
+    for (double v : detail::Ticks(low, high, 5)) y_ticks.emplace_back(v, Number(v));
+  }
+  for (const auto& [v, name] : y_ticks) {
+    const std::string y = Number(y_of(v));
+    svg += "<line class=\"grid\" x1=\"" + Number(kLeft) + "\" y1=\"" + y + "\" x2=\"" + Number(kLeft + plot_w) +
+           "\" y2=\"" + y + "\"/><text class=\"tick\" x=\"" + Number(kLeft - 6) + "\" y=\"" + y +
+           "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + HtmlEscape(name) + "</text>\n";
+  }
+  // Events across the time axis, under the lines.
+  for (const PlotMark& mark : plot.marks) {
+    if (mark.t < t0 || mark.t > t1) continue;
+    const std::string x = Number(x_of(mark.t));
+    svg += "<line class=\"mark " + HtmlEscape(mark.kind) + "\" x1=\"" + x + "\" y1=\"" + Number(kTop) + "\" x2=\"" + x +
+           "\" y2=\"" + Number(kTop + plot_h) + "\"><title>" + Number(mark.t) + " s: " + HtmlEscape(mark.text) +
+           "</title></line>\n";
+  }
+  std::size_t colour = 0;
+  double legend_x = kLeft + plot_w;
+  std::string legend;
+  for (const PlotSeries& s : plot.series) {
+    const char* stroke = kColours[colour++ % (sizeof kColours / sizeof *kColours)];
+    const std::size_t n = std::min(s.t.size(), s.y.size());
+    const std::vector<double> ys(s.y.begin(), s.y.begin() + static_cast<long>(n));
+    const std::vector<std::size_t> kept = EnvelopeIndices(ys, runs);
+    std::string points;
+    double previous_y = 0;
+    for (std::size_t k = 0; k < kept.size(); ++k) {
+      const std::size_t i = kept[k];
+      const double x = x_of(s.t[i]), y = y_of(s.y[i]);
+      if (s.steps && k > 0) {  // hold the previous value up to this sample's time
+        AppendCoordinate(&points, x);
+        points += ',';
+        AppendCoordinate(&points, previous_y);
+        points += ' ';
+      }
+      AppendCoordinate(&points, x);
+      points += ',';
+      AppendCoordinate(&points, y);
+      points += ' ';
+      previous_y = y;
+    }
+    if (!points.empty()) points.pop_back();
+    svg += "<polyline class=\"series\" data-series=\"" + HtmlEscape(s.name) + "\" data-samples=\"" +
+           std::to_string(n) + "\" data-drawn-points=\"" + std::to_string(kept.size()) + "\" stroke=\"" + stroke +
+           "\" points=\"" + points + "\"/>\n";
+    legend_x -= 8 + 7.5 * static_cast<double>(s.name.size()) + 16;
+    legend += "<rect x=\"" + Number(legend_x) + "\" y=\"9\" width=\"12\" height=\"4\" fill=\"" + stroke +
+              "\"/><text class=\"legend\" x=\"" + Number(legend_x + 16) + "\" y=\"15\">" + HtmlEscape(s.name) +
+              "</text>\n";
+  }
+  svg += legend;
+  svg += "</svg>\n";
+  return svg;
+}
+
+}  // namespace sim

@@ -240,7 +240,8 @@ TEST(ProgramCockpitTest, ClickAtThePumpSwitchOnTheMapAndThePicturesWritten) {
   int last = trace.RowAt(1.0, "Tanker-1");
   ASSERT_GE(last, 0);
   EXPECT_EQ(trace.Number(last, "pump_state"), 3);  // the second click hit nothing
-  for (const char* name : {"Tanker-1-tex5.png", "Tanker-1-tex6.png", "Tanker-1-vc.png", "Tanker-1-side.png"}) {
+  for (const char* name : {"Tanker-1-tex5.png", "Tanker-1-tex6.png", "Tanker-1-vc.png", "Tanker-1-cockpit.png",
+                           "Tanker-1-side.png", "scene.png"}) {
     EXPECT_EQ(ReadText(dir + "/png/" + name).compare(0, 8, "\x89PNG\r\n\x1a\n"), 0) << name;
   }
 }

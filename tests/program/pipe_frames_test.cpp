@@ -1,0 +1,56 @@
+// --pipe-frames: the side view written while the pipe moves, and only then.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+std::string Frame(const std::string& dir, int n) {
+  char name[64];
+  std::snprintf(name, sizeof name, "/Tanker-1-pipe-%04d.png", n);
+  return dir + name;
+}
+
+// Width and height from a PNG's header chunk.
+bool PngSize(const std::string& png, int* width, int* height) {
+  if (png.size() < 24 || png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0 || png.compare(12, 4, "IHDR") != 0) return false;
+  auto be32 = [&png](std::size_t at) {
+    return static_cast<int>(static_cast<unsigned char>(png[at]) << 24 | static_cast<unsigned char>(png[at + 1]) << 16 |
+                            static_cast<unsigned char>(png[at + 2]) << 8 | static_cast<unsigned char>(png[at + 3]));
+  };
+  *width = be32(16), *height = be32(20);
+  return true;
+}
+
+TEST(PipeFrames, AShortNumberedSequenceWhileThePipeDeploysAndNoneAtRest) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string demo = sim::ProgramDirectory() + "/data/Scenarios/demo.scn";
+  // The pipe deploys at 0.15 a second from 1 s: out by about 7.7 s, resting after.
+  WriteText(dir + "/deploy.inp", "1 key 25\n");
+  ProgramResult r = RunSim({"run", demo, "--script", dir + "/deploy.inp", "--until", "12", "--pipe-frames",
+                            dir + "/frames", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  int frames = 0;
+  while (Exists(Frame(dir + "/frames", frames + 1))) ++frames;
+  // A frame every 0.5 s of a 6.7 s motion, its first step's and its resting pose's: about 15.
+  EXPECT_GE(frames, 14);
+  EXPECT_LE(frames, 17);
+  const std::string first = ReadText(Frame(dir + "/frames", 1)), last = ReadText(Frame(dir + "/frames", frames));
+  int width = 0, height = 0;
+  ASSERT_TRUE(PngSize(first, &width, &height));
+  EXPECT_EQ(width, 800);
+  EXPECT_EQ(height, 400);
+  EXPECT_NE(first, last) << "the pipe moved between the first and the last frame";
+
+  // Nothing moves: no frames.
+  ASSERT_EQ(RunSim({"run", demo, "--until", "2", "--pipe-frames", dir + "/still", "--quiet"}).status, 0);
+  EXPECT_FALSE(Exists(Frame(dir + "/still", 1)));
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -15,10 +15,10 @@ sim="$root/build/native/bin/veltrix-sim"
 
 # The script's mid-flight save names a plain file: it lands in the output folder.
 cd "$out"
-rm -rf recording
+rm -rf recording pipe
 echo "== flight"
 "$sim" run "$root/data/Scenarios/demo.scn" --script "$root/data/Scripts/demo.inp" --until 24 \
-  --record recording --save final.scn --trace trace.csv --png .
+  --record recording --save final.scn --trace trace.csv --png . --report . --pipe-frames pipe
 echo "== replay of the recording"
 "$sim" run --playback recording --until 24 --save replay.scn --trace replay-trace.csv
 if cmp -s final.scn replay.scn && cmp -s trace.csv replay-trace.csv; then
@@ -27,4 +27,4 @@ else
   echo "The replay differs from the flight (compare final.scn with replay.scn)." >&2
   exit 1
 fi
-echo "Outputs in $out"
+echo "Outputs in $out; the flight report is $out/report.html"

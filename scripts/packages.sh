@@ -3,6 +3,8 @@
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
 VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev fonts-liberation2"
+# A browser for the flight report's test (tests/program/report_browser_test.cpp): it skips without one.
+VX_BROWSER_PACKAGES="chromium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's

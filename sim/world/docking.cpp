@@ -1,5 +1,6 @@
 #include "sim/world/docking.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "sim/world/rigid_body.h"
@@ -15,37 +16,56 @@ Vec3 PortDirection(const Vessel& v) { return Normalized(v.state.rot * v.def.dock
 
 bool IsFreePort(const Vessel& v) { return v.def.dock.defined && !v.docked_to; }
 
-// Far-out cells are clamped together: they only cost extra comparisons, never a missed docking.
+// Position cells: a port in range of another lies in one of at most 8 cells around it (two an axis).
 const double kCellSize = 2 * kDockRange;
+// Unit directions within the docking angle of each other are at most this far apart as points; with a
+// hair more for rounding. Direction cells are twice as wide, so again at most two an axis.
+const double kDirReach = 2 * std::sin(kDockAngleDegrees * kPi / 360.0) * (1 + 1e-6) + 1e-12;
+const double kDirCellSize = 2 * kDirReach;
+// The same hair on positions: a distance rounded to kDockRange must not fall outside the cells looked at.
+const double kPosReach = kDockRange * (1 + 1e-9);
 
-std::int64_t Cell(double coordinate) {
-  double c = std::floor(coordinate / kCellSize);
+// Far-out cells are clamped together: they only cost extra comparisons, never a missed docking.
+std::int64_t Cell(double coordinate, double size) {
+  double c = std::floor(coordinate / size);
   const double kLimit = 1e15;
   return static_cast<std::int64_t>(c < -kLimit ? -kLimit : (c > kLimit ? kLimit : c));
 }
 
-// False for a port whose position is not finite: it cannot meet anything.
-bool PortCells(const Vessel& v, detail::FreePort* port) {
-  Vec3 p = PortPosition(v);
-  if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
-  const double at[3] = {p.x, p.y, p.z};
-  for (int axis = 0; axis < 3; ++axis) {
-    port->cell[axis] = Cell(at[axis]);
-    port->reach_lo[axis] = Cell(at[axis] - kDockRange);
-    port->reach_hi[axis] = Cell(at[axis] + kDockRange);
+CellKey NearKey(Vec3 pos) { return CellKey{{Cell(pos.x, kCellSize), Cell(pos.y, kCellSize), Cell(pos.z, kCellSize)}}; }
+
+CellKey GridKey(Vec3 pos, Vec3 dir) {
+  return CellKey{{Cell(pos.x, kCellSize), Cell(pos.y, kCellSize), Cell(pos.z, kCellSize), Cell(dir.x, kDirCellSize),
+                  Cell(dir.y, kDirCellSize), Cell(dir.z, kDirCellSize)}};
+}
+
+bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Same(Vec3 a, Vec3 b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
+
+// Adds delta to the near count of the cell and its 26 neighbours that exist.
+void AddNear(CellTable& grid, const CellKey& centre, std::int32_t delta) {
+  for (std::int64_t x = -1; x <= 1; ++x) {
+    for (std::int64_t y = -1; y <= 1; ++y) {
+      for (std::int64_t z = -1; z <= 1; ++z) {
+        std::int32_t id = grid.Find(CellKey{{centre.c[0] + x, centre.c[1] + y, centre.c[2] + z}});
+        if (id >= 0) grid[id].nearby += delta;
+      }
+    }
   }
-  return true;
 }
 
-bool SameCell(const std::int64_t (&a)[3], const std::int64_t (&b)[3]) {
-  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
-}
-
-std::uint64_t CellHash(const std::int64_t (&cell)[3]) {
-  std::uint64_t h = static_cast<std::uint64_t>(cell[0]) * 0x9E3779B97F4A7C15ull ^
-                    static_cast<std::uint64_t>(cell[1]) * 0xC2B2AE3D27D4EB4Full ^
-                    static_cast<std::uint64_t>(cell[2]) * 0x165667B19E3779F9ull;
-  return h ^ (h >> 29);
+// The ports of the cell and its 26 neighbours.
+std::int32_t CountNear(const CellTable& grid, const CellKey& centre) {
+  std::int32_t n = 0;
+  for (std::int64_t x = -1; x <= 1; ++x) {
+    for (std::int64_t y = -1; y <= 1; ++y) {
+      for (std::int64_t z = -1; z <= 1; ++z) {
+        std::int32_t id = grid.Find(CellKey{{centre.c[0] + x, centre.c[1] + y, centre.c[2] + z}});
+        if (id >= 0) n += grid[id].count;
+      }
+    }
+  }
+  return n;
 }
 
 }  // namespace
@@ -58,49 +78,166 @@ bool PortsMeet(const Vessel& a, const Vessel& b) {
          Dot(da, db) <= -std::cos(kDockAngleDegrees * kPi / 180.0);
 }
 
-void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels) {
-  ports_.clear();
-  for (std::size_t i = 0; i < vessels.size(); ++i) {
-    Vessel* v = vessels[i].get();
-    detail::FreePort port{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, i, v};
-    if (IsFreePort(*v) && PortCells(*v, &port)) ports_.push_back(port);
+void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
+  detail::PortSlot& slot = slots_[index];
+  const auto me = static_cast<std::int32_t>(index);
+  CellKey near_key = NearKey(pos);
+  if (slot.near_cell < 0 || !(near_grid_[slot.near_cell].key == near_key)) {
+    if (slot.near_cell >= 0) Unplace(index);
+    std::int32_t id = near_grid_.Find(near_key);
+    if (id < 0) {
+      id = near_grid_.Add(near_key);
+      near_grid_[id].nearby = CountNear(near_grid_, near_key);
+    }
+    ++near_grid_[id].count;
+    AddNear(near_grid_, near_key, +1);
+    slot.near_cell = id;
   }
-  if (ports_.size() < 2) return;
-  // A hash table of at least twice as many buckets as ports: a lookup of an empty cell is one load.
-  std::size_t buckets = 2;
-  while (buckets < 2 * ports_.size()) buckets *= 2;
-  const std::uint64_t mask = buckets - 1;
-  heads_.assign(buckets, -1);
-  next_.resize(ports_.size());
-  for (std::size_t j = 0; j < ports_.size(); ++j) {
-    std::int32_t& head = heads_[CellHash(ports_[j].cell) & mask];
-    next_[j] = head;
-    head = static_cast<std::int32_t>(j);
+  CellKey key = GridKey(pos, dir);
+  if (slot.cell < 0 || !(grid_[slot.cell].key == key)) {
+    if (slot.cell >= 0) {  // off the old cell's list only
+      GridCell& old = grid_[slot.cell];
+      if (slot.prev >= 0) slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
+      else old.head = slot.next;
+      if (slot.next >= 0) slots_[static_cast<std::size_t>(slot.next)].prev = slot.prev;
+      if (--old.count == 0) grid_.Erase(slot.cell);
+    }
+    std::int32_t id = grid_.Add(key);
+    GridCell& cell = grid_[id];
+    slot.prev = -1;
+    slot.next = cell.head;
+    if (cell.head >= 0) slots_[static_cast<std::size_t>(cell.head)].prev = me;
+    cell.head = me;
+    ++cell.count;
+    slot.cell = id;
   }
+  slot.placed = true;
+  slot.pos = pos;
+  slot.dir = dir;
+  if (!slot.moved) {
+    slot.moved = true;
+    moved_.push_back(static_cast<std::uint32_t>(index));
+  }
+}
 
-  // In list order, so that who docks with whom does not depend on the grid: a port that meets
-  // several takes the earliest. Any earlier port it meets has already docked, so it leads. A docking
-  // moves only the two vessels it docks, so the cells of the ports still free stand.
-  for (const detail::FreePort& port : ports_) {
-    Vessel* v = port.vessel;
-    if (v->docked_to) continue;
-    const detail::FreePort* best = nullptr;
-    for (std::int64_t x = port.reach_lo[0]; x <= port.reach_hi[0]; ++x) {
-      for (std::int64_t y = port.reach_lo[1]; y <= port.reach_hi[1]; ++y) {
-        for (std::int64_t z = port.reach_lo[2]; z <= port.reach_hi[2]; ++z) {
-          const std::int64_t cell[3] = {x, y, z};
-          for (std::int32_t j = heads_[CellHash(cell) & mask]; j >= 0; j = next_[static_cast<std::size_t>(j)]) {
-            const detail::FreePort& other = ports_[static_cast<std::size_t>(j)];
-            if (!SameCell(other.cell, cell) || other.vessel == v || other.vessel->docked_to ||
-                (best && best->index < other.index)) {
-              continue;
+void Docking::Unplace(std::size_t index) {
+  detail::PortSlot& slot = slots_[index];
+  if (slot.near_cell >= 0) {
+    CellKey near_key = near_grid_[slot.near_cell].key;
+    AddNear(near_grid_, near_key, -1);
+    if (--near_grid_[slot.near_cell].count == 0) near_grid_.Erase(slot.near_cell);
+    slot.near_cell = -1;
+  }
+  if (slot.cell >= 0) {
+    GridCell& cell = grid_[slot.cell];
+    if (slot.prev >= 0) slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
+    else cell.head = slot.next;
+    if (slot.next >= 0) slots_[static_cast<std::size_t>(slot.next)].prev = slot.prev;
+    if (--cell.count == 0) grid_.Erase(slot.cell);
+    slot.cell = -1;
+  }
+  slot.prev = slot.next = -1;
+  slot.placed = false;
+}
+
+void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels) {
+  // From the first vessel that is not the one the slot was made for, every slot is made again: the
+  // list changed there (a vessel destroyed or made), and the places after it moved.
+  std::size_t same = 0;
+  while (same < slots_.size() && same < vessels.size() && slots_[same].vessel == vessels[same]->serial()) ++same;
+  for (std::size_t i = slots_.size(); i-- > same;) Unplace(i);
+  slots_.resize(same);
+  for (std::size_t i = same; i < vessels.size(); ++i) {
+    slots_.emplace_back();
+    slots_.back().vessel = vessels[i]->serial();
+  }
+  // A port is in one cell of each grid: with room for every vessel's, a step allocates only for the
+  // meetings of a crowd.
+  near_grid_.Reserve(vessels.size());
+  grid_.Reserve(vessels.size());
+  moved_.reserve(vessels.size());
+  meetings_.reserve(vessels.size());
+}
+
+void Docking::FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index) {
+  const detail::PortSlot& port = slots_[index];
+  if (near_grid_[port.near_cell].nearby <= 1) return;  // alone among the cells a partner could be in
+  std::int64_t lo[6], hi[6];
+  const double at[6] = {port.pos.x, port.pos.y, port.pos.z, -port.dir.x, -port.dir.y, -port.dir.z};
+  for (int axis = 0; axis < 6; ++axis) {
+    const double reach = axis < 3 ? kPosReach : kDirReach, size = axis < 3 ? kCellSize : kDirCellSize;
+    lo[axis] = Cell(at[axis] - reach, size);
+    hi[axis] = Cell(at[axis] + reach, size);
+  }
+  const Vessel& v = *vessels[index];
+  CellKey key;
+  for (key.c[0] = lo[0]; key.c[0] <= hi[0]; ++key.c[0]) {
+    for (key.c[1] = lo[1]; key.c[1] <= hi[1]; ++key.c[1]) {
+      for (key.c[2] = lo[2]; key.c[2] <= hi[2]; ++key.c[2]) {
+        for (key.c[3] = lo[3]; key.c[3] <= hi[3]; ++key.c[3]) {
+          for (key.c[4] = lo[4]; key.c[4] <= hi[4]; ++key.c[4]) {
+            for (key.c[5] = lo[5]; key.c[5] <= hi[5]; ++key.c[5]) {
+              std::int32_t id = grid_.Find(key);
+              if (id < 0) continue;
+              for (std::int32_t j = grid_[id].head; j >= 0; j = slots_[static_cast<std::size_t>(j)].next) {
+                const auto other = static_cast<std::size_t>(j);
+                // Two moved ports find each other both ways: the earlier one keeps the meeting.
+                if (other == index || (slots_[other].moved && other < index)) continue;
+                if (!PortsMeet(v, *vessels[other])) continue;
+                meetings_.emplace_back(static_cast<std::uint32_t>(std::min(index, other)),
+                                       static_cast<std::uint32_t>(std::max(index, other)));
+              }
             }
-            if (PortsMeet(*v, *other.vessel)) best = &other;
           }
         }
       }
     }
-    if (best) detail::JoinPair(v, best->vessel);
+  }
+}
+
+void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels) {
+  if (slots_.size() != vessels.size() || (!vessels.empty() && slots_.back().vessel != vessels.back()->serial())) {
+    Resync(vessels);
+  }
+  moved_.clear();
+  for (std::size_t i = 0; i < vessels.size(); ++i) {
+    const Vessel& v = *vessels[i];
+    detail::PortSlot& slot = slots_[i];
+    if (slot.vessel != v.serial()) {  // the list changed in the middle, keeping its length
+      Resync(vessels);
+      moved_.clear();
+      for (detail::PortSlot& s : slots_) s.moved = false;
+      i = static_cast<std::size_t>(-1);
+      continue;
+    }
+    if (!IsFreePort(v)) {
+      if (slot.placed) Unplace(i);
+      continue;
+    }
+    Vec3 pos = PortPosition(v), dir = PortDirection(v);
+    if (slot.placed && Same(pos, slot.pos) && Same(dir, slot.dir)) continue;
+    // A port that cannot meet anything stays out: not finite, or without a direction.
+    if (!Finite(pos) || !Finite(dir) || Length(dir) == 0) {
+      if (slot.placed) Unplace(i);
+      continue;
+    }
+    Place(i, pos, dir);
+  }
+
+  meetings_.clear();
+  for (std::uint32_t i : moved_) FindMeetings(vessels, i);
+  for (std::uint32_t i : moved_) slots_[i].moved = false;
+  if (meetings_.empty()) return;
+  // In list order, so that who docks with whom does not depend on the grid: each port takes the earliest
+  // free one it meets, and leads. Any earlier one it meets has docked already (with it or another).
+  std::sort(meetings_.begin(), meetings_.end());
+  for (auto [a, b] : meetings_) {
+    Vessel* va = vessels[a].get();
+    Vessel* vb = vessels[b].get();
+    if (va->docked_to || vb->docked_to) continue;
+    detail::JoinPair(va, vb);
+    Unplace(a);
+    Unplace(b);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/world/cell_table.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -19,29 +20,44 @@ const double kDockAngleDegrees = 5.0;  // largest angle between one approach dir
 bool PortsMeet(const Vessel& a, const Vessel& b);
 
 namespace detail {
-struct FreePort {
-  std::int64_t cell[3];  // grid cell, twice kDockRange on a side
-  std::int64_t reach_lo[3], reach_hi[3];  // the cells a port in range may be in: one or two an axis
-  std::size_t index;     // in the vessel list
-  Vessel* vessel;
+// A vessel's place in the broad phase, by its place in the vessel list.
+struct PortSlot {
+  std::uint64_t vessel = 0;  // the vessel's serial: a new vessel at a freed address is not taken for the old
+  bool placed = false;       // its port is free and in the grids, at pos and dir
+  bool moved = false;        // placed or moved this step
+  Vec3 pos, dir;             // global port position and unit approach direction as placed
+  std::int32_t near_cell = -1;  // in the position grid
+  std::int32_t cell = -1;       // in the position-and-direction grid
+  std::int32_t prev = -1, next = -1;  // neighbours in that cell's list
 };
 }  // namespace detail
 
 class Docking {
  public:
   // Docks free ports (defined, vessel not docked) that meet: in list order, each docks with the earliest
-  // free port it meets, and leads the pair. Broad phase: ports are hashed by grid cells twice kDockRange
-  // wide, so a port in range lies in one of at most 8 cells around each port; each is compared only
-  // with the ports of those cells, and the cost is O(n) in the
-  // free ports unless many crowd within a few tenths of a metre of each other. Allocates only when
-  // more ports are free than ever before.
+  // free port it meets, and leads the pair.
+  //
+  // The broad phase is kept between calls. Free ports sit in two grids: one of position cells twice
+  // kDockRange wide, counting the ports around each cell, and one of position and approach direction,
+  // listing the ports of each cell. A call recomputes each free port and updates the grids only for the
+  // ports that moved; a port that did not move cannot meet another that did not either (that was
+  // decided when the later of them last moved), so only moved ports look for partners, and only when
+  // another port is in the cells around theirs. They look in the cells of opposite direction alone, so
+  // a crowd facing one way costs linear in the crowd; a crowd that truly meets costs its meetings.
+  // Allocates when the vessel list changed, and for more meetings in one step than there are vessels.
   void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);
 
  private:
-  // All kept between steps for their capacity.
-  std::vector<detail::FreePort> ports_;  // in list order
-  std::vector<std::int32_t> heads_;      // first port of each hash bucket, -1 for none
-  std::vector<std::int32_t> next_;       // next port in the same bucket, -1 for none
+  void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  void Place(std::size_t index, Vec3 pos, Vec3 dir);
+  void Unplace(std::size_t index);
+  void FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
+
+  std::vector<detail::PortSlot> slots_;  // one per vessel, in list order
+  CellTable near_grid_;                  // position cells: count and nearby
+  CellTable grid_;                       // position and direction cells: head of the port list
+  std::vector<std::uint32_t> moved_;     // slots placed or moved this call
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> meetings_;  // (earlier, later) in list order
 };
 
 }  // namespace sim

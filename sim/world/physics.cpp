@@ -132,6 +132,11 @@ Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
 
 void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
+  Move(vessels, dt);
+  docking_.DockMeetingPorts(vessels);
+}
+
+void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
   // A pair loaded from a scenario, or relinked since, is joined as it stands on its first step.
   for (const auto& v : vessels) {
     Vessel* mate = detail::PairedMate(*v);
@@ -149,7 +154,6 @@ void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double d
       AdvancePair(*v, *mate, dt);
     }
   }
-  docking_.DockMeetingPorts(vessels);
 }
 
 }  // namespace sim

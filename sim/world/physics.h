@@ -24,6 +24,8 @@ class Physics {
   // rigid body about its common centre of mass. Then free ports that meet dock. Cost per step is
   // linear in the vessels plus the docking broad phase (see Docking).
   void Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
+  // The same without the docking.
+  void Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
 
  private:
   Docking docking_;

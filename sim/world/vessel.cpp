@@ -1,9 +1,14 @@
 #include "sim/world/vessel.h"
 
+#include <atomic>
+
 namespace sim {
+namespace {
+std::atomic<std::uint64_t> next_serial{1};
+}
 
 Vessel::Vessel(Simulation* sim, std::string name, std::string class_name)
-    : sim_(sim), name_(std::move(name)), class_name_(std::move(class_name)) {}
+    : sim_(sim), serial_(next_serial++), name_(std::move(name)), class_name_(std::move(class_name)) {}
 
 Vessel::~Vessel() = default;
 

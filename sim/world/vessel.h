@@ -1,6 +1,7 @@
 // A vessel as the host keeps it: what its module defined, where it is, and the module's interface.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ class Vessel {
   Simulation& simulation() const { return *sim_; }
   const std::string& name() const { return name_; }
   const std::string& class_name() const { return class_name_; }
+  // Unique among the vessels of the process, never reused: tells a new vessel from one that had its address.
+  std::uint64_t serial() const { return serial_; }
   OBJHANDLE handle() { return this; }
   static Vessel* FromHandle(OBJHANDLE h) { return static_cast<Vessel*>(h); }
 
@@ -105,6 +108,7 @@ class Vessel {
 
  private:
   Simulation* sim_;
+  std::uint64_t serial_;
   std::string name_;
   std::string class_name_;
   VESSEL2* iface_ = nullptr;

@@ -26,7 +26,9 @@ bool DrawDefaultHud(Vessel& vessel, int, const HUDPAINTSPEC* hps, oapi::Sketchpa
     Plot(s, cx, cy + d);
   }
   // A bar along the bottom whose length shows the speed, 1 px per m/s.
-  int speed = static_cast<int>(std::min(Length(vessel.state.vel), static_cast<double>(s.width())));
+  // Compared before the conversion: a speed beyond int, or not a number, has no int value.
+  const double length = Length(vessel.state.vel);
+  const int speed = length >= s.width() ? s.width() : (length > 0 ? static_cast<int>(length) : 0);
   for (int x = 0; x < speed; ++x) Plot(s, x, s.height() - 2);
   return true;
 }

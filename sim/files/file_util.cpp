@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+
+#include "sim/io/input_file.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -14,13 +15,8 @@
 namespace sim {
 
 bool ReadFile(const std::string& path, std::string* text) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
-  if (in.bad()) return false;
-  *text = buffer.str();
-  return true;
+  std::string ignored;
+  return ReadInputFile(path, text, &ignored);
 }
 
 bool WriteFile(const std::string& path, const std::string& text) {

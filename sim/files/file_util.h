@@ -5,6 +5,7 @@
 
 namespace sim {
 
+// An input file, checked as sim/io/input_file.h checks it; for callers that need no reason.
 bool ReadFile(const std::string& path, std::string* text);
 // Writes through a temporary file and renames it, so a failed write leaves no half file behind.
 bool WriteFile(const std::string& path, const std::string& text);

@@ -32,9 +32,16 @@ bool ReadNumber(const char*& p, double* out) {
   return true;
 }
 
-bool ReadVector(const char* p, Vec3* v) {
+bool ReadVector(const char* p, double limit, Vec3* v) {
   if (!ReadNumber(p, &v->x) || !ReadNumber(p, &v->y) || !ReadNumber(p, &v->z)) return false;
+  if (std::fabs(v->x) > limit || std::fabs(v->y) > limit || std::fabs(v->z) > limit) return false;
   return *SkipBlanks(p) == '\0';
+}
+
+std::string LimitText(double limit) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%g", limit);
+  return buf;
 }
 
 bool ReadLevels(const char* p, std::vector<std::pair<int, double>>* levels) {
@@ -77,15 +84,18 @@ HostItemKind ParseHostItem(const char* line, HostItem* item, std::string* error)
   struct VectorKey {
     const char* key;
     HostItemKind kind;
+    double limit;  // of each component
+    const char* unit;
   };
-  static const VectorKey kVectorKeys[] = {{"POS", HostItemKind::kPos},
-                                          {"VEL", HostItemKind::kVel},
-                                          {"ATT", HostItemKind::kAtt},
-                                          {"VROT", HostItemKind::kVrot}};
+  static const VectorKey kVectorKeys[] = {{"POS", HostItemKind::kPos, kMaxPositionM, "m"},
+                                          {"VEL", HostItemKind::kVel, kMaxVelocityMS, "m/s"},
+                                          {"ATT", HostItemKind::kAtt, kMaxAttitudeDeg, "deg"},
+                                          {"VROT", HostItemKind::kVrot, kMaxTurnRateDegS, "deg/s"}};
   for (const VectorKey& k : kVectorKeys) {
     if (!HasKey(line, k.key)) continue;
-    if (!ReadVector(line + std::strlen(k.key), &item->v)) {
-      *error = std::string(k.key) + " needs three numbers";
+    if (!ReadVector(line + std::strlen(k.key), k.limit, &item->v)) {
+      *error = std::string(k.key) + " needs three numbers from -" + LimitText(k.limit) + " to " +
+               LimitText(k.limit) + " " + k.unit;
       return HostItemKind::kMalformed;
     }
     return item->kind = k.kind;

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "sim/files/file_util.h"
+#include "sim/io/input_file.h"
 
 namespace sim {
 namespace {
@@ -33,10 +34,7 @@ std::string NextToken(const std::string& line, std::size_t* pos) {
 template <typename ParseLine>
 bool ReadLines(const std::string& path, ParseLine parse, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text)) {
-    *error = path + ":0: cannot read recording file";
-    return false;
-  }
+  if (!ReadInputFile(path, &text, error)) return false;
   std::istringstream in(text);
   std::string line;
   int line_no = 0;

@@ -6,6 +6,7 @@
 #include "sim/files/file_util.h"
 #include "sim/files/host_items.h"
 #include "sim/files/names.h"
+#include "sim/io/input_file.h"
 
 namespace sim {
 namespace {
@@ -130,10 +131,7 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
 
 bool ReadScenarioFile(const std::string& path, ScenarioFile* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text)) {
-    *error = path + ":0: cannot read scenario file";
-    return false;
-  }
+  if (!ReadInputFile(path, &text, error)) return false;
   return ParseScenario(text, path, out, error);
 }
 

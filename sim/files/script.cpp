@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-#include "sim/files/file_util.h"
+#include "sim/io/input_file.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
@@ -228,8 +228,9 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
 
 bool ReadScriptFile(const std::string& path, Script* out, std::string* error) {
   std::string text;
-  if (!ReadFile(path, &text)) {
-    if (error) *error = path + ":0: cannot read script file";
+  std::string why;
+  if (!ReadInputFile(path, &text, &why)) {
+    if (error) *error = why;
     return false;
   }
   return ParseScript(text, path, out, error);

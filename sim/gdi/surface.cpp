@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <fstream>
+
+#include "sim/io/input_file.h"
 
 #if defined(_WIN32)
 #  ifndef WIN32_LEAN_AND_MEAN
@@ -215,17 +216,13 @@ std::unique_ptr<Surface> LoadPpm(const std::string& path, std::string* error) {
     if (error) *error = path + ": " + why;
     return std::unique_ptr<Surface>();
   };
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return fail("cannot open");
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  const std::streamoff limit =
-      static_cast<std::streamoff>(detail::kMaxPpmSide) * detail::kMaxPpmSide * 3 + 4096;
-  if (size < 0) return fail("cannot read");
-  if (size > limit) return fail("file too large");
-  in.seekg(0, std::ios::beg);
-  std::string data(static_cast<size_t>(size), '\0');
-  if (size > 0 && !in.read(&data[0], size)) return fail("cannot read");
+  // Room for the largest picture accepted and its header.
+  const std::size_t limit = static_cast<std::size_t>(detail::kMaxPpmSide) * detail::kMaxPpmSide * 3 + 4096;
+  std::string data, why;
+  if (!ReadInputFile(path, &data, &why, limit)) {
+    if (error) *error = why;
+    return nullptr;
+  }
 
   if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return fail("not a binary PPM (P6)");
   size_t pos = 2;

@@ -1,9 +1,12 @@
 #include "sim/program/flight.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 
 #include "sim/files/file_util.h"
+#include "sim/program/finite_state.h"
 #include "sim/program/flight_report.h"
 #include "sim/program/png_outputs.h"
 #include "sim/program/progress.h"
@@ -36,15 +39,22 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
 
 bool Flight::SetUp(std::string* error) {
   if (!simulation_->LoadScenario(inputs_.scenario, error)) return false;
+  // A vessel flies without its mesh or a texture of it, but what it shows and writes would be wrong.
   for (const auto& vessel : simulation_->vessels()) {
     for (const VesselMesh& mesh : vessel->meshes) {
-      if (mesh.mesh) continue;
+      if (mesh.mesh && mesh.mesh->texture_error.empty()) continue;
       const ScenarioShip* ship = nullptr;
       for (const ScenarioShip& s : inputs_.scenario.ships) {
         if (s.name == vessel->name()) ship = &s;
       }
-      *error = inputs_.scenario.path + ":" + std::to_string(ship ? ship->line : 0) + ": a mesh of vessel '" +
-               vessel->name() + "' could not be loaded from " + simulation_->options().data_dir + "/Meshes";
+      const std::string where = inputs_.scenario.path + ":" + std::to_string(ship ? ship->line : 0) + ": ";
+      if (mesh.mesh) {
+        *error = where + "a texture of vessel '" + vessel->name() + "' could not be loaded: " + mesh.mesh->texture_error;
+      } else {
+        const std::vector<std::string>& why = simulation_->mesh_errors();
+        *error = where + "a mesh of vessel '" + vessel->name() + "' could not be loaded" +
+                 (why.empty() ? " from " + simulation_->options().data_dir + "/Meshes" : ": " + why.front());
+      }
       return false;
     }
   }
@@ -64,7 +74,7 @@ void Flight::ApplyDueEvents(double t0) {
   }
 }
 
-bool Flight::Fly(std::string* error) {
+bool Flight::Fly(long steps, std::string* error) {
   if (!options_.record_dir.empty()) {
     if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), error)) return false;
     simulation_->set_recorder(&recorder_);
@@ -91,7 +101,6 @@ bool Flight::Fly(std::string* error) {
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
-  long steps = static_cast<long>(std::ceil(options_.until / options_.dt - 1e-9));
   ProgressBar progress(!options_.quiet);
   for (long i = 1; i <= steps; ++i) {
     double t0 = simulation_->time();
@@ -101,6 +110,14 @@ bool Flight::Fly(std::string* error) {
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
+    // Stopped before the step's numbers reach the trace, a save or a picture.
+    if (const Vessel* bad = FirstNonFiniteVessel(*simulation_)) {
+      char when[64];
+      std::snprintf(when, sizeof when, "%.4f", simulation_->time());
+      *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
+               "finite number at t = " + when + " s; the run stops there";
+      return false;
+    }
     trace_.WriteRows(*simulation_);
     if (!pipe_frames_.AfterStep(*simulation_, error)) return false;
     ++summary_.steps;

@@ -29,8 +29,9 @@ class Flight {
 
   // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
   bool SetUp(std::string* error);
-  // Flies to the end and writes the outputs; false (exit status 1) with a message on failure.
-  bool Fly(std::string* error);
+  // Flies the steps (sim/program/step_count.h) and writes the outputs; false (exit status 1) with a
+  // message on failure.
+  bool Fly(long steps, std::string* error);
 
   Simulation& simulation() { return *simulation_; }
   const FlightSummary& summary() const { return summary_; }

@@ -4,6 +4,7 @@
 
 #include "sim/program/flight.h"
 #include "sim/program/pump_probe.h"
+#include "sim/program/step_count.h"
 
 namespace sim {
 
@@ -32,13 +33,15 @@ void PrintSummary(Flight& flight) {
 }  // namespace
 
 int Run(const RunOptions& options) {
-  FlightInputs inputs;
   std::string error;
+  long steps = 0;
+  if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
+  FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
 
   Flight flight(options, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);
-  if (!flight.Fly(&error)) return Fail(1, error);
+  if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (!options.quiet) PrintSummary(flight);
   return 0;
 }

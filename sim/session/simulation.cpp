@@ -158,7 +158,10 @@ const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
   } else {
     std::string error;
     mesh = LoadMesh(options_.data_dir, name, &error);
-    if (!mesh) Warn("mesh '" + name + "' not loaded: " + error);
+    if (!mesh) {
+      mesh_errors_.push_back(error);
+      Warn("mesh '" + name + "' not loaded: " + error);
+    }
     // Texture areas are restored from the textures as loaded before each repaint.
     if (mesh) {
       for (auto& texture : mesh->textures) {

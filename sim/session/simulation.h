@@ -77,6 +77,8 @@ class Simulation {
 
   // Meshes loaded once for the session; null (and a warning) for one that cannot be loaded.
   const Mesh* LoadGlobalMesh(const std::string& name);
+  // Why each mesh that could not be loaded was not, in the order they were asked for.
+  const std::vector<std::string>& mesh_errors() const { return mesh_errors_; }
   SURFHANDLE ExhaustTexture(const std::string& name);
 
   // Every RecordEvent call of the session, in order, whether or not a recording keeps it.
@@ -113,6 +115,7 @@ class Simulation {
   CockpitHost cockpit_host_;
   MfdSet mfds_;
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
+  std::vector<std::string> mesh_errors_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
   std::vector<std::unique_ptr<Vessel>> vessels_;
   Physics physics_;

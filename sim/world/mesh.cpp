@@ -2,9 +2,10 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
 #include <string_view>
 #include <utility>
+
+#include "sim/io/input_file.h"
 
 namespace sim {
 
@@ -15,7 +16,7 @@ constexpr long kMaxGroups = 65536;
 constexpr long kMaxVertices = 1000000;
 constexpr long kMaxTriangles = 1000000;
 constexpr size_t kMaxNameLength = 200;
-constexpr std::streamoff kMaxMeshFileBytes = 64 << 20;
+constexpr std::size_t kMaxMeshFileBytes = std::size_t{64} << 20;
 
 // Names from callers and from mesh files become paths below a data folder; only plain relative names
 // made of a few safe characters may pass, so that no name reaches outside it.
@@ -202,31 +203,6 @@ class Parser {
   std::vector<std::string_view> tokens_;
 };
 
-bool ReadFile(const std::string& path, std::string* text, std::string* why) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    *why = "cannot open";
-    return false;
-  }
-  in.seekg(0, std::ios::end);
-  const std::streamoff size = in.tellg();
-  if (size < 0) {
-    *why = "cannot read";
-    return false;
-  }
-  if (size > kMaxMeshFileBytes) {
-    *why = "file too large";
-    return false;
-  }
-  in.seekg(0, std::ios::beg);
-  text->assign(static_cast<size_t>(size), '\0');
-  if (size > 0 && !in.read(&(*text)[0], size)) {
-    *why = "cannot read";
-    return false;
-  }
-  return true;
-}
-
 }  // namespace detail
 
 bool ParseMesh(const std::string& text, Mesh* mesh, MeshError* error) {
@@ -245,7 +221,7 @@ std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& n
   if (!detail::IsSafeRelativeName(name, false)) return fail("mesh name not allowed: \"" + name + "\"");
   const std::string path = data_dir + "/Meshes/" + name + ".msh";
   std::string text, why;
-  if (!detail::ReadFile(path, &text, &why)) return fail(path + ": " + why);
+  if (!ReadInputFile(path, &text, &why, detail::kMaxMeshFileBytes)) return fail(why);
 
   std::unique_ptr<Mesh> mesh(new Mesh);
   MeshError parse_error;
@@ -256,8 +232,9 @@ std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& n
   for (size_t i = 0; i < mesh->texture_files.size(); ++i) {
     // ParseMesh already checked the path; the check stays next to the file access all the same.
     if (!detail::IsSafeRelativeName(mesh->texture_files[i], true)) continue;
-    std::string ignored;
-    mesh->textures[i] = LoadPpm(data_dir + "/Textures/" + mesh->texture_files[i], &ignored);
+    std::string why_not;
+    mesh->textures[i] = LoadPpm(data_dir + "/Textures/" + mesh->texture_files[i], &why_not);
+    if (!mesh->textures[i] && mesh->texture_error.empty()) mesh->texture_error = why_not;
   }
   return mesh;
 }

@@ -52,6 +52,7 @@ struct Mesh {
   // leaves a null entry.
   std::vector<std::string> texture_files;
   std::vector<std::unique_ptr<Surface>> textures;
+  std::string texture_error;  // why the first texture that could not be read was not; empty when all were
 };
 
 struct MeshError {
@@ -63,7 +64,8 @@ struct MeshError {
 bool ParseMesh(const std::string& text, Mesh* mesh, MeshError* error);
 
 // Reads data_dir/Meshes/NAME.msh and its textures from data_dir/Textures. Null when the mesh cannot be
-// read or parsed (error says why); a texture that cannot be read leaves its slot null.
+// read or parsed (error says why); a texture that cannot be read leaves its slot null and says why in
+// texture_error.
 std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& name, std::string* error);
 
 }  // namespace sim

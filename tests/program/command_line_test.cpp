@@ -43,7 +43,7 @@ TEST(CommandLineTest, AValueFollowsItsOptionOrIsJoinedToIt) {
   EXPECT_EQ(ended.status, 0) << ended.err;
   ProgramResult dashed = RunSim({"run", "--quiet", "--", "-odd.scn"});
   EXPECT_EQ(dashed.status, 2);
-  EXPECT_NE(dashed.err.find("-odd.scn:0: "), std::string::npos) << dashed.err;
+  EXPECT_NE(dashed.err.find("-odd.scn: No such file or directory"), std::string::npos) << dashed.err;
 }
 
 TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {

@@ -86,6 +86,9 @@ TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
       {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot load module"},
       {"BEGIN_SHIPS\nA:VELTRIX\nEND\nA:VELTRIX\nEND\nEND_SHIPS\n", ":4: vessel 'A' is defined twice"},
       {"BEGIN_SHIPS\nA:VELTRIX\n  POS 1 2\nEND\nEND_SHIPS\n", ":3: POS needs three numbers"},
+      // Values that would drive a flight to infinity are refused where they are read.
+      {"BEGIN_SHIPS\nA:VELTRIX\n  VROT 1e200 0 0\nEND\nEND_SHIPS\n", ":3: VROT needs three numbers from -100000"},
+      {"BEGIN_SHIPS\nA:VELTRIX\n  VEL 0 1e308 0\nEND\nEND_SHIPS\n", ":3: VEL needs three numbers from -1e+08"},
       {"BEGIN_SHIPS\nA:VELTRIX\n  PRPLEVEL 0:1.5\nEND\nEND_SHIPS\n", ":3: PRPLEVEL needs"},
       {"BEGIN_SHIPS\nA:VELTRIX\n  DOCKED B\nEND\nEND_SHIPS\n", ":3: DOCKED names unknown vessel 'B'"},
   };
@@ -102,7 +105,7 @@ TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
   }
   ProgramResult missing = RunSim({"run", "/no/such/file.scn", "--quiet"});
   EXPECT_EQ(missing.status, 2);
-  EXPECT_NE(missing.err.find("/no/such/file.scn:0: cannot read scenario file"), std::string::npos);
+  EXPECT_NE(missing.err.find("/no/such/file.scn: No such file or directory"), std::string::npos) << missing.err;
 }
 
 }  // namespace

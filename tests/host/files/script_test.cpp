@@ -406,7 +406,7 @@ TEST(ReadScriptFile, ReadsAFileAndNamesItInMessages) {
   EXPECT_FALSE(ReadScriptFile(bad, &script, &error));
   EXPECT_EQ(error, bad + ":2: expected 'up' after the key code, got 'down'");
   EXPECT_FALSE(ReadScriptFile(dir + "/none.vxs", &script, &error));
-  EXPECT_EQ(error, dir + "/none.vxs:0: cannot read script file");
+  EXPECT_EQ(error, dir + "/none.vxs: No such file or directory");
   EXPECT_EQ(script.path, good);  // untouched by the failures
 }
 

@@ -1,0 +1,121 @@
+#include "sim/io/input_file.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#if defined(_WIN32)
+#include <filesystem>
+#else
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace sim {
+namespace {
+
+bool Fail(const std::string& path, const std::string& why, std::string* error) {
+  *error = path + ": " + why;
+  return false;
+}
+
+bool FailWithErrno(const std::string& path, int error_number, std::string* error) {
+  return Fail(path, std::strerror(error_number), error);
+}
+
+std::string LargerThan(std::size_t max_bytes) {
+  return max_bytes >= (std::size_t{1} << 20) ? "is larger than " + std::to_string(max_bytes >> 20) + " MB"
+                                             : "is larger than " + std::to_string(max_bytes) + " bytes";
+}
+
+// The file's kind and size, before anything is read from it.
+bool CheckOpened(const std::string& path, bool is_directory, bool is_regular, long long size, std::size_t max_bytes,
+                 std::string* error) {
+  if (is_directory) return Fail(path, "is a directory", error);
+  if (!is_regular) return Fail(path, "is not a regular file", error);
+  if (size < 0 || static_cast<unsigned long long>(size) > max_bytes) return Fail(path, LargerThan(max_bytes), error);
+  return true;
+}
+
+// Reads to the end, but never more than max_bytes: a file may grow after its size was looked at.
+template <typename ReadSome>
+bool ReadToEnd(const std::string& path, std::size_t size, std::size_t max_bytes, ReadSome read_some,
+               std::string* text, std::string* error) {
+  std::string data;
+  data.reserve(size);
+  char buffer[1 << 16];
+  for (;;) {
+    long n = read_some(buffer, sizeof buffer);
+    if (n < 0) return FailWithErrno(path, errno, error);
+    if (n == 0) break;
+    if (data.size() + static_cast<std::size_t>(n) > max_bytes) return Fail(path, LargerThan(max_bytes), error);
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+  *text = std::move(data);
+  return true;
+}
+
+}  // namespace
+
+#if defined(_WIN32)
+
+bool ReadInputFile(const std::string& path, std::string* text, std::string* error, std::size_t max_bytes) {
+  // Windows does not open a folder as a file; it is told apart before the open fails with a reason
+  // that would not say so.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return Fail(path, "is a directory", error);
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return FailWithErrno(path, errno, error);
+  struct _stat64 info;
+  bool ok = _fstat64(_fileno(file), &info) == 0;
+  if (!ok) {
+    const int why = errno;
+    std::fclose(file);
+    return FailWithErrno(path, why, error);
+  }
+  ok = CheckOpened(path, (info.st_mode & _S_IFMT) == _S_IFDIR, (info.st_mode & _S_IFMT) == _S_IFREG, info.st_size,
+                   max_bytes, error) &&
+       ReadToEnd(
+           path, static_cast<std::size_t>(info.st_size), max_bytes,
+           [file](char* buffer, std::size_t size) -> long {
+             std::size_t n = std::fread(buffer, 1, size, file);
+             if (n == 0 && std::ferror(file)) return -1;
+             return static_cast<long>(n);
+           },
+           text, error);
+  std::fclose(file);
+  return ok;
+}
+
+#else
+
+bool ReadInputFile(const std::string& path, std::string* text, std::string* error, std::size_t max_bytes) {
+  // Without O_NONBLOCK the open itself waits for a pipe's writer.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return FailWithErrno(path, errno, error);
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return FailWithErrno(path, why, error);
+  }
+  bool ok = CheckOpened(path, S_ISDIR(info.st_mode), S_ISREG(info.st_mode), static_cast<long long>(info.st_size),
+                        max_bytes, error) &&
+            ReadToEnd(
+                path, static_cast<std::size_t>(info.st_size), max_bytes,
+                [fd](char* buffer, std::size_t size) -> long {
+                  for (;;) {
+                    ssize_t n = ::read(fd, buffer, size);
+                    if (n >= 0 || errno != EINTR) return static_cast<long>(n);
+                  }
+                },
+                text, error);
+  ::close(fd);
+  return ok;
+}
+
+#endif
+
+}  // namespace sim

@@ -1,0 +1,19 @@
+// Reading an input file whole: only a regular file, only up to a size, and the reason when it cannot.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace sim {
+
+// Every input file's limit: a scenario of 100,000 vessels is about 40 MB.
+constexpr std::size_t kMaxInputFileBytes = std::size_t{256} << 20;
+
+// Reads the file at path into text. False, with error set to "PATH: is a directory", "PATH: is not a
+// regular file" (a device, a pipe, ...), "PATH: is larger than N MB" or "PATH: " and the system's
+// reason it cannot be opened or read; nothing is read from a file that is not regular, so a device
+// that never ends or a pipe without a writer cannot hold the program up.
+bool ReadInputFile(const std::string& path, std::string* text, std::string* error,
+                   std::size_t max_bytes = kMaxInputFileBytes);
+
+}  // namespace sim

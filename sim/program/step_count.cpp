@@ -1,0 +1,29 @@
+#include "sim/program/step_count.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace sim {
+
+bool CountSteps(double until, double dt, long* steps, std::string* error) {
+  char message[200];
+  if (!(until <= kMaxUntilSeconds)) {
+    std::snprintf(message, sizeof message, "--until %g is more than the %g s a run may last (with --dt %g)", until,
+                  kMaxUntilSeconds, dt);
+    *error = message;
+    return false;
+  }
+  // Compared as a double first: the quotient may be far beyond any integer type.
+  const double quotient = until / dt;
+  if (!(quotient <= static_cast<double>(kMaxSteps))) {
+    std::snprintf(message, sizeof message, "--until %g with --dt %g makes %.3g steps, more than the %ld a run may take",
+                  until, dt, quotient, kMaxSteps);
+    *error = message;
+    return false;
+  }
+  // The tolerance keeps a last step of rounding noise from being added.
+  *steps = static_cast<long>(std::ceil(quotient - 1e-9));
+  return true;
+}
+
+}  // namespace sim

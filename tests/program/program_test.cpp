@@ -1,6 +1,9 @@
 // The program as its users meet it: its command line, its messages and the files it writes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <functional>
+
 #include "sim/files/file_util.h"
 #include "sim/files/scenario_file.h"
 #include "tests/fixtures/program_runner.h"
@@ -286,6 +289,69 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
     EXPECT_EQ(r.status, 2) << c.message;
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     for (const char* written : {"/out.scn", "/t.csv", "/rec", "/png"}) EXPECT_FALSE(Exists(dir + written)) << written;
+  }
+}
+
+// Every file the program reads must be a regular file; a bad one stops it at set-up with the reason.
+TEST(ProgramInputTest, InputFilesThatAreNotRegularOrCannotBeReadExitWithTwoAndWriteNothing) {
+  const std::string base = ScratchDir("inputs");
+  const std::string data = base + "/data";
+  std::filesystem::copy(sim::ProgramDirectory() + "/data", data, std::filesystem::copy_options::recursive);
+  const std::string mesh = data + "/Meshes/tormuk/veltrix.msh", panel = data + "/Textures/tormuk/panel.ppm";
+  ASSERT_TRUE(Exists(mesh) && Exists(panel));
+  const std::string recording = base + "/rec";
+  ASSERT_EQ(RunSim({"run", Demo(), "--until", "0.1", "--record", recording, "--quiet"}).status, 0);
+  std::filesystem::remove(recording + "/events.log");
+  std::filesystem::create_directory(recording + "/events.log");
+  const std::string folder = ScratchDir("a-folder");
+
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::function<void()> spoil;  // done to the copied data/ before the run, undone after it
+    std::string message;
+  };
+  const std::string at_vessel = Demo() + ":5: ";
+  std::vector<Case> cases = {
+      {"scenario folder", {"run", folder}, nullptr, folder + ": is a directory"},
+      {"script folder", {"run", Demo(), "--script", folder}, nullptr, folder + ": is a directory"},
+      {"recording folder", {"run", "--playback", recording}, nullptr, recording + "/events.log: is a directory"},
+      {"mesh folder",
+       {"run", Demo(), "--data", data},
+       [&] {
+         std::filesystem::rename(mesh, mesh + ".kept");
+         std::filesystem::create_directory(mesh);
+       },
+       at_vessel + "a mesh of vessel 'Tanker-1' could not be loaded: " + mesh + ": is a directory"},
+      {"panel texture missing",
+       {"run", Demo(), "--data", data},
+       [&] { std::filesystem::rename(panel, panel + ".kept"); },
+       at_vessel + "a texture of vessel 'Tanker-1' could not be loaded: " + panel + ": No such file or directory"},
+      {"panel texture truncated",
+       {"run", Demo(), "--data", data},
+       [&] {
+         std::filesystem::copy_file(panel, panel + ".kept");
+         std::filesystem::resize_file(panel, 1000);
+       },
+       at_vessel + "a texture of vessel 'Tanker-1' could not be loaded: " + panel + ": pixel data truncated"},
+  };
+#if !defined(_WIN32)
+  cases.push_back({"device", {"run", "/dev/zero"}, nullptr, "/dev/zero: is not a regular file"});
+#endif
+  for (const Case& c : cases) {
+    const std::string out = ScratchDir("out");
+    std::vector<std::string> args = c.args;
+    args.insert(args.end(), {"--save", out + "/out.scn", "--trace", out + "/t.csv", "--png", out + "/png", "--quiet"});
+    if (c.spoil) c.spoil();
+    ProgramResult r = RunSim(args);
+    for (const std::string& spoiled : {mesh, panel}) {
+      if (!Exists(spoiled + ".kept")) continue;
+      std::filesystem::remove_all(spoiled);
+      std::filesystem::rename(spoiled + ".kept", spoiled);
+    }
+    EXPECT_EQ(r.status, 2) << c.what;
+    EXPECT_NE(r.err.find("veltrix-sim: " + c.message), std::string::npos) << c.what << ": " << r.err;
+    for (const char* written : {"/out.scn", "/t.csv", "/png"}) EXPECT_FALSE(Exists(out + written)) << written;
   }
 }
 

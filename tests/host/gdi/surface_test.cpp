@@ -224,7 +224,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoadPpm, MissingFileIsAnError) {
   std::string error;
   EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", &error), nullptr);
-  EXPECT_NE(error.find("cannot open"), std::string::npos) << error;
+  EXPECT_EQ(error, "/nonexistent/dir/x.ppm: No such file or directory");
   EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", nullptr), nullptr);
 }
 

@@ -178,6 +178,13 @@ bool Flight::WriteReport(std::string* error) {
       }
     }
   }
+  // The pipe's frames, at most kReportFrames spread evenly over them: the page stays a few hundred kB.
+  constexpr std::size_t kReportFrames = 24;
+  const std::vector<std::string>& frames = pipe_frames_.files();
+  const std::size_t shown = std::min(frames.size(), kReportFrames);
+  for (std::size_t k = 0; k < shown; ++k) {
+    report.frames.push_back(frames[shown > 1 ? k * (frames.size() - 1) / (shown - 1) : 0]);
+  }
   std::string written;
   if (!sim::WriteReport(options_.report_dir, report, &written, error)) return false;
   summary_.files.push_back(written);

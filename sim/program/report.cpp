@@ -76,8 +76,12 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
     return false;
   }
   std::vector<ReportPicture> pictures;
-  for (const std::string& path : inputs.pictures) {
+  std::vector<std::pair<std::string, bool>> files;
+  for (const std::string& path : inputs.pictures) files.emplace_back(path, false);
+  for (const std::string& path : inputs.frames) files.emplace_back(path, true);
+  for (const auto& [path, frame] : files) {
     ReportPicture picture;
+    picture.frame = frame;
     picture.file_name = BaseName(path);
     picture.title = PictureTitle(picture.file_name);
     if (!ReadFile(path, &picture.png)) {

@@ -20,6 +20,7 @@ struct ReportInputs {
   ReportSummary summary;
   std::vector<FlightEvent> events;
   std::vector<std::string> pictures;  // PNG files, shown in this order
+  std::vector<std::string> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
 };
 
 // Writes DIR/report.html; false with a message (a trace column missing or not a number is

@@ -22,6 +22,7 @@ svg .mark { stroke-width: 1; stroke-dasharray: 3 3; } svg .mark.script { stroke:
 .key span { display: inline-block; width: 18px; border-top: 2px dashed; margin: 0 4px 3px 12px; }
 figure { display: inline-block; margin: 0 16px 16px 0; vertical-align: top; } figure img { max-width: 100%; display: block; }
 figcaption { color: #8a93a3; font-size: 12px; }
+figure.frame { width: 300px; margin: 0 8px 8px 0; }
 )";
 
 // Marks what a reader (or a test) can check after load: each picture decoded, each plot's lines
@@ -81,10 +82,18 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
     page += "<tr><td>" + Fixed(e.t, 2) + "</td><td>" + HtmlEscape(e.kind) + "</td><td>" + HtmlEscape(e.vessel) +
             "</td><td>" + HtmlEscape(e.text) + "</td></tr>\n";
   }
-  page += "</table>\n<h2>Pictures</h2>\n";
-  for (const ReportPicture& p : pictures) {
-    page += "<figure><img alt=\"" + HtmlEscape(p.title) + "\" src=\"data:image/png;base64," + Base64(p.png) +
-            "\"><figcaption>" + HtmlEscape(p.title) + " — " + HtmlEscape(p.file_name) + "</figcaption></figure>\n";
+  page += "</table>\n";
+  for (bool frames : {false, true}) {
+    bool any = false;
+    for (const ReportPicture& p : pictures) any = any || p.frame == frames;
+    if (!any) continue;
+    page += frames ? "<h2 id=\"pipe-motion\">The pipe in motion</h2>\n" : "<h2 id=\"pictures\">Pictures</h2>\n";
+    for (const ReportPicture& p : pictures) {
+      if (p.frame != frames) continue;
+      page += std::string(frames ? "<figure class=\"frame\">" : "<figure>") + "<img alt=\"" + HtmlEscape(p.title) +
+              "\" src=\"data:image/png;base64," + Base64(p.png) + "\"><figcaption>" + HtmlEscape(p.file_name) +
+              "</figcaption></figure>\n";
+    }
   }
   page += std::string("<script>") + kScript + "</script>\n</body>\n</html>\n";
   return page;

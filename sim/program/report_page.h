@@ -33,6 +33,7 @@ struct FlightEvent {
 };
 
 struct ReportPicture {
+  bool frame = false;  // one of the pipe-motion frames: shown small, in a strip
   std::string title;
   std::string file_name;
   std::string png;  // the file's bytes

@@ -41,7 +41,7 @@ TEST(ReportInBrowser, EveryPlotDrawsWithDataEveryPictureLoadsAndTheConsoleStaysQ
   script.replace(save, 19, " save " + dir + "/midflight.scn");
   WriteText(dir + "/demo.inp", script);
   ProgramResult run = RunSim({"run", data + "/Scenarios/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
-                              "--report", dir + "/report", "--quiet"});
+                              "--report", dir + "/report", "--pipe-frames", dir + "/frames", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = dir + "/report/report.html";
   ASSERT_TRUE(Exists(page));
@@ -67,8 +67,11 @@ TEST(ReportInBrowser, EveryPlotDrawsWithDataEveryPictureLoadsAndTheConsoleStaysQ
   EXPECT_GE(CountOf(seen.dom, "class=\"mark script\""), 5u);
   EXPECT_GE(CountOf(seen.dom, "class=\"mark recorder\""), 5u);
 
+  // Cockpit, scene, side view and click areas, then the pipe's frames (the demo deploys and stows it).
   const std::vector<std::string> images = Tags(seen.dom, "<img ");
-  EXPECT_EQ(images.size(), 4u) << "cockpit, scene, side view, click areas";
+  EXPECT_GE(images.size(), 4u + 10u);
+  EXPECT_LE(images.size(), 4u + 24u);
+  EXPECT_GE(CountOf(seen.dom, "<figure class=\"frame\">"), 10u);
   for (const std::string& img : images) {
     EXPECT_NE(img.find("data-loaded=\"yes\""), std::string::npos) << img.substr(0, 200);
   }

@@ -15,7 +15,7 @@ namespace sim {
 const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
     "                        [--record DIR] [--playback DIR] [--png DIR] [--report DIR] [--pipe-frames DIR]\n"
-    "                        [--modules DIR] [--data DIR] [--quiet]\n"
+    "                        [--modules DIR] [--data DIR] [--quiet] [--fps F | --no-frames]\n"
     "       veltrix-sim --help | --version\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
@@ -32,6 +32,9 @@ const char kUsage[] =
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       where meshes and textures are (default: data beside the program)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
+    "  --fps F          repaint the cockpit F times a wall-clock second (default 60), and for every click\n"
+    "                   and picture\n"
+    "  --no-frames      repaint the cockpit only for clicks and pictures\n"
     "\n"
     "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
     "After -- the SCENARIO may start with '-'.\n";
@@ -49,6 +52,7 @@ struct TextOption {
 struct NumberOption {
   const char* name;
   double RunOptions::*target;
+  const char* unit;  // what the positive number counts, for the message
 };
 struct FlagOption {
   const char* name;
@@ -62,8 +66,10 @@ const TextOption kTextOptions[] = {
     {"--report", &RunOptions::report_dir},   {"--pipe-frames", &RunOptions::pipe_frames_dir},
     {"--modules", &RunOptions::modules_dir}, {"--data", &RunOptions::data_dir},
 };
-const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until}, {"--dt", &RunOptions::dt}};
-const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}};
+const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds"},
+                                       {"--dt", &RunOptions::dt, "seconds"},
+                                       {"--fps", &RunOptions::fps, "frames a second"}};
+const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames}};
 
 bool ParsePositive(const std::string& text, double* out) {
   char* end = nullptr;
@@ -212,7 +218,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     if (!SingleValue(name, *number[i], &value, error)) return false;
     if (!ParsePositive(value, &(options->*kNumberOptions[i].target))) {
       *error = LooksLikeOption(value) ? OptionValueError(name, value)
-                                      : std::string(name) + " needs a positive number of seconds, not '" + value + "'";
+                                      : std::string(name) + " needs a positive number of " + kNumberOptions[i].unit +
+                                            ", not '" + value + "'";
       return false;
     }
   }

@@ -20,6 +20,8 @@ struct RunOptions {
   std::string modules_dir;  // default: Modules/ beside the program
   std::string data_dir;     // default: data/ beside the program
   bool quiet = false;
+  double fps = 60;         // cockpit frames a wall-clock second
+  bool no_frames = false;  // the cockpit painted only for clicks and pictures
 };
 
 enum class Command { kRun, kHelp, kVersion };

@@ -33,8 +33,12 @@ double TotalPropellant(const Simulation& simulation) {
 }  // namespace
 
 Flight::Flight(const RunOptions& options, FlightInputs inputs)
-    : options_(options), inputs_(std::move(inputs)), simulation_(std::make_unique<Simulation>(HostOptions(options))) {
+    : options_(options),
+      inputs_(std::move(inputs)),
+      simulation_(std::make_unique<Simulation>(HostOptions(options))),
+      frames_(options.no_frames ? 0.0 : options.fps) {
   simulation_->set_playback(inputs_.replay);
+  simulation_->set_cockpit_frames(false);  // painted at the pacer's rate instead of every step
 }
 
 bool Flight::SetUp(std::string* error) {
@@ -118,6 +122,7 @@ bool Flight::Fly(long steps, std::string* error) {
                "finite number at t = " + when + " s; the run stops there";
       return false;
     }
+    if (frames_.Due()) simulation_->cockpit_host().Frame();
     trace_.WriteRows(*simulation_);
     if (!pipe_frames_.AfterStep(*simulation_, error)) return false;
     ++summary_.steps;

@@ -10,6 +10,7 @@
 #include "sim/program/cli.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/pipe_frames.h"
+#include "sim/program/frame_pacer.h"
 #include "sim/program/trace_rows.h"
 #include "sim/session/simulation.h"
 
@@ -53,6 +54,7 @@ class Flight {
   std::string trace_path_;  // --trace, or the report's own trace
   PipeFrames pipe_frames_;
   double wall_seconds_ = 0;
+  FramePacer frames_;
   std::size_t next_script_ = 0;
   std::size_t next_event_ = 0;
   std::size_t next_input_ = 0;

@@ -26,6 +26,7 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
     return false;
   }
   if (Vessel* focus = simulation.focus()) {
+    simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
       if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;

@@ -11,8 +11,8 @@ namespace sim {
 class Simulation;
 
 // Writes DIR/NAME-tex5.png, NAME-tex6.png, NAME-cockpit.png and NAME-vc.png for the focus vessel,
-// NAME-side.png for every vessel and scene.png; the paths written are added to files. False with a
-// message.
+// NAME-side.png for every vessel and scene.png, the cockpit repainted first; the paths written are added
+// to files. False with a message.
 bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
                      std::string* error);
 

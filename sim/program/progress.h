@@ -1,8 +1,12 @@
 // A progress bar on standard error for long runs: shown only when standard error is a terminal and
-// the run has taken more than a second, redrawn at most ten times a second.
+// the run has taken more than a second, redrawn at most ten times a second, with the speed so far
+// (x real time) and an estimate of the wall time left.
 #pragma once
 
 #include <chrono>
+#include <string>
+
+#include "sim/program/sampled_clock.h"
 
 namespace sim {
 
@@ -14,7 +18,7 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  // done of total simulated seconds.
+  // done of total simulated seconds; cheap enough to call every step.
   void Update(double done, double total);
   // Clears the bar, if one was drawn.
   void Finish();
@@ -22,9 +26,13 @@ class ProgressBar {
  private:
   bool enabled_;
   bool drawn_ = false;
+  SampledClock clock_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_draw_;
 };
+
+// The bar's line after elapsed wall seconds, without the leading carriage return.
+std::string ProgressLine(double done, double total, double elapsed);
 
 bool StandardErrorIsTerminal();
 

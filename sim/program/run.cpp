@@ -1,5 +1,6 @@
 #include "sim/program/run.h"
 
+#include <chrono>
 #include <cstdio>
 
 #include "sim/program/flight.h"
@@ -17,15 +18,22 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-void PrintSummary(Flight& flight) {
+// wall: seconds from reading the inputs to the last file written.
+void PrintSummary(Flight& flight, double wall) {
   const FlightSummary& s = flight.summary();
   std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
               s.events, s.propellant_used);
+  if (wall > 0) {
+    const double speed = s.time / wall;
+    std::printf("  wall time %.3f s, %.*fx real time\n", wall, speed < 10 ? 2 : 0, speed);
+  } else {
+    std::printf("  wall time %.3f s\n", wall);  // below the clock's resolution
+  }
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
-    std::printf("  %s: pump state %d, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
+    std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
+                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
   }
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }
@@ -33,6 +41,7 @@ void PrintSummary(Flight& flight) {
 }  // namespace
 
 int Run(const RunOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
   std::string error;
   long steps = 0;
   if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
@@ -42,7 +51,8 @@ int Run(const RunOptions& options) {
   Flight flight(options, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
-  if (!options.quiet) PrintSummary(flight);
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  if (!options.quiet) PrintSummary(flight, wall.count());
   return 0;
 }
 

@@ -1,0 +1,25 @@
+#include "sim/program/frame_pacer.h"
+
+namespace sim {
+namespace {
+
+using Clock = SampledClock::Clock;
+
+Clock::duration Interval(double fps) {
+  return fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
+                 : Clock::duration::zero();
+}
+
+}  // namespace
+
+// The clock is read about eight times a frame, so a frame comes at most an eighth of an interval late.
+FramePacer::FramePacer(double fps) : interval_(Interval(fps)), clock_(interval_ / 8), on_(fps > 0) {}
+
+bool FramePacer::Due() {
+  Clock::time_point now;
+  if (!on_ || !clock_.Sample(&now) || now < next_) return false;
+  next_ = now + interval_;
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,27 @@
+// The wall clock, read only on some calls: as many calls apart as take about a given stretch of wall
+// time, counted as it goes. A loop whose turn takes a fifth of a microsecond then does not pay a clock
+// read (tens of nanoseconds, more on some virtual machines and under Wine) on every turn.
+#pragma once
+
+#include <chrono>
+
+namespace sim {
+
+class SampledClock {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  // resolution: about how much wall time may pass between two reads.
+  explicit SampledClock(Clock::duration resolution);
+
+  // True, with the time, on the calls that read the clock (the first call always does).
+  bool Sample(Clock::time_point* now);
+
+ private:
+  Clock::duration resolution_;
+  Clock::time_point last_read_;
+  long stride_ = 1;     // calls between two reads
+  long countdown_ = 1;  // calls left until the next read
+};
+
+}  // namespace sim

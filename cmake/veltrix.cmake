@@ -4,6 +4,7 @@ if(WIN32)
   # Nothing but system DLLs at run time; no C++ runtime shared across the module boundary.
   set(VX_STATIC_RUNTIME -static -static-libgcc -static-libstdc++)
   set(VX_MODULE_SUFFIX .dll)
+  include(${CMAKE_CURRENT_LIST_DIR}/orbiter_binding.cmake)
 else()
   set(VX_STATIC_RUNTIME)
   set(VX_MODULE_SUFFIX .so)

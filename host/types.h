@@ -15,8 +15,12 @@ typedef void* ANIMATIONCOMPONENT_HANDLE;
 typedef void* VISHANDLE;
 typedef void* PANELHANDLE;
 
-struct VECTOR3 {
-  double x, y, z;
+// A union as the host declares it: the decorated names of the calls that take one depend on it.
+union VECTOR3 {
+  double data[3];
+  struct {
+    double x, y, z;
+  };
 };
 
 inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }

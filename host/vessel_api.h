@@ -102,10 +102,6 @@ class OAPIFUNC VESSEL3 : public VESSEL2 {
  public:
   VESSEL3(OBJHANDLE hVessel, int fmodel = 1);
 
-  using VESSEL2::clbkDrawHUD;
-  using VESSEL2::clbkPanelMouseEvent;
-  using VESSEL2::clbkPanelRedrawEvent;
-
   virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context);    // 28
   virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context);  // 29
   virtual int clbkGeneric(int msgid, int prm, void* context);                           // 30
@@ -114,4 +110,10 @@ class OAPIFUNC VESSEL3 : public VESSEL2 {
   virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
   virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hTex);       // 33
   virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);   // 34
+
+  // After the virtual functions: the Microsoft ABI places a class's new overloads where their name
+  // first appears in it, and these would move clbkDrawHUD ahead of the panel callbacks.
+  using VESSEL2::clbkDrawHUD;
+  using VESSEL2::clbkPanelMouseEvent;
+  using VESSEL2::clbkPanelRedrawEvent;
 };

@@ -7,6 +7,8 @@
 #
 # Without CHECK it writes OUTPUT; with CHECK it fails when OUTPUT differs from what it computes.
 
+cmake_minimum_required(VERSION 3.25)
+
 foreach(var CLANGXX GXX MINGW_INCLUDE SOURCE_DIR WORK_DIR OUTPUT)
   if(NOT DEFINED ${var} OR "${${var}}" STREQUAL "" OR "${${var}}" MATCHES "-NOTFOUND$")
     message(FATAL_ERROR "orbiter_def.cmake: ${var} is not set (clang++ for the Microsoft target is required)")

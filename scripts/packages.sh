@@ -9,7 +9,9 @@ VX_BROWSER_PACKAGES="chromium"
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's
 # sources; CLI11 and stb are header-only and shared with the native build; zlib is MinGW's own.
-VX_WINDOWS_PACKAGES="cmake ninja-build g++-mingw-w64-i686 libgtest-dev libcli11-dev libstb-dev libz-mingw-w64-dev wine wine32:i386 fonts-liberation2"
+# clang, llvm (llvm-undname) and the MinGW binutils (dlltool, objdump) regenerate and check the binding
+# to Orbiter.exe.
+VX_WINDOWS_PACKAGES="cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 clang llvm libgtest-dev libcli11-dev libstb-dev libz-mingw-w64-dev wine wine32:i386 fonts-liberation2"
 
 vx_missing_packages() {
   missing=""

@@ -19,7 +19,7 @@ class MGROUP_TRANSFORM {
 
 class MGROUP_TRANSLATE : public MGROUP_TRANSFORM {
  public:
-  MGROUP_TRANSLATE() : shift{0.0, 0.0, 0.0} {}
+  MGROUP_TRANSLATE() : shift{{0.0, 0.0, 0.0}} {}
   MGROUP_TRANSLATE(UINT mesh_index, UINT* groups, UINT group_count, const VECTOR3& shift_by)
       : MGROUP_TRANSFORM(mesh_index, groups, group_count), shift(shift_by) {}
   TYPE Type() const override { return TRANSLATE; }

@@ -23,7 +23,7 @@ union VECTOR3 {
   };
 };
 
-inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{x, y, z}; }
+inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{{x, y, z}}; }
 
 // Thruster group types the host knows; the attitude cluster uses 3..14.
 enum THGROUP_TYPE {

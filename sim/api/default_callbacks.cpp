@@ -66,6 +66,6 @@ bool VESSEL3::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* sk
 
 void VESSEL3::clbkRenderHUD(int, const HUDPAINTSPEC*, SURFHANDLE) {}
 void VESSEL3::clbkGetRadiationForce(const VECTOR3&, VECTOR3& F, VECTOR3& pos) {
-  F = VECTOR3{0, 0, 0};
-  pos = VECTOR3{0, 0, 0};
+  F = _V(0, 0, 0);
+  pos = _V(0, 0, 0);
 }

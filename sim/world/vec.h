@@ -12,7 +12,7 @@ struct Vec3 {
 };
 
 inline Vec3 ToVec(const VECTOR3& v) { return Vec3{v.x, v.y, v.z}; }
-inline VECTOR3 ToVector3(const Vec3& v) { return VECTOR3{v.x, v.y, v.z}; }
+inline VECTOR3 ToVector3(const Vec3& v) { return _V(v.x, v.y, v.z); }
 
 inline Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
 inline Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }

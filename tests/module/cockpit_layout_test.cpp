@@ -142,7 +142,7 @@ TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
     if (id >= 25 && id <= 30) return button(1, 36 - id);
     return "";
   };
-  VECTOR3 point{0, 0, 0};
+  VECTOR3 point = _V(0, 0, 0);
   for (int event : {PANEL_MOUSE_LBDOWN, PANEL_MOUSE_RBUP, 0, 0x7fffffff}) {
     for (int id = -3; id <= 45; ++id) {
       Craft(vessel_).pumpState = PUMP_LOCKED;
@@ -164,7 +164,7 @@ TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
 }
 
 TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
-  VECTOR3 point{0, 0, 0};
+  VECTOR3 point = _V(0, 0, 0);
   Craft(vessel_).pumpState = PUMP_DEPLOY;
   Craft(vessel_).pipePos = 0.4;
   Sim().set_playback(true);

@@ -1,5 +1,6 @@
 #include "sim/files/scenario_file.h"
 
+#include <map>
 #include <set>
 #include <sstream>
 
@@ -114,16 +115,32 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
   }
   if (where != kDone) return fail(seen_ships ? "missing END_SHIPS" : "no BEGIN_SHIPS block");
 
-  std::set<std::string> all(names);
+  // Docking is a pair: each names the other, once. A one-sided or chained DOCKED would hold vessels
+  // together that never docked.
+  struct Mate {
+    std::string name;
+    int line = 0;
+  };
+  std::map<std::string, Mate> mates;
   for (const ScenarioShip& ship : scenario.ships) {
     for (const ScenarioLine& item_line : ship.items) {
       HostItem item;
       std::string item_error;
       if (ParseHostItem(item_line.text.c_str(), &item, &item_error) != HostItemKind::kDocked) continue;
       line_no = item_line.line;
-      if (!all.count(item.name)) return fail("DOCKED names unknown vessel '" + item.name + "'");
+      if (!names.count(item.name)) return fail("DOCKED names unknown vessel '" + item.name + "'");
       if (item.name == ship.name) return fail("vessel '" + ship.name + "' cannot dock with itself");
+      if (!mates.emplace(ship.name, Mate{item.name, item_line.line}).second) {
+        return fail("vessel '" + ship.name + "' has a second DOCKED item; a vessel docks with one other");
+      }
     }
+  }
+  for (const auto& [name, mate] : mates) {
+    auto back = mates.find(mate.name);
+    if (back != mates.end() && back->second.name == name) continue;
+    line_no = mate.line;
+    return fail("vessel '" + name + "' is DOCKED with '" + mate.name + "', which " +
+                (back == mates.end() ? "is not DOCKED with it" : "is DOCKED with '" + back->second.name + "'"));
   }
   *out = std::move(scenario);
   return true;

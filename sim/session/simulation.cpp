@@ -6,6 +6,7 @@
 #include "sim/files/host_items.h"
 #include "sim/files/recorder.h"
 #include "sim/files/scenario_io.h"
+#include "sim/world/docking.h"
 #include "sim/world/teardown_links.h"
 
 namespace sim {
@@ -67,16 +68,51 @@ bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) 
            "' is read by neither the host nor module " + ship.class_name + ", ignored");
     }
   }
-  for (const auto& vessel : vessels_) {
-    if (vessel->docked_name.empty()) continue;
-    Vessel* mate = FindVessel(vessel->docked_name);
-    if (mate) {
-      vessel->docked_to = mate;
-      mate->docked_to = vessel.get();
-    }
-  }
+  if (!LinkDockedPairs(scenario, error)) return false;
   // The pilot starts in the first vessel's virtual cockpit.
   if (!vessels_.empty()) SetFocus(vessels_.front().get());
+  return true;
+}
+
+namespace {
+// Saved positions and attitudes are rounded to a millionth; a pair docked at the edge of the range
+// may come back a hair beyond it.
+const double kSavedDockSlack = 1e-4;  // m
+}  // namespace
+
+bool Simulation::LinkDockedPairs(const ScenarioFile& scenario, std::string* error) {
+  // The reader has made sure that DOCKED items pair; whether the ports can be docked is known only now
+  // that the modules have defined them.
+  std::map<std::string, Vessel*> by_name;
+  for (const auto& vessel : vessels_) by_name[vessel->name()] = vessel.get();
+  for (const ScenarioShip& ship : scenario.ships) {
+    Vessel* vessel = by_name[ship.name];
+    if (!vessel || vessel->docked_name.empty() || vessel->docked_to) continue;
+    Vessel* mate = by_name[vessel->docked_name];
+    if (!mate) continue;
+    int line = ship.line;
+    for (const ScenarioLine& item : ship.items) {
+      HostItem parsed;
+      std::string ignored;
+      if (ParseHostItem(item.text.c_str(), &parsed, &ignored) == HostItemKind::kDocked) line = item.line;
+    }
+    const std::string at = scenario.path + ":" + std::to_string(line) + ": ";
+    for (const Vessel* v : {vessel, mate}) {
+      if (!v->def.dock.defined) {
+        *error = at + "vessel '" + v->name() + "' is DOCKED but has no docking port";
+        return false;
+      }
+    }
+    const double distance = PortDistance(*vessel, *mate);
+    if (!(distance <= kDockRange + kSavedDockSlack)) {
+      char apart[64];
+      std::snprintf(apart, sizeof apart, "%.3f m apart, more than the docking range of %g m", distance, kDockRange);
+      *error = at + "the ports of DOCKED vessels '" + vessel->name() + "' and '" + mate->name() + "' are " + apart;
+      return false;
+    }
+    vessel->docked_to = mate;
+    mate->docked_to = vessel;
+  }
   return true;
 }
 

@@ -107,6 +107,9 @@ class Simulation {
  private:
   // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
   void Remove(std::vector<std::unique_ptr<Vessel>>::iterator it);
+  // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair
+  // whose ports are missing or out of docking range.
+  bool LinkDockedPairs(const ScenarioFile& scenario, std::string* error);
 
   SimulationOptions options_;
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made

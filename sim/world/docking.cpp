@@ -70,6 +70,8 @@ std::int32_t CountNear(const CellTable& grid, const CellKey& centre) {
 
 }  // namespace
 
+double PortDistance(const Vessel& a, const Vessel& b) { return Length(PortPosition(a) - PortPosition(b)); }
+
 bool PortsMeet(const Vessel& a, const Vessel& b) {
   if (!a.def.dock.defined || !b.def.dock.defined) return false;
   Vec3 da = PortDirection(a), db = PortDirection(b);

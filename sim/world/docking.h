@@ -18,6 +18,8 @@ const double kDockAngleDegrees = 5.0;  // largest angle between one approach dir
 // True when the two vessels' ports, as the vessels stand now, are close enough and opposed enough to dock.
 // Ignores whether the ports are free.
 bool PortsMeet(const Vessel& a, const Vessel& b);
+// The distance between the two vessels' ports as they stand now, m.
+double PortDistance(const Vessel& a, const Vessel& b);
 
 namespace detail {
 // A vessel's place in the broad phase, by its place in the vessel list.

@@ -189,6 +189,33 @@ TEST(ProgramReplayTest, BadRecordingsAndCombinationsExitWithTwo) {
 namespace vxtest {
 namespace {
 
+// A DOCKED pair names each other, once each, and its ports are within docking range.
+TEST(ProgramDockingTest, DockedItemsThatDoNotPairOrAreOutOfRangeExitWithTwoAtTheirLine) {
+  struct Case {
+    const char* ships;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"A:VELTRIX\n  DOCKED B\nEND\nB:VELTRIX\n  POS 0 0 -9\nEND\n",
+       ":3: vessel 'A' is DOCKED with 'B', which is not DOCKED with it"},
+      {"A:VELTRIX\n  DOCKED B\nEND\nB:VELTRIX\n  DOCKED C\nEND\nC:VELTRIX\n  DOCKED B\nEND\n",
+       ":3: vessel 'A' is DOCKED with 'B', which is DOCKED with 'C'"},
+      {"A:VELTRIX\n  DOCKED B\n  DOCKED B\nEND\nB:VELTRIX\n  DOCKED A\nEND\n",
+       ":4: vessel 'A' has a second DOCKED item; a vessel docks with one other"},
+      {"A:VELTRIX\n  DOCKED B\nEND\nB:VELTRIX\n  POS 100 0 0\n  DOCKED A\nEND\n",
+       ":3: the ports of DOCKED vessels 'A' and 'B' are 100.000 m apart, more than the docking range of 0.2 m"},
+  };
+  for (const Case& c : cases) {
+    const std::string dir = ScratchDir("case");
+    const std::string scenario = dir + "/docked.scn";
+    WriteText(scenario, std::string("BEGIN_SHIPS\n") + c.ships + "END_SHIPS\n");
+    ProgramResult r = RunSim({"run", scenario, "--save", dir + "/out.scn", "--quiet"});
+    EXPECT_EQ(r.status, 2) << c.ships;
+    EXPECT_NE(r.err.find(scenario + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir + "/out.scn"));
+  }
+}
+
 TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain) {
   std::string dir = ScratchDir("docking");
   std::string data = sim::ProgramDirectory() + "/data";

@@ -2,6 +2,7 @@
 
 #include "host/module_support.h"
 #include "sim/files/names.h"
+#include "sim/session/module_image.h"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -64,6 +65,11 @@ class LibraryModule : public Module {
 };
 
 void* OpenLibrary(const std::string& path, std::string* error) {
+  std::string why;
+  if (!CheckModuleImage(path, &why)) {
+    *error = "cannot load module " + path + ": " + why;
+    return nullptr;
+  }
 #if defined(_WIN32)
   HMODULE library = LoadLibraryA(path.c_str());
   if (!library) *error = "cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")";

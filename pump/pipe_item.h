@@ -10,5 +10,7 @@ const std::size_t PIPE_ITEM_BUFFER = 256;  // value text, terminator included
 void FormatPipeItem(char* buf, int state, double pos);
 
 // Reads "%d%lf" from text: each field after any blanks, the integer ending where digits end. Fields
-// that parse are stored up to the first that does not; an integer outside int range does not parse.
+// that parse are stored up to the first that does not; an integer outside int range does not parse,
+// and a position parses only where %lf's would ("0x" and "infin" do not, though strtod finds a number
+// at their start).
 void ParsePipeItem(const char* text, int* state, double* pos);

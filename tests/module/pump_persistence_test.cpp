@@ -99,6 +99,18 @@ TEST_F(PumpPersistenceTest, LoadedLines) {
       {{"PIPE 2147483647 -3"}, INT_MAX, -3.0},
       {{"PIPE 3 0.6", "PIPE 2147483648 0.1"}, PUMP_DEPLOY, 0.6},  // out of int range: nothing changes
       {{"PIPE 3 0.6", "PIPE -99999999999999999999999 0.1"}, PUMP_DEPLOY, 0.6},
+      // The position as %lf reads it: where the text goes on as no number can, the field fails.
+      {{"PIPE 3 0.6", "PIPE 2 0x"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 -0Xg"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 infin"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 -"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 2 0x1.8p-1"}, PUMP_RETRACT, 0.75},
+      {{"PIPE 2 0x."}, PUMP_RETRACT, 0.0},
+      {{"PIPE 2 1e+"}, PUMP_RETRACT, 1.0},  // a cut-off exponent is given back
+      {{"PIPE 2 .5x"}, PUMP_RETRACT, 0.5},  // what follows a whole number is not read
+      {{"PIPE 2 5e-1 7"}, PUMP_RETRACT, 0.5},
+      {{"PIPE 2 -INFINITY"}, PUMP_RETRACT, -HUGE_VAL},
+      {{"PIPE 2 infx"}, PUMP_RETRACT, HUGE_VAL},
       {{"PIPE 2 1e400"}, PUMP_RETRACT, HUGE_VAL},
       {{"PIPE 2 " + std::string(400, '9') + ".5"}, PUMP_RETRACT, HUGE_VAL},
   };

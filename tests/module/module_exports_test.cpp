@@ -1,6 +1,8 @@
 // The module boundary with the module linked in: vessel creation and destruction, the build date, the
 // version and the three shared fonts.
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <regex>
 
 #include "host/module_support.h"
@@ -47,10 +49,29 @@ TEST_F(ModuleExportsTest, InterleavedVesselsDestroyExactlyWhatTheyMade) {
   EXPECT_FALSE(WasFreed(object_c));
 }
 
-TEST_F(ModuleExportsTest, ExitWithNullIsHarmless) {
-  AllocCounts before = Allocations();
+// A null vessel is nobody's: nothing is freed, the host hears nothing, the other vessels and the fonts
+// stay as they are.
+TEST_F(ModuleExportsTest, ExitWithNullLeavesEverythingAsItWas) {
+  sim::Vessel* a = CreateVessel("A");
+  sim::Vessel* b = CreateVessel("B");
+  const void* object_a = a->iface();
+  const void* object_b = b->iface();
+  const HFONT font = ModuleFonts[FONT_LABELS];
+  ASSERT_TRUE(FontIsLive(font));
+  TrackFrees();
+  Trace().Enable(true);
+  const AllocCounts before = Allocations();
   ovcExit(nullptr);
   EXPECT_EQ(Allocations().deletes, before.deletes);
+  EXPECT_FALSE(WasFreed(object_a));
+  EXPECT_FALSE(WasFreed(object_b));
+  EXPECT_TRUE(Trace().entries().empty());
+  EXPECT_TRUE(FontIsLive(font));
+  Craft(a).pumpState = PUMP_READY;  // still whole objects
+  Craft(b).pumpState = PUMP_DEPLOY;
+  Sim().DestroyVessel(a);
+  EXPECT_TRUE(WasFreed(object_a));
+  EXPECT_FALSE(WasFreed(object_b));
 }
 
 TEST(ModuleDateTest, StableTextInTheCompilersDateForm) {
@@ -59,8 +80,26 @@ TEST(ModuleDateTest, StableTextInTheCompilersDateForm) {
   EXPECT_EQ(first, ModuleDate());
   EXPECT_STREQ(first, ModuleDate());
   std::regex form("(Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) [ 123][0-9] [0-9]{4}");
-  EXPECT_TRUE(std::regex_match(first, form)) << first;
-  EXPECT_STREQ(first, __DATE__);
+  ASSERT_TRUE(std::regex_match(first, form)) << first;
+  // A real day, and not one after today: the module was built before it runs. (Compared with this
+  // file's own __DATE__ it would fail for a build that crosses midnight or leaves one file unbuilt.)
+  char text[16];
+  std::snprintf(text, sizeof text, "%s", first);
+  const int date = Date2Int(text), year = date / 10000, month = date / 100 % 100, day = date % 100;
+  std::tm calendar{};
+  calendar.tm_year = year - 1900;
+  calendar.tm_mon = month - 1;
+  calendar.tm_mday = day;
+  calendar.tm_hour = 12;
+  std::tm normalised = calendar;
+  ASSERT_NE(std::mktime(&normalised), static_cast<std::time_t>(-1)) << first;
+  EXPECT_EQ(normalised.tm_mday, day) << first << " is no day of its month";
+  const std::time_t now = std::time(nullptr);
+  const std::tm* today = std::localtime(&now);
+  ASSERT_NE(today, nullptr);
+  const int today_date = (today->tm_year + 1900) * 10000 + (today->tm_mon + 1) * 100 + today->tm_mday;
+  EXPECT_LE(date, today_date) << first;
+  EXPECT_GE(year, 2024) << first;  // no date kept from another library's build
 }
 
 TEST(ModuleVersionTest, TheSupportLibrarysDateConvertedOnceAndKept) {

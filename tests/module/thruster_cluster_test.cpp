@@ -1,5 +1,6 @@
 // The attitude cluster as the craft defines it, judged by the host's own sums and physics.
 #include <cmath>
+#include <iterator>
 
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
@@ -54,6 +55,35 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
     EXPECT_GE(g->type, 3);
     EXPECT_LE(g->type, 14);
     EXPECT_EQ(g->members.size(), 2u);
+  }
+}
+
+// Each group's members in their order (thrusters numbered from 1 in creation order): a swap within a
+// group changes no sum, so the sums above cannot tell.
+TEST_F(ThrusterClusterTest, EachGroupHoldsItsTwoThrustersInOrder) {
+  struct Members {
+    int type;
+    int first, second;
+  };
+  const Members expected[] = {{3, 14, 15}, {4, 13, 16}, {5, 9, 12},  {6, 10, 11}, {7, 1, 4},   {8, 2, 3},
+                              {9, 5, 7},   {10, 6, 8},  {11, 1, 3},  {12, 2, 4},  {13, 9, 11}, {14, 10, 12}};
+  ASSERT_EQ(vessel_->thrusters.size(), 16u);
+  ASSERT_EQ(vessel_->groups.size(), std::size(expected));
+  auto number = [&](const sim::Thruster* t) {
+    for (std::size_t i = 0; i < vessel_->thrusters.size(); ++i) {
+      if (vessel_->thrusters[i].get() == t) return static_cast<int>(i) + 1;
+    }
+    return 0;
+  };
+  for (const Members& m : expected) {
+    const sim::ThrusterGroup* group = nullptr;
+    for (const auto& g : vessel_->groups) {
+      if (g->type == m.type) group = g.get();
+    }
+    ASSERT_NE(group, nullptr) << "group " << m.type;
+    ASSERT_EQ(group->members.size(), 2u) << "group " << m.type;
+    EXPECT_EQ(number(group->members[0]), m.first) << "group " << m.type;
+    EXPECT_EQ(number(group->members[1]), m.second) << "group " << m.type;
   }
 }
 

@@ -97,15 +97,26 @@ TEST_F(VesselDefinitionTest, ClassCapsInTheirOrder) {
   }
 }
 
+// A fresh vessel shows its stowed pipe too: the host's own start state is 0 as well, so only the call
+// tells that the module set it.
 TEST_F(VesselDefinitionTest, PostCreationShowsPipeThenSetsEmptyMassAgain) {
-  Trace().Enable(true);
-  CreateVessel("Tanker-1", {"PIPE 2 0.15"});
-  long visibility = Find("SetMeshVisibilityMode");
-  long anim = Find("SetAnimation(0,0.15)", visibility);
-  long mass = Find("SetEmptyMass(400)", visibility);
-  EXPECT_GT(anim, visibility);
-  EXPECT_GT(mass, anim);
-  EXPECT_EQ(Find("SetEmptyMass", mass + 1), -1);
+  struct Case {
+    std::vector<std::string> lines;
+    const char* shown;
+  };
+  const Case cases[] = {{{"PIPE 2 0.15"}, "SetAnimation(0,0.15)"}, {{}, "SetAnimation(0,0)"}};
+  int n = 0;
+  for (const Case& c : cases) {
+    Trace().Clear();
+    Trace().Enable(true);
+    CreateVessel("Tanker-" + std::to_string(++n), c.lines);
+    long visibility = Find("SetMeshVisibilityMode");
+    long anim = Find(c.shown, visibility);
+    long mass = Find("SetEmptyMass(400)", visibility);
+    EXPECT_GT(anim, visibility) << c.shown;
+    EXPECT_GT(mass, anim) << c.shown;
+    EXPECT_EQ(Find("SetEmptyMass", mass + 1), -1) << c.shown;
+  }
 }
 
 TEST_F(VesselDefinitionTest, FreshVesselShowsStowedPipe) {

@@ -141,7 +141,7 @@ void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double d
   for (const auto& v : vessels) {
     Vessel* mate = detail::PairedMate(*v);
     if (!mate) {
-      v->dock_link = DockLink{};
+      if (v->dock_link.mate) v->dock_link = DockLink{};  // written only when it changes: most vessels are free
     } else if (v->dock_link.mate != mate || mate->dock_link.mate != v.get()) {
       detail::JoinPair(v.get(), mate);
     }

@@ -1,6 +1,7 @@
 // Tanks, thrusters, exhausts and thruster groups as the host keeps them for a vessel.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "host/types.h"
@@ -8,13 +9,19 @@
 
 namespace sim {
 
+// Tanks and thrusters come from pools of their own, in the order they are made: a step over a fleet
+// reads them in sequence.
 struct PropellantResource {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   double max_mass = 0;  // kg
   double mass = 0;      // kg
   double efficiency = 1;
 };
 
 struct Thruster {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   Vec3 pos;  // vessel frame, m
   Vec3 dir;  // unit direction of the force on the vessel
   double max_thrust = 0;  // N

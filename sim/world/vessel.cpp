@@ -2,15 +2,20 @@
 
 #include <atomic>
 
+#include "sim/world/fleet_pool.h"
+
 namespace sim {
 namespace {
 std::atomic<std::uint64_t> next_serial{1};
 }
 
 Vessel::Vessel(Simulation* sim, std::string name, std::string class_name)
-    : sim_(sim), serial_(next_serial++), name_(std::move(name)), class_name_(std::move(class_name)) {}
+    : serial_(next_serial++), sim_(sim), name_(std::move(name)), class_name_(std::move(class_name)) {}
 
 Vessel::~Vessel() = default;
+
+void* Vessel::operator new(std::size_t size) { return FleetPool<Vessel>().Allocate(size); }
+void Vessel::operator delete(void* p, std::size_t size) { FleetPool<Vessel>().Free(p, size); }
 
 double Vessel::PropellantMass() const {
   double total = 0;

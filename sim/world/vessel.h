@@ -32,13 +32,14 @@ struct VesselMesh {
 };
 
 struct Definition {
-  double size = 0;
+  // What a step reads first, together.
   double empty_mass = 0;
   Vec3 pmi;
+  DockPort dock;
+  double size = 0;
   Vec3 cross_sections;
   Vec3 rot_drag;
   double cw_z_pos = 0, cw_z_neg = 0, cw_x = 0, cw_y = 0;
-  DockPort dock;
   Vec3 camera_offset;
   Vec3 camera_dir{0, 0, 1};
 };
@@ -51,8 +52,15 @@ struct Kinematics {
 };
 
 class Vessel {
+  // Read by every step, with the state below: the callbacks' object and the vessel's identity.
+  VESSEL2* iface_ = nullptr;
+  std::uint64_t serial_;
+
  public:
   Vessel(Simulation* sim, std::string name, std::string class_name);
+  // Vessels come from a pool of their own, in the order they are made.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   ~Vessel();
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
@@ -76,20 +84,24 @@ class Vessel {
   }
   Module* module() const { return module_; }
 
-  Definition def;
+  // What every step reads comes first, in about the order it reads it, so that a step over the fleet
+  // touches a few neighbouring cache lines of each vessel (vessels, tanks and thrusters are kept in
+  // the order they were made: see fleet_pool.h).
   Kinematics state;
-  std::vector<VesselMesh> meshes;
-  std::vector<std::unique_ptr<PropellantResource>> resources;
-  std::vector<std::unique_ptr<Thruster>> thrusters;
-  std::vector<Exhaust> exhausts;
-  std::vector<std::unique_ptr<ThrusterGroup>> groups;
-  std::vector<Animation> animations;
   // False only when every thruster level is known to be zero, so a step need not visit the thrusters:
   // whoever raises a level sets it (SetGroupLevel does); the physics clears it on finding all idle.
   bool thrust_may_act = true;
   Vessel* docked_to = nullptr;
-  std::string docked_name;  // from a scenario, resolved once every vessel exists
+  std::vector<std::unique_ptr<PropellantResource>> resources;
+  Definition def;
   DockLink dock_link;
+  std::vector<std::unique_ptr<Thruster>> thrusters;
+
+  std::vector<VesselMesh> meshes;
+  std::vector<Exhaust> exhausts;
+  std::vector<std::unique_ptr<ThrusterGroup>> groups;
+  std::vector<Animation> animations;
+  std::string docked_name;  // from a scenario, resolved once every vessel exists
 
   double PropellantMass() const;
   double Mass() const { return def.empty_mass + PropellantMass(); }
@@ -108,10 +120,8 @@ class Vessel {
 
  private:
   Simulation* sim_;
-  std::uint64_t serial_;
   std::string name_;
   std::string class_name_;
-  VESSEL2* iface_ = nullptr;
   VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
 };

@@ -9,7 +9,7 @@
 
 namespace vxbench {
 
-// A session that finds data/ and Modules/ beside the program, with the module linked in.
+// A session that finds Meshes/, Textures/ and Modules/ beside the program, with the module linked in.
 std::unique_ptr<sim::Simulation> NewSession();
 
 // A VELTRIX created through the whole lifecycle; aborts the program when it cannot be.

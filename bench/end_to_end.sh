@@ -10,7 +10,7 @@ sim=${1:-build/native/bin/veltrix-sim}
 runs=${RUNS:-3}
 until=${UNTIL:-100000}
 program=${sim##* }  # the last word: the program itself, whatever runs it
-scenario=$(dirname "$program")/data/Scenarios/demo.scn
+scenario=$(dirname "$program")/flights/demo.scn
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the VELTRIX mesh (Meshes/tormuk/veltrix.msh) and its PPM textures (Textures/tormuk/).
+"""Writes the VELTRIX mesh (Meshes/tormuk/veltrix.msh, MSHX1 text) and its DDS textures (Textures/tormuk/).
 
 Run from anywhere: python3 data/make_mesh.py [DATA_DIR]  (default: the folder of this script).
 The output is deterministic, so the generated files can be committed and regenerated alike.
@@ -11,6 +11,7 @@ outside model and the virtual cockpit; the eye sits at (0, 0, 1.58).
 
 import math
 import os
+import struct
 import sys
 
 EYE = (0.0, 0.0, 1.58)
@@ -53,8 +54,11 @@ READOUT_RECTS = [(155, 1, 255, 34), (155, 35, 255, 48)]  # propellant readout, p
 PANEL_ART_RECT = (0, 0, 150, 64)         # plain panel art for the console plates
 LABEL_SLOT_PX = 25                       # labels are painted side by side, centred 25 px apart
 
-TEXTURES = ["tormuk/hull.ppm", "tormuk/window.ppm", "tormuk/dock.ppm", "tormuk/pipe.ppm",
-            "tormuk/panel.ppm", "tormuk/labels.ppm"]
+# The mesh names them relative to the Textures folder, with the simulator's backslash. The module paints
+# textures 5 and 6 at run time: the mesh marks them dynamic.
+TEXTURES = ["tormuk/hull.dds", "tormuk/window.dds", "tormuk/dock.dds", "tormuk/pipe.dds",
+            "tormuk/panel.dds", "tormuk/labels.dds"]
+DYNAMIC_TEXTURES = {5, 6}
 TEX_HULL, TEX_WINDOW, TEX_DOCK, TEX_PIPE, TEX_PANEL, TEX_LABELS = range(1, 7)
 
 
@@ -366,10 +370,25 @@ class Image:
             self.put(right, y, color)
 
     def write(self, path):
+        """An uncompressed 32-bit DDS (A8R8G8B8), top row first, no mipmaps."""
         os.makedirs(os.path.dirname(path), exist_ok=True)
+        flags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PITCH | DDSD_PIXELFORMAT
+        header = struct.pack("<4s7I44x", b"DDS ", 124, flags, self.height, self.width, self.width * 4, 0, 0)
+        header += struct.pack("<8I", 32, DDPF_ALPHAPIXELS | DDPF_RGB, 0, 32,
+                              0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
+        header += struct.pack("<5I", DDSCAPS_TEXTURE, 0, 0, 0, 0)
+        pixels = bytearray()
+        for i in range(0, len(self.data), 3):
+            r, g, b = self.data[i:i + 3]
+            pixels += bytes((b, g, r, 255))
         with open(path, "wb") as f:
-            f.write(b"P6\n# VELTRIX texture, written by make_mesh.py\n%d %d\n255\n" % (self.width, self.height))
-            f.write(bytes(self.data))
+            f.write(header)
+            f.write(bytes(pixels))
+
+
+DDSD_CAPS, DDSD_HEIGHT, DDSD_WIDTH, DDSD_PITCH, DDSD_PIXELFORMAT = 0x1, 0x2, 0x4, 0x8, 0x1000
+DDPF_ALPHAPIXELS, DDPF_RGB = 0x1, 0x40
+DDSCAPS_TEXTURE = 0x1000
 
 
 def shade(color, f):
@@ -483,22 +502,48 @@ def number(value):
     return "0" if text in ("-0", "") else text
 
 
+def vertex_normals(group):
+    """Per vertex, the sum of the front normals of the triangles that use it, made unit length."""
+    sums = [(0.0, 0.0, 0.0)] * len(group.vertices)
+    for a, b, c in group.triangles:
+        pa, pb, pc = (group.vertices[i][:3] for i in (a, b, c))
+        n = cross(sub(pb, pa), sub(pc, pa))
+        for i in (a, b, c):
+            sums[i] = add(sums[i], n)
+    # A vertex no triangle uses (the repeated seam vertex at a pole) gets any unit normal.
+    return [norm(n) if dot(n, n) > 0 else (0.0, 0.0, 1.0) for n in sums]
+
+
+def colour_line(rgb, alpha=1.0, extra=None):
+    values = [c / 255.0 for c in rgb] + [alpha] + ([] if extra is None else [extra])
+    return " ".join(number(v) for v in values)
+
+
 def mesh_text(groups):
-    lines = ["VXMESH 1",
-             "# VELTRIX, Tormuk yards. Written by data/make_mesh.py; regenerate rather than edit.",
-             "# Metres, +x right, +y up, +z forward; eye at (0, 0, 1.58). Fronts are clockwise.",
-             "TEXTURES %d" % len(TEXTURES)]
-    lines += ["%d %s" % (k + 1, path) for k, path in enumerate(TEXTURES)]
-    lines.append("GROUPS %d" % len(groups))
+    lines = ["MSHX1",
+             "; VELTRIX, Tormuk yards. Written by data/make_mesh.py; regenerate rather than edit.",
+             "; Metres, +x right, +y up, +z forward; eye at (0, 0, 1.58). Fronts are clockwise.",
+             "GROUPS %d" % len(groups)]
     for index, g in enumerate(groups):
-        lines.append("")
-        lines.append("GROUP %d %s" % (index, g.name))
+        lines.append("; group %d" % index)
+        lines.append("LABEL %s" % g.name)
+        lines.append("MATERIAL %d" % (index + 1))   # one material a group, named after it
         lines.append("TEXTURE %d" % g.texture)
-        lines.append("COLOR %d %d %d" % g.color)
-        lines.append("VERTICES %d" % len(g.vertices))
-        lines += [" ".join(number(c) for c in v) for v in g.vertices]
-        lines.append("TRIANGLES %d" % len(g.triangles))
+        lines.append("GEOM %d %d" % (len(g.vertices), len(g.triangles)))
+        for v, n in zip(g.vertices, vertex_normals(g)):
+            lines.append(" ".join(number(c) for c in (v[0], v[1], v[2], n[0], n[1], n[2], v[3], v[4])))
         lines += ["%d %d %d" % t for t in g.triangles]
+    lines.append("MATERIALS %d" % len(groups))
+    lines += [g.name for g in groups]
+    for g in groups:
+        lines.append("MATERIAL %s" % g.name)
+        lines.append(colour_line(g.color))                       # diffuse
+        lines.append(colour_line(g.color))                       # ambient
+        lines.append(colour_line((25, 25, 25), 1.0, 10.0))       # specular and its power
+        lines.append(colour_line((0, 0, 0)))                     # emissive
+    lines.append("TEXTURES %d" % len(TEXTURES))
+    for k, path in enumerate(TEXTURES, start=1):
+        lines.append(path.replace("/", "\\") + (" D" if k in DYNAMIC_TEXTURES else ""))
     return "\n".join(lines) + "\n"
 
 

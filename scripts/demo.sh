@@ -1,5 +1,5 @@
 #!/bin/sh
-# Builds the program and flies the demo: data/Scenarios/demo.scn with data/Scripts/demo.inp, recorded,
+# Builds the program and flies the demo: flights/demo.scn with flights/demo.inp, recorded,
 # then replayed from the recording. Outputs go to out/demo/ (or the folder given as the first argument).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +17,7 @@ sim="$root/build/native/bin/veltrix-sim"
 cd "$out"
 rm -rf recording pipe
 echo "== flight"
-"$sim" run "$root/data/Scenarios/demo.scn" --script "$root/data/Scripts/demo.inp" --until 24 \
+"$sim" run "$root/flights/demo.scn" --script "$root/flights/demo.inp" --until 24 \
   --record recording --save final.scn --trace trace.csv --png . --report . --pipe-frames pipe
 echo "== replay of the recording"
 "$sim" run --playback recording --until 24 --save replay.scn --trace replay-trace.csv

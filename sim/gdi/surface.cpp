@@ -4,8 +4,6 @@
 #include <climits>
 #include <cstring>
 
-#include "sim/io/input_file.h"
-
 #if defined(_WIN32)
 #  ifndef WIN32_LEAN_AND_MEAN
 #    define WIN32_LEAN_AND_MEAN
@@ -21,8 +19,6 @@
 namespace sim {
 
 namespace detail {
-
-constexpr int kMaxPpmSide = 4096;
 
 // Sizes whose byte count would overflow an int make an empty surface rather than a wrapped one.
 bool ValidSize(int width, int height) {
@@ -178,80 +174,6 @@ void Surface::RestoreBackground(int left, int top, int right, int bottom) {
       std::memcpy(pixels_ + offset, background_.data() + offset, block_bytes);
     }
   }
-}
-
-namespace detail {
-
-// Reads one header number of a PPM, skipping whitespace and '#' comments before it.
-bool ReadPpmNumber(const std::string& data, size_t* pos, int* value) {
-  size_t i = *pos;
-  for (;;) {
-    if (i >= data.size()) return false;
-    const char c = data[i];
-    if (c == '#') {
-      while (i < data.size() && data[i] != '\n' && data[i] != '\r') ++i;
-    } else if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
-      ++i;
-    } else {
-      break;
-    }
-  }
-  long v = 0;
-  size_t digits = 0;
-  while (i < data.size() && data[i] >= '0' && data[i] <= '9') {
-    if (++digits > 6) return false;  // far above any size or maxval accepted
-    v = v * 10 + (data[i] - '0');
-    ++i;
-  }
-  if (digits == 0) return false;
-  *pos = i;
-  *value = static_cast<int>(v);
-  return true;
-}
-
-}  // namespace detail
-
-std::unique_ptr<Surface> LoadPpm(const std::string& path, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
-    return std::unique_ptr<Surface>();
-  };
-  // Room for the largest picture accepted and its header.
-  const std::size_t limit = static_cast<std::size_t>(detail::kMaxPpmSide) * detail::kMaxPpmSide * 3 + 4096;
-  std::string data, why;
-  if (!ReadInputFile(path, &data, &why, limit)) {
-    if (error) *error = why;
-    return nullptr;
-  }
-
-  if (data.size() < 2 || data[0] != 'P' || data[1] != '6') return fail("not a binary PPM (P6)");
-  size_t pos = 2;
-  int width = 0, height = 0, maxval = 0;
-  if (!detail::ReadPpmNumber(data, &pos, &width) || !detail::ReadPpmNumber(data, &pos, &height) ||
-      !detail::ReadPpmNumber(data, &pos, &maxval)) {
-    return fail("malformed header");
-  }
-  if (width <= 0 || height <= 0) return fail("empty image");
-  if (width > detail::kMaxPpmSide || height > detail::kMaxPpmSide) return fail("image larger than 4096x4096");
-  if (maxval != 255) return fail("maxval must be 255");
-  // Exactly one whitespace byte separates the header from the samples.
-  if (pos >= data.size() || !(data[pos] == ' ' || data[pos] == '\t' || data[pos] == '\n' || data[pos] == '\r')) {
-    return fail("malformed header");
-  }
-  ++pos;
-  const size_t needed = static_cast<size_t>(width) * height * 3;
-  if (data.size() - pos < needed) return fail("pixel data truncated");
-
-  std::unique_ptr<Surface> surface(new Surface(width, height));
-  const unsigned char* src = reinterpret_cast<const unsigned char*>(data.data() + pos);
-  std::uint8_t* dst = surface->pixels();
-  for (size_t i = 0; i < static_cast<size_t>(width) * height; ++i) {
-    dst[i * 4 + 0] = src[i * 3 + 2];
-    dst[i * 4 + 1] = src[i * 3 + 1];
-    dst[i * 4 + 2] = src[i * 3 + 0];
-    dst[i * 4 + 3] = 255;
-  }
-  return surface;
 }
 
 }  // namespace sim

@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace sim {
@@ -48,8 +47,5 @@ class Surface {
   struct Platform;
   std::unique_ptr<Platform> platform_;
 };
-
-// Reads a binary PPM (P6, maxval 255) as an opaque surface. Null when the file is missing or malformed.
-std::unique_ptr<Surface> LoadPpm(const std::string& path, std::string* error);
 
 }  // namespace sim

@@ -18,7 +18,7 @@ struct RunOptions {
   std::string report_dir;       // DIR/report.html, with its trace and pictures beside it
   std::string pipe_frames_dir;  // side views while a pipe moves
   std::string modules_dir;  // default: Modules/ beside the program
-  std::string data_dir;     // default: data/ beside the program
+  std::string data_dir;     // default: the program's own folder (Meshes/, Textures/ beside Modules/)
   bool quiet = false;
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures

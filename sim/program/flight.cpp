@@ -18,7 +18,7 @@ namespace {
 SimulationOptions HostOptions(const RunOptions& options) {
   SimulationOptions host;
   std::string here = ProgramDirectory();
-  host.data_dir = options.data_dir.empty() ? here + "/data" : options.data_dir;
+  host.data_dir = options.data_dir.empty() ? here : options.data_dir;
   host.modules_dir = options.modules_dir.empty() ? here + "/Modules" : options.modules_dir;
   host.quiet = options.quiet;
   return host;

@@ -1,25 +1,33 @@
-// Meshes in the host's own text format (.msh): a numbered texture list and groups of vertices and
-// triangles. A global mesh is loaded once; each vessel animates its own copy.
+// Meshes in the simulator's text mesh format (MSHX1), which the host reads too. A global mesh is
+// loaded once; each vessel animates its own copy.
 //
-// The format, one item a line; blank lines are skipped and '#' starts a comment up to the line end;
-// tokens are separated by spaces or tabs:
+// One item a line; ';' starts a comment up to the line end, blank lines are skipped; tokens are separated
+// by spaces or tabs:
 //
-//   VXMESH 1
-//   TEXTURES n                 n <= 1024
-//   k relative/path.ppm        n lines, k = 1..n in order; paths below DATA/Textures, [A-Za-z0-9_./-],
-//                              no "..", no leading, trailing or doubled '/'
-//   GROUPS m                   m <= 65536
-//   GROUP index name           per group; index = its position, from 0; name is one token
-//   TEXTURE k                  0 = none, else 1..n
-//   COLOR r g b                0..255 each
-//   VERTICES v                 v <= 1000000, then v lines "x y z u v"
-//   TRIANGLES t                t <= 1000000, then t lines "i j k", indices into this group's vertices
+//   MSHX1
+//   GROUPS n                     n <= 65536; then n groups, each:
+//     LABEL name                 optional
+//     MATERIAL m                 required: 1-based into the materials, 0 = default
+//     TEXTURE t                  required: 1-based into the textures, 0 = none
+//     GEOM nv nt                 nv, nt <= 1000000
+//     nv lines "x y z nx ny nz u v", or "x y z nx ny nz", or "x y z"
+//     nt lines "i j k"           0-based indices into the group's vertices
+//   MATERIALS m                  m <= 65536; then m names, one a line, then for each, in that order:
+//     MATERIAL name
+//     r g b a                    diffuse, 0..1 each
+//     r g b a                    ambient
+//     r g b a power              specular, and its power (>= 0)
+//     r g b a                    emissive
+//   TEXTURES t                   t <= 1024; then t file names below the Textures folder, '\' or '/'
+//                                separated, [A-Za-z0-9_.-] between them, no "..": "name" or "name D",
+//                                D marking a texture the module paints at run time
 //
-// Positions are metres in the vessel frame (+x right, +y up, +z forward: left-handed). Texture
-// coordinates put (0, 0) at the top-left corner of the texture and (1, 1) at the bottom-right. The
-// front face of a triangle is the side from which its vertices run clockwise; its normal (j - i) x (k - i)
-// points out of the front. Nothing may follow the last group. An error's line is 1-based; running out
-// of text reports the line after the last one.
+// Readers differ on whether a group that omits MATERIAL or TEXTURE inherits the one before, so the host
+// asks for both on every group rather than guess. Positions are metres in the vessel frame (+x right, +y up,
+// +z forward: left-handed). Texture coordinates put (0, 0) at the top-left corner of the texture. The front
+// face of a triangle is the side from which its vertices run clockwise; (j - i) x (k - i) points out of it.
+// Nothing may follow the texture list. An error's line is 1-based; running out of text reports the line
+// after the last one.
 #pragma once
 
 #include <memory>
@@ -34,23 +42,33 @@ namespace sim {
 
 struct MeshVertex {
   Vec3 pos;
+  Vec3 normal;          // zero when the file gives none
   double u = 0, v = 0;  // texture coordinates, 0..1
 };
 
 struct MeshGroup {
-  std::string name;
+  std::string name;                   // the group's LABEL; empty without one
+  int material = 0;                   // index into the mesh's materials; 0 = default
   int texture = 0;                    // index into the mesh's texture list; 0 = none
-  unsigned char color[3] = {160, 160, 160};  // flat colour for views drawn by the host
+  unsigned char color[3] = {160, 160, 160};  // flat colour for views drawn by the host: the diffuse colour
   std::vector<MeshVertex> vertices;
   std::vector<unsigned> triangles;    // three vertex indices a triangle
+};
+
+struct MeshMaterial {
+  std::string name;
+  double diffuse[4] = {}, ambient[4] = {}, specular[4] = {}, emissive[4] = {};  // r, g, b, a
+  double specular_power = 0;
 };
 
 struct Mesh {
   std::string name;                    // as asked for, e.g. "tormuk/veltrix"
   std::vector<MeshGroup> groups;
-  // Texture k (1-based, as the file numbers them) is textures[k - 1]; a file that could not be read
-  // leaves a null entry.
+  std::vector<MeshMaterial> materials;  // material k (1-based) is materials[k - 1]
+  // Texture k (1-based, as the groups number them) is textures[k - 1], read from texture_files[k - 1]
+  // (with '/' separators); a file that could not be read leaves a null entry.
   std::vector<std::string> texture_files;
+  std::vector<bool> texture_dynamic;   // marked D: painted by the module at run time
   std::vector<std::unique_ptr<Surface>> textures;
   std::string texture_error;  // why the first texture that could not be read was not; empty when all were
 };
@@ -60,12 +78,13 @@ struct MeshError {
   std::string message;
 };
 
-// Parses mesh text. Texture files are not read here. Returns false with the first error.
+// Parses mesh text. Texture files are not read here. Returns false with the first error and leaves the
+// mesh as it was.
 bool ParseMesh(const std::string& text, Mesh* mesh, MeshError* error);
 
-// Reads data_dir/Meshes/NAME.msh and its textures from data_dir/Textures. Null when the mesh cannot be
-// read or parsed (error says why); a texture that cannot be read leaves its slot null and says why in
-// texture_error.
+// Reads data_dir/Meshes/NAME.msh and its textures (DDS) from data_dir/Textures. Null when the mesh cannot
+// be read or parsed (error says why, as "FILE:LINE: what is wrong" for a parse error); a texture that
+// cannot be read leaves its slot null and says why in texture_error.
 std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& name, std::string* error);
 
 }  // namespace sim

@@ -8,7 +8,7 @@
 namespace vxtest {
 namespace {
 
-std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
 const char* const kPictures[] = {"Tanker-1-tex5.png", "Tanker-1-tex6.png", "Tanker-1-cockpit.png",
                                  "Tanker-1-vc.png",   "Tanker-1-side.png", "scene.png"};

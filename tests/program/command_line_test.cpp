@@ -9,7 +9,7 @@
 namespace vxtest {
 namespace {
 
-std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
 // Standard error is a text stream on Windows: its lines end in CR LF there.
 std::string WithoutCarriageReturns(std::string text) {

@@ -12,7 +12,7 @@
 namespace vxtest {
 namespace {
 
-std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
 TEST(StepCountTest, StepsReachUntilAndStayWithinTheLimits) {
   struct Case {

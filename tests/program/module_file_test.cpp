@@ -46,7 +46,7 @@ TEST(ModuleFileTest, ACutShortOrForeignModuleFileExitsWithTwoAndTheReason) {
     const std::string modules = ScratchDir("Modules");
     const std::string path = modules + "/" + kModuleFile;
     c.make(path);
-    ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/data/Scenarios/demo.scn", "--modules", modules,
+    ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--modules", modules,
                               "--until", "0.1", "--quiet"});
     if (!*c.reason) {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;

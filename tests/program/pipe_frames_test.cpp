@@ -29,7 +29,7 @@ bool PngSize(const std::string& png, int* width, int* height) {
 
 TEST(PipeFrames, AShortNumberedSequenceWhileThePipeDeploysAndNoneAtRest) {
   const std::string dir = ScratchDirForCurrentTest();
-  const std::string demo = sim::ProgramDirectory() + "/data/Scenarios/demo.scn";
+  const std::string demo = sim::ProgramDirectory() + "/flights/demo.scn";
   // The pipe deploys at 0.15 a second from 1 s: out by about 7.7 s, resting after.
   WriteText(dir + "/deploy.inp", "1 key 25\n");
   ProgramResult r = RunSim({"run", demo, "--script", dir + "/deploy.inp", "--until", "12", "--pipe-frames",

@@ -12,7 +12,7 @@
 namespace vxtest {
 namespace {
 
-std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
 TEST(ProgramTest, DemoRunSavesAScenarioThatLoadsAgain) {
   std::string dir = ScratchDir("demo-save");
@@ -218,8 +218,8 @@ TEST(ProgramDockingTest, DockedItemsThatDoNotPairOrAreOutOfRangeExitWithTwoAtThe
 
 TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain) {
   std::string dir = ScratchDir("docking");
-  std::string data = sim::ProgramDirectory() + "/data";
-  ProgramResult r = RunSim({"run", data + "/Scenarios/docking.scn", "--script", data + "/Scripts/docking.inp",
+  std::string flights = sim::ProgramDirectory() + "/flights";
+  ProgramResult r = RunSim({"run", flights + "/docking.scn", "--script", flights + "/docking.inp",
                             "--until", "20", "--trace", dir + "/trace.csv", "--save", dir + "/docked.scn", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   CsvTable trace = ReadTrace(dir + "/trace.csv");
@@ -323,8 +323,11 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
 TEST(ProgramInputTest, InputFilesThatAreNotRegularOrCannotBeReadExitWithTwoAndWriteNothing) {
   const std::string base = ScratchDir("inputs");
   const std::string data = base + "/data";
-  std::filesystem::copy(sim::ProgramDirectory() + "/data", data, std::filesystem::copy_options::recursive);
-  const std::string mesh = data + "/Meshes/tormuk/veltrix.msh", panel = data + "/Textures/tormuk/panel.ppm";
+  std::filesystem::create_directory(data);
+  for (const char* folder : {"/Meshes", "/Textures"}) {
+    std::filesystem::copy(sim::ProgramDirectory() + folder, data + folder, std::filesystem::copy_options::recursive);
+  }
+  const std::string mesh = data + "/Meshes/tormuk/veltrix.msh", panel = data + "/Textures/tormuk/panel.dds";
   ASSERT_TRUE(Exists(mesh) && Exists(panel));
   const std::string recording = base + "/rec";
   ASSERT_EQ(RunSim({"run", Demo(), "--until", "0.1", "--record", recording, "--quiet"}).status, 0);

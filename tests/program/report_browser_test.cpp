@@ -33,14 +33,14 @@ TEST(ReportInBrowser, EveryPlotDrawsWithDataEveryPictureLoadsAndTheConsoleStaysQ
                     "there is none): the report was NOT checked in a browser";
   }
   const std::string dir = ScratchDirForCurrentTest();
-  const std::string data = sim::ProgramDirectory() + "/data";
+  const std::string flights = sim::ProgramDirectory() + "/flights";
   // The demo's script, its mid-flight save moved into this test's folder.
-  std::string script = ReadText(data + "/Scripts/demo.inp");
+  std::string script = ReadText(flights + "/demo.inp");
   const std::size_t save = script.find(" save midflight.scn");
   ASSERT_NE(save, std::string::npos);
   script.replace(save, 19, " save " + dir + "/midflight.scn");
   WriteText(dir + "/demo.inp", script);
-  ProgramResult run = RunSim({"run", data + "/Scenarios/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
+  ProgramResult run = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
                               "--report", dir + "/report", "--pipe-frames", dir + "/frames", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = dir + "/report/report.html";

@@ -69,15 +69,15 @@ TEST(ScriptEventsTest, InputThatWouldDoNothingIsWarnedAtItsFileAndLine) {
 }
 
 TEST(ScriptEventsTest, TheDemoFlightGivesNoWarning) {
-  std::string data = sim::ProgramDirectory() + "/data";
+  std::string flights = sim::ProgramDirectory() + "/flights";
   std::string dir = ScratchDirForCurrentTest();
   // Its mid-flight save names a plain file: into this test's folder, not the program's.
-  std::string script = ReadText(data + "/Scripts/demo.inp");
+  std::string script = ReadText(flights + "/demo.inp");
   std::size_t save = script.find(" save midflight.scn");
   ASSERT_NE(save, std::string::npos);
   script.replace(save, 19, " save " + dir + "/midflight.scn");
   WriteText(dir + "/demo.inp", script);
-  ProgramResult r = RunSim({"run", data + "/Scenarios/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
+  ProgramResult r = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
                             "--save", dir + "/final.scn"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.err.find("warning"), std::string::npos) << r.err;

@@ -2,12 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/fixtures/test_files.h"
-
-
 #include <climits>
-#include <fstream>
-#include <string>
 
 #ifndef _WIN32
 #include "sim/gdi/native_dc.h"
@@ -133,100 +128,6 @@ TEST(Surface, NativeDeviceContextStartsAsGdiDoes) {
   EXPECT_EQ(static_cast<NativeDc*>(s.DeviceContext())->color, 0xFFu);
 }
 #endif
-
-// ------------------------------------------------------------------------------------------- LoadPpm
-
-class PpmFile : public ::testing::Test {
- protected:
-  void SetUp() override {
-    path_ = vxtest::ScratchDirForCurrentTest() + "/test.ppm";
-  }
-  void Write(const std::string& content) { std::ofstream(path_, std::ios::binary) << content; }
-  std::string path_;
-};
-
-TEST_F(PpmFile, ReadsPixelsOpaqueTopRowFirst) {
-  Write(std::string("P6\n# made by hand\n2 # width\n2\n255\n") +
-        "\x10\x20\x30" "\x40\x50\x60" "\x70\x80\x90" "\xA0\xB0\xC0");
-  std::string error;
-  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
-  ASSERT_NE(s, nullptr) << error;
-  EXPECT_EQ(s->width(), 2);
-  EXPECT_EQ(s->height(), 2);
-  EXPECT_EQ(s->Pixel(0, 0), 0x302010u);
-  EXPECT_EQ(s->Pixel(1, 0), 0x605040u);
-  EXPECT_EQ(s->Pixel(0, 1), 0x908070u);
-  EXPECT_EQ(s->Pixel(1, 1), 0xC0B0A0u);
-  const std::uint8_t* p = s->pixels();
-  EXPECT_EQ(p[0], 0x30);  // B first
-  EXPECT_EQ(p[2], 0x10);
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(p[i * 4 + 3], 255) << i;
-}
-
-TEST_F(PpmFile, TakesTheLargestSideAllowed) {
-  Write("P6 4096 1 255\n" + std::string(4096 * 3, '\x7f'));
-  std::string error;
-  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
-  ASSERT_NE(s, nullptr) << error;
-  EXPECT_EQ(s->width(), 4096);
-  EXPECT_EQ(s->Pixel(4095, 0), 0x7F7F7Fu);
-}
-
-TEST_F(PpmFile, SamplesMayStartWithWhitespaceBytes) {
-  // Only one byte after maxval is a separator; the next one is already a sample.
-  Write("P6 1 1 255\n\n\n\n");
-  std::string error;
-  std::unique_ptr<Surface> s = LoadPpm(path_, &error);
-  ASSERT_NE(s, nullptr) << error;
-  EXPECT_EQ(s->Pixel(0, 0), 0x0A0A0Au);
-}
-
-struct BadPpm {
-  const char* what;
-  std::string content;
-};
-
-void PrintTo(const BadPpm& bad, std::ostream* os) { *os << bad.what; }
-
-class PpmRejects : public PpmFile, public ::testing::WithParamInterface<BadPpm> {};
-
-TEST_P(PpmRejects, WithAReason) {
-  Write(GetParam().content);
-  std::string error;
-  EXPECT_EQ(LoadPpm(path_, &error), nullptr);
-  EXPECT_NE(error.find(path_), std::string::npos) << error;
-  EXPECT_GT(error.size(), path_.size() + 2) << error;
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Table, PpmRejects,
-    ::testing::Values(BadPpm{"empty", ""}, BadPpm{"ascii ppm", "P3 1 1 255\n1 2 3\n"},
-                      BadPpm{"pgm", "P5 1 1 255\n\x01"}, BadPpm{"magic only", "P6"},
-                      BadPpm{"no height", "P6 1"}, BadPpm{"no maxval", "P6 1 1\n"},
-                      BadPpm{"negative width", "P6 -1 1 255\n\x01\x02\x03"},
-                      BadPpm{"zero width", "P6 0 1 255\n"}, BadPpm{"zero height", "P6 1 0 255\n"},
-                      BadPpm{"too wide", "P6 4097 1 255\n" + std::string(4097 * 3, '\0')},
-                      BadPpm{"too tall", "P6 1 4097 255\n" + std::string(4097 * 3, '\0')},
-                      BadPpm{"absurd size", "P6 99999999999 99999999999 255\n"},
-                      BadPpm{"sixteen bit", "P6 1 1 65535\n\0\0\0\0\0\0"},
-                      BadPpm{"small maxval", "P6 1 1 15\n\x01\x02\x03"},
-                      BadPpm{"no separator after maxval", "P6 1 1 255"},
-                      BadPpm{"junk after maxval", "P6 1 1 255x\x01\x02\x03"},
-                      BadPpm{"junk in header", "P6 1 x1 255\n\x01\x02\x03"},
-                      BadPpm{"comment to the end", "P6 1 1 # 255\n"},
-                      BadPpm{"pixels cut short", "P6 2 1 255\n\x01\x02\x03\x04\x05"}),
-    [](const ::testing::TestParamInfo<BadPpm>& info) {
-      std::string name;
-      for (const char* c = info.param.what; *c; ++c) name += *c == ' ' ? '_' : *c;
-      return name;
-    });
-
-TEST(LoadPpm, MissingFileIsAnError) {
-  std::string error;
-  EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", &error), nullptr);
-  EXPECT_EQ(error, "/nonexistent/dir/x.ppm: No such file or directory");
-  EXPECT_EQ(LoadPpm("/nonexistent/dir/x.ppm", nullptr), nullptr);
-}
 
 }  // namespace
 }  // namespace sim

@@ -25,7 +25,7 @@ class SceneViewTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::string error;
-    mesh_ = LoadMesh(ProgramDirectory() + "/data", "tormuk/veltrix", &error);
+    mesh_ = LoadMesh(ProgramDirectory(), "tormuk/veltrix", &error);
     ASSERT_NE(mesh_, nullptr) << error;
   }
   void Place(Vessel& vessel, Vec3 pos, Vec3 attitude_degrees) {

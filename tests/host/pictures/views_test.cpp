@@ -370,7 +370,7 @@ class VeltrixViews : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     std::string error;
-    mesh_ = LoadMesh(ProgramDirectory() + "/data", "tormuk/veltrix", &error).release();
+    mesh_ = LoadMesh(ProgramDirectory(), "tormuk/veltrix", &error).release();
     ASSERT_NE(mesh_, nullptr) << error;
     ASSERT_GT(mesh_->groups.size(), kPipeGroup);
   }

@@ -9,7 +9,7 @@
 
 namespace sim {
 
-const char kVersion[] = "0.1.0";
+const char kVersion[] = VX_VERSION;  // the project version, set in CMakeLists.txt
 
 namespace {
 

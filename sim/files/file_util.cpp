@@ -1,6 +1,5 @@
 #include "sim/files/file_util.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -17,28 +16,6 @@ namespace sim {
 bool ReadFile(const std::string& path, std::string* text) {
   std::string ignored;
   return ReadInputFile(path, text, &ignored);
-}
-
-bool WriteFile(const std::string& path, const std::string& text) {
-  std::string temp = path + ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out << text;
-    out.flush();
-    if (!out) {
-      out.close();
-      std::remove(temp.c_str());
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    std::remove(temp.c_str());
-    return false;
-  }
-  return true;
 }
 
 bool MakeDirectories(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "sim/files/file_util.h"
+#include "sim/files/file_write.h"
 #include "sim/files/host_items.h"
 #include "sim/files/names.h"
 #include "sim/io/input_file.h"
@@ -17,14 +18,6 @@ std::string Trim(const std::string& s) {
   if (begin == std::string::npos) return "";
   std::size_t end = s.find_last_not_of(" \t\r\n");
   return s.substr(begin, end - begin + 1);
-}
-
-bool IsValidVesselName(const std::string& name) {
-  if (name.empty() || name.size() > 64) return false;
-  for (char c : name) {
-    if (c == ':' || c == ' ' || c == '\t' || c == '@' || static_cast<unsigned char>(c) < 0x20) return false;
-  }
-  return true;
 }
 
 }  // namespace
@@ -79,7 +72,10 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
         ship.name = line.substr(0, colon);
         ship.class_name = line.substr(colon + 1);
         ship.line = line_no;
-        if (!IsValidVesselName(ship.name)) return fail("invalid vessel name '" + ship.name + "'");
+        if (!IsValidVesselName(ship.name)) {
+          return fail("invalid vessel name '" + ship.name +
+                      "' (letters, digits, '_', '-', '.' and '+' only, not starting with '.')");
+        }
         if (!IsValidClassName(ship.class_name)) {
           return fail("invalid class name '" + ship.class_name + "' (letters, digits, '_' and '-' only)");
         }
@@ -164,11 +160,7 @@ std::string FormatScenario(const ScenarioFile& scenario) {
 }
 
 bool WriteScenarioFile(const std::string& path, const ScenarioFile& scenario, std::string* error) {
-  if (!WriteFile(path, FormatScenario(scenario))) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  return true;
+  return WriteFileAtomically(path, FormatScenario(scenario), error);
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "sim/files/file_util.h"
+#include "sim/files/file_write.h"
 #include "sim/files/trace_reader.h"
 #include "sim/program/pump_probe.h"
 
@@ -96,10 +97,7 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
     return false;
   }
   const std::string path = dir + "/report.html";
-  if (!WriteFile(path, page)) {
-    *error = "cannot write " + path;
-    return false;
-  }
+  if (!WriteFileAtomically(path, page, error)) return false;
   *written = path;
   return true;
 }

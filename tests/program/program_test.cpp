@@ -36,7 +36,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   std::string scenario = dir + "/two.scn", script = dir + "/thrust.inp", trace = dir + "/trace.csv";
   WriteText(scenario,
             "BEGIN_SHIPS\nA:VELTRIX\n  POS 0.1 -2.5e-07 3\n  VEL 0 0 0.3\n  ATT 10 20 30\nEND\n"
-            "Red,Leader:VELTRIX\n  PIPE 3 0.5\n  PRPLEVEL 0:0.5\nEND\nEND_SHIPS\n");
+            "Red.Leader+1:VELTRIX\n  PIPE 3 0.5\n  PRPLEVEL 0:0.5\nEND\nEND_SHIPS\n");
   WriteText(script, "0 @A thrust pitchup 0.25\n");
   ProgramResult r = RunSim({"run", scenario, "--script", script, "--until", "0.1", "--dt", "0.05", "--trace", trace,
                             "--quiet"});
@@ -45,7 +45,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   // The start, before the script's first event: the scenario's numbers read back as they were written.
   const std::string start = "\n0,A,0,0,0,1080,0,0.1,-2.5e-07,3,0,0,0.3,";
   EXPECT_EQ(text.find(start), text.find('\n')) << text.substr(0, 600);
-  EXPECT_NE(text.find("\n0,\"Red,Leader\",3,0.5,0.5,540,0,"), std::string::npos) << text;
+  EXPECT_NE(text.find("\n0,Red.Leader+1,3,0.5,0.5,540,0,"), std::string::npos) << text;
 
   CsvTable table = ReadTrace(trace);
   ASSERT_EQ(table.header.size(), 33u);
@@ -55,7 +55,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   const double times[] = {0, 0, 0.05, 0.05, 0.1, 0.1};
   for (std::size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(table.Number(i, "t"), times[i]) << i;
-    EXPECT_EQ(table.Field(i, "vessel"), i % 2 ? "Red,Leader" : "A") << i;
+    EXPECT_EQ(table.Field(i, "vessel"), i % 2 ? "Red.Leader+1" : "A") << i;
   }
   EXPECT_EQ(table.Number(0, "pos_x_m"), 0.1);
   EXPECT_EQ(table.Number(0, "mass_kg"), 1480);
@@ -69,9 +69,9 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   EXPECT_LT(table.Number(4, "propellant_kg"), 1080);
   EXPECT_EQ(table.Number(4, "mass_kg"), 400 + table.Number(4, "propellant_kg"));
   EXPECT_NEAR(table.Number(4, "pos_z_m"), 3 + 0.3 * 0.1, 1e-12);
-  ExpectPumpAt(table, 0, "Red,Leader", 3, 0.5);
-  ExpectPumpAt(table, 0.05, "Red,Leader", 3, 0.5075);
-  ExpectPumpAt(table, 0.1, "Red,Leader", 3, 0.515);
+  ExpectPumpAt(table, 0, "Red.Leader+1", 3, 0.5);
+  ExpectPumpAt(table, 0.05, "Red.Leader+1", 3, 0.5075);
+  ExpectPumpAt(table, 0.1, "Red.Leader+1", 3, 0.515);
   for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(table.Field(i, "docked_to"), "") << i;
 }
 

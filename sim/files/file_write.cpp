@@ -51,27 +51,6 @@ bool Fail(const std::string& path, const std::string& why, std::string* error) {
 
 std::string Reason(int err) { return std::generic_category().message(err); }
 
-// Follows symbolic links to the path they finally name, which need not exist yet.
-bool ResolveLinks(const fs::path& path, fs::path* target, std::string* why) {
-  fs::path current = path;
-  for (int hops = 0; hops < 40; ++hops) {
-    std::error_code ec;
-    fs::file_status status = fs::symlink_status(current, ec);
-    if (!fs::is_symlink(status)) {
-      *target = current;
-      return true;
-    }
-    fs::path link = fs::read_symlink(current, ec);
-    if (ec) {
-      *why = ec.message();
-      return false;
-    }
-    current = link.is_absolute() ? link : current.parent_path() / link;
-  }
-  *why = "too many levels of symbolic links";
-  return false;
-}
-
 bool WriteAll(int fd, const std::string& text, int* err) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -101,10 +80,18 @@ bool WriteDirectly(const std::string& path, const fs::path& target, const std::s
 
 bool RenameOver(const fs::path& from, const fs::path& to, std::string* why) {
 #if defined(_WIN32)
-  if (MoveFileExA(from.string().c_str(), to.string().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  // While another save of the same path is being renamed into place, Windows refuses the rename for a
+  // moment (access denied, sharing violation): wait and try again rather than lose this save.
+  DWORD last = 0;
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    if (MoveFileExA(from.string().c_str(), to.string().c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+      return true;
+    }
+    last = GetLastError();
+    if (last != ERROR_ACCESS_DENIED && last != ERROR_SHARING_VIOLATION) break;
+    Sleep(10);
   }
-  *why = std::system_category().message(static_cast<int>(GetLastError()));
+  *why = std::system_category().message(static_cast<int>(last));
   return false;
 #else
   if (std::rename(from.c_str(), to.c_str()) == 0) return true;
@@ -183,10 +170,26 @@ bool ReplaceRegular(const std::string& path, const fs::path& target, const std::
 
 }  // namespace
 
+fs::path WriteTarget(const std::string& path, std::string* why) {
+  fs::path current = path;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(fs::symlink_status(current, ec))) return current;
+    fs::path link = fs::read_symlink(current, ec);
+    if (ec) {
+      *why = ec.message();
+      return fs::path();
+    }
+    current = link.is_absolute() ? link : current.parent_path() / link;
+  }
+  *why = "too many levels of symbolic links";
+  return fs::path();
+}
+
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
-  fs::path target;
   std::string why;
-  if (!ResolveLinks(fs::path(path), &target, &why)) return Fail(path, why, error);
+  fs::path target = WriteTarget(path, &why);
+  if (target.empty()) return Fail(path, why, error);
   std::error_code ec;
   fs::file_status status = fs::status(target, ec);
   if (fs::is_directory(status)) return Fail(path, "it is a folder", error);

@@ -1,9 +1,14 @@
 // Writing a whole file so that the user's files are never destroyed and never left half-written.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace sim {
+
+// Where a write to path lands: path with its symbolic links followed, the last of which may name a
+// file that is not there yet. Empty, with *why, for a loop of links or an unreadable link.
+std::filesystem::path WriteTarget(const std::string& path, std::string* why);
 
 // Writes text to path; false with "cannot write PATH: reason" on any failure.
 //  - A symbolic link is followed: the file it points to is written and the link stays a link.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sim/program/flight.h"
+#include "sim/program/output_checks.h"
 #include "sim/program/pump_probe.h"
 #include "sim/program/step_count.h"
 
@@ -47,6 +48,7 @@ int Run(const RunOptions& options) {
   if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
+  if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
 
   Flight flight(options, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);

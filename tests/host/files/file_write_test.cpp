@@ -154,7 +154,7 @@ TEST(FileWriteTest, EachKindOfTargetIsWrittenWhereItIsOrTheFailureReported) {
     std::string skip;
     std::string path = target.prepare(dir, &skip);
     if (path.empty()) {
-      std::printf("[  SKIPPED ] %s: %s\n", target.name, skip.c_str());
+      std::printf("row not run: %s (%s)\n", target.name, skip.c_str());
       continue;
     }
     std::string read_back;

@@ -1,0 +1,105 @@
+#include "sim/program/output_checks.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "sim/files/file_write.h"
+
+namespace sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Use { kInput, kSave, kOutput };
+
+struct NamedFile {
+  std::string role;  // how the user named it, for the message
+  std::string path;
+  Use use;
+  bool folder_made_by_run = false;  // the recording's files: --record makes their folder
+};
+
+std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs& inputs) {
+  std::vector<NamedFile> files;
+  auto add_recording = [&](const std::string& dir, const std::string& option, Use use) {
+    for (const char* name : {"scenario.scn", "events.log", "inputs.log"}) {
+      files.push_back({option + "'s " + name, dir + "/" + name, use, true});
+    }
+  };
+  if (!options.scenario.empty()) files.push_back({"SCENARIO", options.scenario, Use::kInput});
+  if (!options.script.empty()) files.push_back({"--script", options.script, Use::kInput});
+  if (!options.playback_dir.empty()) add_recording(options.playback_dir, "--playback", Use::kInput);
+  if (!options.save.empty()) files.push_back({"--save", options.save, Use::kSave});
+  for (const ScriptEvent& event : inputs.script.events) {
+    if (event.kind != ScriptEventKind::kSave) continue;
+    files.push_back({inputs.script.path + ":" + std::to_string(event.line) + ": save", event.text, Use::kSave});
+  }
+  if (!options.trace.empty()) files.push_back({"--trace", options.trace, Use::kOutput});
+  if (!options.record_dir.empty()) add_recording(options.record_dir, "--record", Use::kOutput);
+  return files;
+}
+
+// The file a path finally names, made absolute and normal so that two spellings of one new file
+// compare equal.
+fs::path Identity(const std::string& path) {
+  std::string ignored;
+  fs::path target = WriteTarget(path, &ignored);
+  if (target.empty()) target = path;
+  std::error_code ec;
+  fs::path normal = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  return ec ? fs::absolute(target, ec).lexically_normal() : normal;
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  fs::path ta = Identity(a), tb = Identity(b);
+  if (fs::exists(ta, ec) && fs::exists(tb, ec)) {
+    if (!fs::equivalent(ta, tb, ec)) return false;
+    // A character device such as the null device takes any number of writers without harm.
+    return !fs::is_character_file(ta, ec);
+  }
+  return ta == tb;
+}
+
+// The folder an output goes into must be there, or be the recording's, which the run makes first.
+bool CheckFolder(const NamedFile& file, const std::string& record_dir, std::string* error) {
+  fs::path folder = Identity(file.path).parent_path();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec) || file.folder_made_by_run) return true;
+  if (!record_dir.empty() && folder == Identity(record_dir + "/x").parent_path()) return true;
+  std::string named = fs::path(file.path).parent_path().string();  // as the user wrote it
+  *error = file.role + " " + file.path + ": the folder " + (named.empty() ? "." : named) +
+           (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
+  return false;
+}
+
+bool CheckMadeFolder(const std::string& option, const std::string& dir, std::string* error) {
+  std::error_code ec;
+  if (dir.empty() || !fs::exists(dir, ec) || fs::is_directory(dir, ec)) return true;
+  *error = option + " " + dir + ": exists and is not a folder";
+  return false;
+}
+
+}  // namespace
+
+bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
+  if (!CheckMadeFolder("--record", options.record_dir, error) || !CheckMadeFolder("--png", options.png_dir, error)) {
+    return false;
+  }
+  std::vector<NamedFile> files = NamedFiles(options, inputs);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      bool harmless = files[i].use == files[j].use && files[i].use != Use::kOutput;
+      if (harmless || !SameFile(files[i].path, files[j].path)) continue;
+      *error = files[j].role + " " + files[j].path + " and " + files[i].role + " " + files[i].path +
+               " name the same file";
+      return false;
+    }
+  }
+  for (const NamedFile& file : files) {
+    if (file.use != Use::kInput && !CheckFolder(file, options.record_dir, error)) return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,90 @@
+// The checks made before a run: a file named twice among the inputs and outputs, or an output whose
+// folder is missing, stops the run with status 2 before anything is written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every file below dir with its content: what a refused run must leave exactly as it was.
+std::map<std::string, std::string> Snapshot(const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
+    files[entry.path().string()] = entry.is_regular_file() ? ReadText(entry.path().string()) : "(not a file)";
+  }
+  return files;
+}
+
+TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingIsWritten) {
+  const std::string base = ScratchDirForCurrentTest();
+  const std::string d = base + "/files";
+  fs::create_directories(d);
+  const std::string in = d + "/in.scn";
+  WriteText(in, ReadText(sim::ProgramDirectory() + "/data/Scenarios/demo.scn"));
+  WriteText(d + "/s.inp", "0.1 key 25\n");
+  WriteText(d + "/save-trace.inp", "0.1 key 25\n0.2 save " + d + "/t.csv\n");
+  WriteText(d + "/save-missing.inp", "0.2 save " + d + "/no/such/mid.scn\n");
+  WriteText(d + "/t.csv", "the user's old trace\n");
+  WriteText(d + "/plain-file", "not a folder\n");
+  ASSERT_EQ(RunSim({"run", in, "--until", "0.1", "--record", d + "/rec", "--quiet"}).status, 0);
+
+  struct Case {
+    std::vector<std::string> args;  // after "run"
+    std::string message;
+  };
+  std::vector<Case> cases = {
+      {{in, "--save", d + "/f", "--trace", d + "/f"}, "--save " + d + "/f and --trace " + d + "/f name the same file"},
+      {{in, "--trace", in}, "SCENARIO " + in + " and --trace " + in + " name the same file"},
+      {{in, "--save", in}, "SCENARIO " + in + " and --save " + in + " name the same file"},
+      {{in, "--script", d + "/s.inp", "--trace", d + "/s.inp"}, "--script " + d + "/s.inp and --trace"},
+      {{in, "--record", d + "/new-rec", "--trace", d + "/new-rec/events.log"},
+       "and --record's events.log " + d + "/new-rec/events.log name the same file"},
+      {{in, "--trace", d + "/./x/../t.csv", "--save", d + "/t.csv"}, "name the same file"},
+      {{in, "--script", d + "/save-trace.inp", "--trace", d + "/t.csv"}, "save-trace.inp:2: save " + d + "/t.csv and --trace"},
+      {{"--playback", d + "/rec", "--trace", d + "/rec/inputs.log"}, "--playback's inputs.log " + d + "/rec/inputs.log and --trace"},
+      {{in, "--save", d + "/no/such/out.scn"}, "--save " + d + "/no/such/out.scn: the folder " + d + "/no/such does not exist"},
+      {{in, "--trace", d + "/no/t.csv"}, "--trace " + d + "/no/t.csv: the folder " + d + "/no does not exist"},
+      {{in, "--trace", d + "/plain-file/t.csv"}, "the folder " + d + "/plain-file is not a folder"},
+      {{in, "--script", d + "/save-missing.inp"}, "save-missing.inp:1: save " + d + "/no/such/mid.scn: the folder"},
+      {{in, "--record", d + "/plain-file"}, "--record " + d + "/plain-file: exists and is not a folder"},
+      {{in, "--png", d + "/plain-file"}, "--png " + d + "/plain-file: exists and is not a folder"},
+  };
+#if !defined(_WIN32)
+  fs::create_symlink("t.csv", d + "/link.csv");
+  cases.push_back({{in, "--trace", d + "/link.csv", "--save", d + "/t.csv"}, "name the same file"});
+#endif
+  const std::map<std::string, std::string> before = Snapshot(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"run"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    args.push_back("--quiet");
+    ProgramResult r = RunSim(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(Snapshot(d) == before) << "the refused run wrote or changed a file";
+  }
+}
+
+TEST(OutputChecksTest, SavesMayShareAFileAndTheNullDeviceTakesEveryOutput) {
+  const std::string d = ScratchDirForCurrentTest();
+  WriteText(d + "/s.inp", "0.1 key 25\n0.2 save " + d + "/out.scn\n");
+  std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/data/Scenarios/demo.scn", "--until", "0.5",
+                                   "--script", d + "/s.inp", "--save", d + "/out.scn", "--quiet"};
+#if !defined(_WIN32)
+  args.insert(args.end(), {"--trace", "/dev/null"});
+#endif
+  ProgramResult r = RunSim(args);
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(ReadText(d + "/out.scn").find("PIPE 3 0.0600"), std::string::npos);  // the end state, not the mid save
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -19,7 +19,9 @@ rm -rf recording pipe
 echo "== flight"
 "$sim" run "$root/flights/demo.scn" --script "$root/flights/demo.inp" --until 24 \
   --record recording --save final.scn --trace trace.csv --png . --report . --pipe-frames pipe
-echo "== replay of the recording"
+# The logs name their format and step length first and say last that the flight ended as planned.
+echo "Recording: $(head -n 1 recording/events.log), ... $(tail -n 1 recording/events.log)"
+echo "== replay of the recording (with its own step length)"
 "$sim" run --playback recording --until 24 --save replay.scn --trace replay-trace.csv
 if cmp -s final.scn replay.scn && cmp -s trace.csv replay-trace.csv; then
   echo "The replay reached the same pump timeline and the same saved scenario."

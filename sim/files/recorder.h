@@ -2,7 +2,11 @@
 //   scenario.scn   the state at the start
 //   events.log     the modules' RecordEvent calls, "SIMT VESSEL TYPE TEXT" a line (TEXT may be empty)
 //   inputs.log     thruster group levels as they change, "SIMT VESSEL GROUP LEVEL" a line
-// Times are written with all their digits, so a replay meets them at the very same steps.
+// Each log begins with "veltrix-recording 1 dt STEP" (the format's version and the step length) and
+// ends with "end complete T" or "end interrupted T" (how the flight ended, and when). A line is
+// flushed as soon as it is written, so the logs hold what happened up to a crash; a log without its
+// end line is a flight cut short. Times are written with all their digits, so a replay meets them at
+// the very same steps.
 #pragma once
 
 #include <cstdio>
@@ -13,49 +17,62 @@
 
 namespace sim {
 
+inline constexpr char kRecordingMagic[] = "veltrix-recording";
+constexpr int kRecordingVersion = 1;
+
 // One RecordEvent call as the host saw it.
 struct RecordedEvent {
   double time = 0;
   std::string vessel;
   std::string type;
   std::string text;
+  int line = 0;  // in events.log, when read from one
 };
-
 
 struct RecordedInput {
   double time = 0;
   std::string vessel;
   int group = 0;  // thruster group type
   double level = 0;
+  int line = 0;  // in inputs.log, when read from one
 };
+
+enum class RecordingEnd { kComplete, kInterrupted };
 
 struct Recording {
   ScenarioFile scenario;
   std::vector<RecordedEvent> events;
   std::vector<RecordedInput> inputs;
+  double dt = 0;  // the step length it was flown with
+  RecordingEnd end = RecordingEnd::kComplete;
+  double end_time = 0;
+  std::string end_line;  // "PATH:LINE" of events.log's end line, for messages
 };
 
 class Recorder {
  public:
   Recorder() = default;
+  // A recorder never finished leaves its logs without an end line: a flight cut short.
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;
 
-  // Creates the folder and writes the start state; false with a message.
-  bool Start(const std::string& dir, const ScenarioFile& start, std::string* error);
+  // Creates the folder, writes the start state and begins both logs; false with a message.
+  bool Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error);
   bool recording() const { return events_ != nullptr; }
   void AddEvent(const RecordedEvent& event);
   void AddInput(const RecordedInput& input);
-  bool Finish(std::string* error);
+  // Ends both logs with their end line and closes them; false with a message if any line failed.
+  bool Finish(RecordingEnd end, double time, std::string* error);
 
  private:
+  void WriteLine(std::FILE* file, const char* format, ...);
+  void Close();
+
   std::string dir_;
   std::FILE* events_ = nullptr;
   std::FILE* inputs_ = nullptr;
+  bool failed_ = false;
 };
-
-// Reads a recording; false with "FILE:LINE: message" for anything malformed.
-bool ReadRecording(const std::string& dir, Recording* out, std::string* error);
 
 }  // namespace sim

@@ -14,8 +14,8 @@ namespace sim {
 
 const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
-    "                        [--record DIR] [--playback DIR] [--png DIR] [--report DIR] [--pipe-frames DIR]\n"
-    "                        [--modules DIR] [--data DIR] [--quiet] [--fps F | --no-frames]\n"
+    "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
+    "                        [--pipe-frames DIR] [--modules DIR] [--data DIR] [--quiet] [--fps F | --no-frames]\n"
     "       veltrix-sim --help | --version\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
@@ -25,7 +25,8 @@ const char kUsage[] =
     "  --save FILE      write the scenario at the end\n"
     "  --trace FILE     write CSV, one row per vessel at the start and after every step\n"
     "  --record DIR     record the flight into DIR\n"
-    "  --playback DIR   replay a flight recorded into DIR\n"
+    "  --playback DIR   replay a flight recorded into DIR, with its step length\n"
+    "  --partial        replay an interrupted recording up to where it stopped\n"
     "  --png DIR        write the focus vessel's painted textures, cockpit view and map, side views, scene\n"
     "  --report DIR     write DIR/report.html: summary, plots against time, events, pictures\n"
     "  --pipe-frames DIR  write numbered side views while a pipe deploys or stows\n"
@@ -69,7 +70,8 @@ const TextOption kTextOptions[] = {
 const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds"},
                                        {"--dt", &RunOptions::dt, "seconds"},
                                        {"--fps", &RunOptions::fps, "frames a second"}};
-const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames}};
+const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames},
+                                   {"--partial", &RunOptions::partial}};
 
 bool ParsePositive(const std::string& text, double* out) {
   char* end = nullptr;
@@ -232,6 +234,11 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     options->*kFlagOptions[i].target = flag[i]->count() == 1;
   }
 
+  options->dt_given = run->count("--dt") > 0;
+  if (options->partial && options->playback_dir.empty()) {
+    *error = "--partial goes with --playback DIR";
+    return false;
+  }
   if (options->scenario.empty() && options->playback_dir.empty()) {
     *error = "run needs a SCENARIO (or --playback DIR)";
     return false;

@@ -10,6 +10,7 @@ struct RunOptions {
   std::string script;
   double until = 10.0;  // s of simulation time
   double dt = 0.02;     // s a step
+  bool dt_given = false;  // a replay takes the recorded step length unless --dt is given
   std::string save;
   std::string trace;
   std::string record_dir;
@@ -22,6 +23,7 @@ struct RunOptions {
   bool quiet = false;
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
+  bool partial = false;  // replay an interrupted recording up to where it stopped
 };
 
 enum class Command { kRun, kHelp, kVersion };

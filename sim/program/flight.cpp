@@ -11,6 +11,7 @@
 #include "sim/program/png_outputs.h"
 #include "sim/program/progress.h"
 #include "sim/program/report.h"
+#include "sim/program/stop_signal.h"
 
 namespace sim {
 namespace {
@@ -80,7 +81,9 @@ void Flight::ApplyDueEvents(double t0) {
 
 bool Flight::Fly(long steps, std::string* error) {
   if (!options_.record_dir.empty()) {
-    if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), error)) return false;
+    if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), options_.dt, error)) {
+      return false;
+    }
     simulation_->set_recorder(&recorder_);
     summary_.files.push_back(options_.record_dir + "/");
   }
@@ -89,28 +92,29 @@ bool Flight::Fly(long steps, std::string* error) {
   if (trace_path_.empty() && !options_.report_dir.empty()) {
     if (!MakeDirectories(options_.report_dir)) {
       *error = "cannot create " + options_.report_dir;
-      return false;
+      return Abandon();
     }
     trace_path_ = options_.report_dir + "/trace.csv";
   }
   if (!trace_path_.empty()) {
-    if (!trace_.Open(trace_path_, error)) return false;
+    if (!trace_.Open(trace_path_, error)) return Abandon();
     summary_.files.push_back(trace_path_);
   }
   trace_.WriteRows(*simulation_);  // the start, before any event
   if (!options_.pipe_frames_dir.empty() && !pipe_frames_.Start(options_.pipe_frames_dir, *simulation_, error)) {
-    return false;
+    return Abandon();
   }
   const auto started = std::chrono::steady_clock::now();
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   ProgressBar progress(!options_.quiet);
-  for (long i = 1; i <= steps; ++i) {
+  stopped_by_ = StopRequested();
+  for (long i = 1; i <= steps && !stopped_by_; ++i) {
     double t0 = simulation_->time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
-      if (!ApplyScriptEvent(script[next_script_++], error)) return false;
+      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon();
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
@@ -120,27 +124,41 @@ bool Flight::Fly(long steps, std::string* error) {
       std::snprintf(when, sizeof when, "%.4f", simulation_->time());
       *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
                "finite number at t = " + when + " s; the run stops there";
-      return false;
+      return Abandon();
     }
     if (frames_.Due()) simulation_->cockpit_host().Frame();
     trace_.WriteRows(*simulation_);
-    if (!pipe_frames_.AfterStep(*simulation_, error)) return false;
+    if (!pipe_frames_.AfterStep(*simulation_, error)) return Abandon();
     ++summary_.steps;
     progress.Update(simulation_->time(), options_.until);
+    stopped_by_ = StopRequested();
   }
   progress.Finish();
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  summary_.time = simulation_->time();
+  summary_.events = simulation_->event_log().size();
+  summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
+  simulation_->set_recorder(nullptr);
+  // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
+  // not saved and no picture or report written, since it is not the end the user asked for.
+  RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
+  if (!trace_.Close(error) || !recorder_.Finish(how, simulation_->time(), error)) return false;
+  summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
+  if (stopped_by_) return true;
   if (next_script_ < script.size()) {
     simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");
   }
-  simulation_->set_recorder(nullptr);
-  if (!trace_.Close(error) || !recorder_.Finish(error)) return false;
-  summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
-  summary_.time = simulation_->time();
-  summary_.events = simulation_->event_log().size();
-  summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
   return WriteOutputs(error) && WriteReport(error);
+}
+
+bool Flight::Abandon() {
+  // The run failed: what was recorded up to here is still a flight, marked as cut off.
+  simulation_->set_recorder(nullptr);
+  std::string ignored;
+  trace_.Close(&ignored);
+  recorder_.Finish(RecordingEnd::kInterrupted, simulation_->time(), &ignored);
+  return false;
 }
 
 bool Flight::WriteOutputs(std::string* error) {

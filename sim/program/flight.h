@@ -31,8 +31,11 @@ class Flight {
   // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
   bool SetUp(std::string* error);
   // Flies the steps (sim/program/step_count.h) and writes the outputs; false (exit status 1) with a
-  // message on failure.
+  // message on failure. A stop asked for by a signal ends the flight after the current step, closing
+  // the trace and the recording (marked interrupted) and writing no other output: then stopped_by()
+  // is the signal.
   bool Fly(long steps, std::string* error);
+  int stopped_by() const { return stopped_by_; }
 
   Simulation& simulation() { return *simulation_; }
   const FlightSummary& summary() const { return summary_; }
@@ -44,6 +47,7 @@ class Flight {
   void SetThrust(Vessel* vessel, int group, double level);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
+  bool Abandon();
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -59,6 +63,7 @@ class Flight {
   std::size_t next_event_ = 0;
   std::size_t next_input_ = 0;
   double start_propellant_ = 0;
+  int stopped_by_ = 0;
   FlightSummary summary_;
 };
 

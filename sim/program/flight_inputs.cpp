@@ -1,7 +1,10 @@
 #include "sim/program/flight_inputs.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <set>
 
+#include "sim/files/recording_reader.h"
 #include "sim/session/simulation.h"
 
 namespace sim {
@@ -9,6 +12,22 @@ namespace {
 
 std::string At(const std::string& path, int line, const std::string& message) {
   return path + ":" + std::to_string(line) + ": " + message;
+}
+
+// A replay at another step length, or of a flight cut short, is not the flight recorded.
+bool CheckReplay(const RunOptions& options, const Recording& recording, std::string* error) {
+  const std::string events_log = options.playback_dir + "/events.log";
+  if (options.dt_given && options.dt != recording.dt) {
+    *error = At(events_log, 1, "recorded with steps of " + FormatSeconds(recording.dt) + ", replayed with steps of " +
+                                   FormatSeconds(options.dt) + " it would not be the same flight (leave --dt out)");
+    return false;
+  }
+  if (recording.end == RecordingEnd::kInterrupted && !options.partial) {
+    *error = recording.end_line + ": the recording was interrupted at " + FormatSeconds(recording.end_time) +
+             "; --partial replays it up to there";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -36,20 +55,33 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
       return false;
     }
   }
-  std::string events_log = options.playback_dir + "/events.log";
-  for (std::size_t i = 0; i < inputs->recording.events.size(); ++i) {
-    if (!names.count(inputs->recording.events[i].vessel)) {
-      *error = events_log + ": unknown vessel '" + inputs->recording.events[i].vessel + "'";
+  for (const RecordedEvent& event : inputs->recording.events) {
+    if (!names.count(event.vessel)) {
+      *error = At(options.playback_dir + "/events.log", event.line, "unknown vessel '" + event.vessel + "'");
       return false;
     }
   }
   for (const RecordedInput& input : inputs->recording.inputs) {
     if (!names.count(input.vessel)) {
-      *error = options.playback_dir + "/inputs.log: unknown vessel '" + input.vessel + "'";
+      *error = At(options.playback_dir + "/inputs.log", input.line, "unknown vessel '" + input.vessel + "'");
       return false;
     }
   }
-  return true;
+  return !inputs->replay || CheckReplay(options, inputs->recording, error);
+}
+
+std::string FormatSeconds(double s) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.10g s", s);
+  return text;
+}
+
+RunOptions FlownOptions(const RunOptions& options, const FlightInputs& inputs) {
+  RunOptions flown = options;
+  if (!inputs.replay) return flown;
+  flown.dt = inputs.recording.dt;
+  if (inputs.recording.end == RecordingEnd::kInterrupted) flown.until = std::min(flown.until, inputs.recording.end_time);
+  return flown;
 }
 
 }  // namespace sim

@@ -19,7 +19,15 @@ struct FlightInputs {
 };
 
 // Reads the scenario, the script and the recording the options name, and checks that every vessel
-// they name exists. False with "FILE:LINE: message".
+// they name exists and that a replay would be the flight recorded (its step length; an interrupted
+// recording only with --partial). False with "FILE:LINE: message".
 bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::string* error);
+
+// The options the flight is flown with: a replay takes the recorded step length, and an interrupted
+// recording ends where it stopped.
+RunOptions FlownOptions(const RunOptions& options, const FlightInputs& inputs);
+
+// A time for messages: "4.52 s".
+std::string FormatSeconds(double s);
 
 }  // namespace sim

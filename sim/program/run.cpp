@@ -5,6 +5,7 @@
 
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
+#include "sim/program/stop_signal.h"
 #include "sim/program/pump_probe.h"
 #include "sim/program/step_count.h"
 
@@ -43,16 +44,31 @@ void PrintSummary(Flight& flight, double wall) {
 
 int Run(const RunOptions& options) {
   const auto start = std::chrono::steady_clock::now();
+  InstallStopHandlers();
   std::string error;
   long steps = 0;
   if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
+  // A replay flies with the recorded step length, an interrupted one only up to where it stopped.
+  const RunOptions flown = FlownOptions(options, inputs);
+  if (!CountSteps(flown.until, flown.dt, &steps, &error)) return Fail(2, error);
+  if (inputs.replay && inputs.recording.end == RecordingEnd::kInterrupted) {
+    // Said even with --quiet: this replay is only the first part of the flight.
+    std::fprintf(stderr, "veltrix-sim: %s: the recording was interrupted at %s; replaying it up to there\n",
+                 inputs.recording.end_line.c_str(), FormatSeconds(inputs.recording.end_time).c_str());
+  }
 
-  Flight flight(options, std::move(inputs));
+  Flight flight(flown, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
+  if (int signal_number = flight.stopped_by()) {
+    std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
+                 "scenario was not saved\n", StopSignalName(signal_number),
+                 FormatSeconds(flight.summary().time).c_str());
+    return 128 + signal_number;
+  }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!options.quiet) PrintSummary(flight, wall.count());
   return 0;

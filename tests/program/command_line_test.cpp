@@ -77,6 +77,7 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
        "--until needs a value, and '--quiet' is an option (a file of that name is ./--quiet)"},
       {{"run", Demo(), "--playback", dir}, "give a SCENARIO or --playback DIR, not both"},
       {{"run", "--playback", dir, "--record", dir + "/rec"}, "--record and --playback cannot be combined"},
+      {{"run", Demo(), "--partial"}, "--partial goes with --playback DIR"},
       {{"--help", "x"}, "--help takes no arguments"},
       {{"--version", "run", Demo()}, "--version takes no arguments"},
       {{"run", Demo(), "--", "b.scn"}, "more than one scenario given ('" + Demo() + "', 'b.scn')"},

@@ -85,7 +85,8 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   EXPECT_EQ(error, "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite number at "
                    "t = 0.0200 s; the run stops there");
   EXPECT_FALSE(Exists(options.save));
-  EXPECT_EQ(ReadText(options.trace).find("nan"), std::string::npos);
+  // The start rows carry the NaN put in above; the step that made it is not traced.
+  EXPECT_EQ(ReadText(options.trace).find("\n0.02,"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,180 @@
+// A run stopped from outside: the first SIGINT or SIGTERM ends it after the current step with its
+// trace and recording whole (the recording marked interrupted, replayable with --partial) and no save;
+// a second signal ends it at once. POSIX signals: natively only.
+#include <gtest/gtest.h>
+
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <thread>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/program_runner.h"
+
+extern char** environ;
+
+namespace vxtest {
+namespace {
+
+std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+
+// veltrix-sim started in the background, its output in files of the test's folder.
+class Background {
+ public:
+  Background(const std::vector<std::string>& args, const std::string& dir) : err_(dir + "/bg-err.txt") {
+    std::string program = sim::ProgramDirectory() + "/veltrix-sim";
+    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
+    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    std::string out = dir + "/bg-out.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&actions);
+  }
+  ~Background() {
+    if (pid_ > 0 && !exited_) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+  bool started() const { return pid_ > 0; }
+  bool running() {
+    if (exited_) return false;
+    int raw = 0;
+    if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
+    exited_ = true;
+    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return false;
+  }
+  // True once the program's own SIGINT and SIGTERM handlers are in place.
+  bool HandlesStopSignals() const {
+    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+      if (line.compare(0, 7, "SigCgt:") != 0) continue;
+      unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+      return (caught >> (SIGINT - 1) & 1) && (caught >> (SIGTERM - 1) & 1);
+    }
+    return false;
+  }
+  void Signal(int signal_number) { kill(pid_, signal_number); }
+  // The exit status, or -1 if it did not end within the time (it is then killed).
+  int Wait(std::chrono::seconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (running() && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return exited_ ? status_ : -1;
+  }
+  std::string err() const { return ReadText(err_); }
+
+ private:
+  pid_t pid_ = -1;
+  bool exited_ = false;
+  int status_ = -1;
+  std::string err_;
+};
+
+bool Eventually(const std::function<bool()>& condition) {
+  auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+std::string LastLine(const std::string& text) {
+  if (text.empty() || text.back() != '\n') return "(no line end)";
+  std::size_t start = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
+  start = start == std::string::npos ? 0 : start + 1;
+  return text.substr(start, text.size() - 1 - start);
+}
+
+TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordingWhole) {
+  struct Case {
+    int signal_number;
+    const char* name;
+    int status;
+  };
+  for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = ScratchDir(c.name);
+    WriteText(dir + "/flight.inp", "0.5 key 25\n0.6 thrust up 0.5\n");
+    Background run({"run", Demo(), "--script", dir + "/flight.inp", "--until", "1000000", "--record", dir + "/rec",
+                    "--trace", dir + "/t.csv", "--save", dir + "/never.scn", "--png", dir + "/png", "--quiet"},
+                   dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+    // The event is in the log while the flight goes on: each line is flushed as it is written.
+    ASSERT_TRUE(Eventually([&] { return ReadText(dir + "/rec/events.log").find("PIPE OUT\n") != std::string::npos; }));
+    ASSERT_TRUE(run.running()) << run.err();
+    run.Signal(c.signal_number);
+    ASSERT_EQ(run.Wait(std::chrono::seconds(30)), c.status) << run.err();
+
+    std::string message = std::string("veltrix-sim: stopped by ") + c.name + " at t = ";
+    std::string err = run.err();
+    std::size_t at = err.find(message);
+    ASSERT_NE(at, std::string::npos) << err;
+    double stopped_at = std::strtod(err.c_str() + at + message.size(), nullptr);
+    EXPECT_GT(stopped_at, 0.5);
+    for (const char* log : {"/rec/events.log", "/rec/inputs.log"}) {
+      std::string last = LastLine(ReadText(dir + log));
+      ASSERT_EQ(last.compare(0, 16, "end interrupted "), 0) << log << ": " << last;
+      EXPECT_NEAR(std::strtod(last.c_str() + 16, nullptr), stopped_at, 1e-6) << log;
+    }
+    std::string trace = ReadText(dir + "/t.csv");
+    EXPECT_EQ(trace.back(), '\n');  // no row cut in half
+    EXPECT_FALSE(Exists(dir + "/never.scn"));
+    EXPECT_FALSE(Exists(dir + "/png"));
+
+    if (c.signal_number != SIGINT) continue;
+    // The interrupted recording replays only when asked, and then to the very same trace.
+    ProgramResult refused = RunSim({"run", "--playback", dir + "/rec", "--until", "1000000", "--quiet"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_NE(refused.err.find("the recording was interrupted at"), std::string::npos) << refused.err;
+    ProgramResult replayed = RunSim({"run", "--playback", dir + "/rec", "--partial", "--until", "1000000", "--trace",
+                                     dir + "/replayed.csv", "--quiet"});
+    ASSERT_EQ(replayed.status, 0) << replayed.err;
+    EXPECT_NE(replayed.err.find("replaying it up to there"), std::string::npos) << replayed.err;
+    EXPECT_EQ(ReadText(dir + "/replayed.csv"), trace);
+  }
+}
+
+TEST(StopSignalTest, ASecondSignalEndsTheProgramAtOnce) {
+  const std::string dir = ScratchDirForCurrentTest();
+  // Nobody reads the FIFO, so the run waits in opening its trace: only a second signal gets it out.
+  const std::string fifo = dir + "/trace.fifo";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  Background run({"run", Demo(), "--record", dir + "/rec", "--trace", fifo, "--quiet"}, dir);
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+  ASSERT_TRUE(Eventually([&] { return Exists(dir + "/rec/events.log"); }));
+  run.Signal(SIGINT);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ASSERT_TRUE(run.running()) << run.err();
+  run.Signal(SIGINT);
+  EXPECT_EQ(run.Wait(std::chrono::seconds(30)), 130);
+  // Ended where it was: the recording was never finished.
+  EXPECT_EQ(ReadText(dir + "/rec/events.log"), "veltrix-recording 1 dt 0.02\n");
+}
+
+}  // namespace
+}  // namespace vxtest
+
+#endif

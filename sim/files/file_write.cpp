@@ -66,8 +66,8 @@ bool WriteAll(int fd, const std::string& text, int* err) {
 }
 
 // A device or a FIFO: written where it is; syncing means nothing there.
-bool WriteDirectly(const std::string& path, const fs::path& target, const std::string& text, std::string* error) {
-  int fd = OpenForWriting(target.string().c_str());
+bool WriteDirectly(const std::string& path, const std::string& text, std::string* error) {
+  int fd = OpenForWriting(path.c_str());
   if (fd < 0) return Fail(path, Reason(errno), error);
   int err = 0;
   bool ok = WriteAll(fd, text, &err);
@@ -187,13 +187,15 @@ fs::path WriteTarget(const std::string& path, std::string* why) {
 }
 
 bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
+  // What the path names now, links followed by the system: also the links of /proc (/dev/stdout to a
+  // pipe) whose text is no path.
+  std::error_code ec;
+  fs::file_status status = fs::status(path, ec);
+  if (fs::is_directory(status)) return Fail(path, "it is a folder", error);
+  if (fs::exists(status) && !fs::is_regular_file(status)) return WriteDirectly(path, text, error);
   std::string why;
   fs::path target = WriteTarget(path, &why);
   if (target.empty()) return Fail(path, why, error);
-  std::error_code ec;
-  fs::file_status status = fs::status(target, ec);
-  if (fs::is_directory(status)) return Fail(path, "it is a folder", error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) return WriteDirectly(path, target, text, error);
   return ReplaceRegular(path, target, text, error);
 }
 

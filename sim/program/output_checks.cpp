@@ -5,6 +5,10 @@
 
 #include "sim/files/file_write.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
+
 namespace sim {
 namespace {
 
@@ -50,15 +54,25 @@ fs::path Identity(const std::string& path) {
   return ec ? fs::absolute(target, ec).lexically_normal() : normal;
 }
 
+// Whether two existing files are one, links (/dev/stdout too) followed. std::filesystem::equivalent
+// refuses pipes and devices, which are just as much one file when named twice.
+bool SameExistingFile(const std::string& a, const std::string& b) {
+#if defined(_WIN32)
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+#else
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
 bool SameFile(const std::string& a, const std::string& b) {
   std::error_code ec;
-  fs::path ta = Identity(a), tb = Identity(b);
-  if (fs::exists(ta, ec) && fs::exists(tb, ec)) {
-    if (!fs::equivalent(ta, tb, ec)) return false;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
     // A character device such as the null device takes any number of writers without harm.
-    return !fs::is_character_file(ta, ec);
+    return SameExistingFile(a, b) && !fs::is_character_file(a, ec);
   }
-  return ta == tb;
+  return Identity(a) == Identity(b);
 }
 
 // The folder an output goes into must be there, or be the recording's, which the run makes first.

@@ -9,6 +9,11 @@
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/trace_table.h"
 
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#endif
+
 namespace vxtest {
 namespace {
 
@@ -30,6 +35,21 @@ TEST(ProgramTest, DemoRunSavesAScenarioThatLoadsAgain) {
   ASSERT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(ReadText(second), ReadText(first));
 }
+
+#if !defined(_WIN32)
+TEST(ProgramTest, ASaveOntoAFullDiskEndsWithStatusOneAndTheReason) {
+  std::string dir = ScratchDirForCurrentTest();
+  // A private node with the full device's numbers, in the test's own folder.
+  std::string full = dir + "/full";
+  if (mknod(full.c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "mknod not permitted";
+  ProgramResult r = RunSim({"run", Demo(), "--until", "0.1", "--save", full, "--quiet"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("cannot write " + full + ": No space left on device"), std::string::npos) << r.err;
+  struct stat st;
+  ASSERT_EQ(lstat(full.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode));  // still the node, not replaced by a file
+}
+#endif
 
 TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   std::string dir = ScratchDir("trace");

@@ -1,6 +1,7 @@
 #include "sim/program/output_checks.h"
 
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "sim/files/file_write.h"
@@ -20,7 +21,7 @@ struct NamedFile {
   std::string role;  // how the user named it, for the message
   std::string path;
   Use use;
-  bool folder_made_by_run = false;  // the recording's files: --record makes their folder
+  bool folder_made_by_run = false;  // the recording's and the report's files: the run makes their folder
 };
 
 std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs& inputs) {
@@ -40,6 +41,13 @@ std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs&
   }
   if (!options.trace.empty()) files.push_back({"--trace", options.trace, Use::kOutput});
   if (!options.record_dir.empty()) add_recording(options.record_dir, "--record", Use::kOutput);
+  if (!options.report_dir.empty()) {
+    files.push_back({"--report's report.html", options.report_dir + "/report.html", Use::kOutput, true});
+    // Without --trace the report keeps the trace it reads back beside the page.
+    if (options.trace.empty()) {
+      files.push_back({"--report's trace.csv", options.report_dir + "/trace.csv", Use::kOutput, true});
+    }
+  }
   return files;
 }
 
@@ -97,8 +105,11 @@ bool CheckMadeFolder(const std::string& option, const std::string& dir, std::str
 }  // namespace
 
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
-  if (!CheckMadeFolder("--record", options.record_dir, error) || !CheckMadeFolder("--png", options.png_dir, error)) {
-    return false;
+  for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--record", options.record_dir},
+                                     {"--png", options.png_dir},
+                                     {"--report", options.report_dir},
+                                     {"--pipe-frames", options.pipe_frames_dir}}) {
+    if (!CheckMadeFolder(option, dir, error)) return false;
   }
   std::vector<NamedFile> files = NamedFiles(options, inputs);
   for (std::size_t i = 0; i < files.size(); ++i) {

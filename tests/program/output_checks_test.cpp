@@ -27,7 +27,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   const std::string d = base + "/files";
   fs::create_directories(d);
   const std::string in = d + "/in.scn";
-  WriteText(in, ReadText(sim::ProgramDirectory() + "/data/Scenarios/demo.scn"));
+  WriteText(in, ReadText(sim::ProgramDirectory() + "/flights/demo.scn"));
   WriteText(d + "/s.inp", "0.1 key 25\n");
   WriteText(d + "/save-trace.inp", "0.1 key 25\n0.2 save " + d + "/t.csv\n");
   WriteText(d + "/save-missing.inp", "0.2 save " + d + "/no/such/mid.scn\n");
@@ -78,7 +78,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
 TEST(OutputChecksTest, SavesMayShareAFileAndTheNullDeviceTakesEveryOutput) {
   const std::string d = ScratchDirForCurrentTest();
   WriteText(d + "/s.inp", "0.1 key 25\n0.2 save " + d + "/out.scn\n");
-  std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/data/Scenarios/demo.scn", "--until", "0.5",
+  std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.5",
                                    "--script", d + "/s.inp", "--save", d + "/out.scn", "--quiet"};
 #if !defined(_WIN32)
   args.insert(args.end(), {"--trace", "/dev/null"});

@@ -27,7 +27,7 @@ extern char** environ;
 namespace vxtest {
 namespace {
 
-std::string Demo() { return sim::ProgramDirectory() + "/data/Scenarios/demo.scn"; }
+std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
 // veltrix-sim started in the background, its output in files of the test's folder.
 class Background {

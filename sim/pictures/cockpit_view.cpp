@@ -119,7 +119,7 @@ std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& 
   }
   std::vector<std::pair<const VCMFDSPEC*, std::unique_ptr<Surface>>> pages;
   if (screens.mfds) {
-    for (const auto& [mfd, spec] : cockpit.mfds()) pages.emplace_back(&spec, RenderMfdPage(*screens.mfds, mfd));
+    for (const auto& [mfd, screen] : cockpit.mfds()) pages.emplace_back(&screen, RenderMfdPage(*screens.mfds, mfd));
   }
   auto surface = std::make_unique<Surface>(camera.width, camera.height);
   Raster raster(surface.get());
@@ -133,8 +133,8 @@ std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& 
       if (group.texture > 0 && static_cast<std::size_t>(group.texture) <= mesh->textures.size()) {
         cover.surface = mesh->textures[static_cast<std::size_t>(group.texture) - 1].get();
       }
-      for (const auto& [spec, page] : pages) {
-        if (spec->nmesh == m && spec->ngroup == g) cover = Cover{page.get(), true, false};
+      for (const auto& [screen, page] : pages) {
+        if (screen->nmesh == m && screen->ngroup == g) cover = Cover{page.get(), true, false};
       }
       if (screens.hud && cockpit.hud_count() > 0 && cockpit.hud().nmesh == m && cockpit.hud().ngroup == g) {
         cover = Cover{screens.hud, true, true};

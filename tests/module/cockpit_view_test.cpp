@@ -194,8 +194,8 @@ TEST_F(CockpitViewTest, ScreensShowTheirPagesAndTheHudWhatTheHostDrew) {
   // A screen's picture area: its group's corners projected.
   auto screen = [&](int mfd) {
     Box box;
-    const VCMFDSPEC& spec = cockpit.mfds().at(mfd);
-    for (const sim::MeshVertex& v : vessel_->PosedGroup(spec.nmesh, spec.ngroup)) {
+    const VCMFDSPEC& display = cockpit.mfds().at(mfd);
+    for (const sim::MeshVertex& v : vessel_->PosedGroup(display.nmesh, display.ngroup)) {
       const sim::Projection p = camera.Project(v.pos);
       box.Add(p.u, p.v);
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "sim/pictures/camera_clip.h"
+#include "sim/pictures/palette.h"
 #include "sim/pictures/raster.h"
 #include "sim/pictures/side_view.h"
 
@@ -13,12 +14,12 @@ namespace sim {
 
 namespace {
 
-constexpr Rgb kBackground{14, 16, 22};
-constexpr Rgb kSpot{255, 196, 40};
+constexpr Rgb kBackground = palette::kCockpitBackground;
+constexpr Rgb kSpot = palette::kHighlight;
 constexpr Rgb kLabel{255, 255, 255};
 constexpr Rgb kLabelBack{0, 0, 0};
-constexpr Rgb kText{210, 214, 222};
-constexpr int kTextScale = 2;
+using palette::kText;
+using palette::kTextScale;
 
 std::string Upper(std::string s) {
   for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

@@ -8,15 +8,16 @@
 
 #include "sim/pictures/camera_clip.h"
 #include "sim/pictures/mfd_page.h"
+#include "sim/pictures/palette.h"
 #include "sim/pictures/raster.h"
 #include "sim/pictures/side_view.h"
 
 namespace sim {
 namespace {
 
-constexpr Rgb kBackground{14, 16, 22};
-constexpr Rgb kText{210, 214, 222};
-constexpr int kTextScale = 2;
+constexpr Rgb kBackground = palette::kCockpitBackground;
+using palette::kText;
+using palette::kTextScale;
 
 // What a mesh group is covered with in this picture.
 struct Cover {

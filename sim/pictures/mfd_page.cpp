@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sim/pictures/palette.h"
 #include "sim/pictures/raster.h"
 
 namespace sim {
@@ -11,7 +12,7 @@ constexpr Rgb kOff{0, 0, 0};
 constexpr Rgb kScreen{12, 34, 18};
 constexpr Rgb kTitle{120, 255, 150};
 constexpr Rgb kLabel{210, 240, 215};
-constexpr int kTextScale = 2;
+using palette::kTextScale;
 constexpr double kMargin = 6;
 // The button rows sit beside the screen from 13.6 % to 85 % of its height (the cockpit's buttons 0/6
 // and 5/11); the labels are centred on them.

@@ -2,10 +2,12 @@
 
 #include <cstdio>
 
+#include "sim/pictures/palette.h"
+
 namespace sim {
 
 namespace {
-constexpr int kTextScale = 2;
+using palette::kTextScale;
 }
 
 double ScaleBarLength(double scale, double limit) {

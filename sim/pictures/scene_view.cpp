@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "sim/pictures/palette.h"
 #include "sim/pictures/raster.h"
 #include "sim/pictures/scale_bar.h"
 #include "sim/pictures/side_view.h"
@@ -13,12 +14,12 @@
 namespace sim {
 namespace {
 
-constexpr Rgb kBackground{26, 30, 38};
+constexpr Rgb kBackground = palette::kViewBackground;
 constexpr Rgb kPanel{32, 37, 47};
-constexpr Rgb kText{210, 214, 222};
-constexpr Rgb kDim{120, 128, 140};
-constexpr Rgb kMarker{255, 196, 40};
-constexpr int kTextScale = 2;
+using palette::kText;
+using palette::kDim;
+constexpr Rgb kMarker = palette::kHighlight;
+using palette::kTextScale;
 // From above, the viewer's side and a little ahead, so tops read lighter than flanks in both panels.
 constexpr Vec3 kTowardsLight{0.6, 1, 0.35};
 

@@ -6,6 +6,7 @@
 #include <limits>
 #include <string>
 
+#include "sim/pictures/palette.h"
 #include "sim/pictures/raster.h"
 #include "sim/pictures/scale_bar.h"
 
@@ -13,11 +14,11 @@ namespace sim {
 
 namespace {
 
-constexpr Rgb kBackground{26, 30, 38};
+constexpr Rgb kBackground = palette::kViewBackground;
 constexpr Rgb kGrid{38, 44, 56};
-constexpr Rgb kText{210, 214, 222};
-constexpr Rgb kDim{120, 128, 140};
-constexpr int kTextScale = 2;
+using palette::kText;
+using palette::kDim;
+using palette::kTextScale;
 // From the viewer's side, above and a little ahead, so tops and noses read lighter than flanks.
 constexpr Vec3 kTowardsLight{1, 0.8, 0.35};
 

@@ -98,7 +98,7 @@ void BM_FleetLoopFloor(benchmark::State& state) {
     for (const auto& v : sim->vessels()) {
       const sim::Kinematics& k = v->state;
       sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def.empty_mass + v->def.pmi.x + v->PropellantMass() +
-             v->def.dock.pos.z + (v->thrust_may_act ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
+             v->def.dock.pos.z + (v->lit.any() ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
     }
     benchmark::DoNotOptimize(sum);
   }

@@ -119,9 +119,7 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
   thruster->isp = isp0;
   thruster->isp_ref = isp_ref;
   thruster->p_ref = p_ref;
-  THRUSTER_HANDLE handle = thruster.get();
-  vessel.thrusters.push_back(std::move(thruster));
-  return handle;
+  return vessel.AddThruster(std::move(thruster));
 }
 
 UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,

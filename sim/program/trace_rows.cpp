@@ -25,9 +25,9 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   row.vrot_deg_s = vessel.state.vrot * (1.0 / kDegree);
   row.mass_kg = vessel.Mass();
   // The first group of a type is the one the host commands, as FindGroup finds it. A vessel whose
-  // thrusters are known idle has every level at 0 without visiting them.
+  // thrusters are all idle has every level at 0 without visiting them.
   bool seen[kTraceGroups] = {};
-  if (!vessel.thrust_may_act) return row;
+  if (!vessel.lit.any()) return row;
   for (const auto& group : vessel.groups) {
     const int slot = static_cast<int>(group->type) - THGROUP_ATT_PITCHUP;
     if (slot < 0 || slot >= kTraceGroups || seen[slot]) continue;

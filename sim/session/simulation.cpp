@@ -7,6 +7,7 @@
 #include "sim/files/recorder.h"
 #include "sim/files/scenario_io.h"
 #include "sim/world/docking.h"
+#include "sim/world/prefetch.h"
 #include "sim/world/teardown_links.h"
 
 namespace sim {
@@ -42,6 +43,7 @@ Vessel* Simulation::CreateVessel(const std::string& name, const std::string& cla
   vessel->set_iface(iface, module);
   Vessel* result = vessel.get();
   vessels_.push_back(std::move(vessel));
+  step_objects_.push_back(iface);
 
   iface->clbkSetClassCaps(nullptr);
   unread_items_.clear();
@@ -141,6 +143,7 @@ void Simulation::Remove(std::vector<std::unique_ptr<Vessel>>::iterator it) {
   Module* module = vessel->module();
   if (vessel->iface()) module->exports().ovcExit(vessel->iface());
   vessel->set_iface(nullptr, nullptr);
+  step_objects_.erase(step_objects_.begin() + (it - vessels_.begin()));
   vessels_.erase(it);
   modules_.Release(module);
 }
@@ -152,12 +155,23 @@ Vessel* Simulation::FindVessel(const std::string& name) const {
   return nullptr;
 }
 
+void Simulation::PrefetchStepObject(std::size_t i) const {
+  // Its table pointer and, right after the host's part, the class's own first members.
+  if (i + kPrefetchAhead < step_objects_.size()) Prefetch(step_objects_[i + kPrefetchAhead], sizeof(VESSEL3) + 16);
+}
+
 void Simulation::Step(double dt) {
   double simt = time_ + dt;
-  for (const auto& vessel : vessels_) vessel->iface()->clbkPreStep(time_, dt, 0.0);
+  for (std::size_t i = 0; i < step_objects_.size(); ++i) {
+    PrefetchStepObject(i);
+    step_objects_[i]->clbkPreStep(time_, dt, 0.0);
+  }
   physics_.Step(vessels_, dt);
   time_ = simt;
-  for (const auto& vessel : vessels_) vessel->iface()->clbkPostStep(simt, dt, 0.0);
+  for (std::size_t i = 0; i < step_objects_.size(); ++i) {
+    PrefetchStepObject(i);
+    step_objects_[i]->clbkPostStep(simt, dt, 0.0);
+  }
   if (cockpit_frames_) cockpit_host_.Frame();
 }
 

@@ -105,6 +105,8 @@ class Simulation {
   void NoteUnreadItem(const char* line);
 
  private:
+  // For the step's callback passes, ahead of vessel i (see prefetch.h).
+  void PrefetchStepObject(std::size_t i) const;
   // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
   void Remove(std::vector<std::unique_ptr<Vessel>>::iterator it);
   // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair
@@ -121,6 +123,8 @@ class Simulation {
   std::vector<std::string> mesh_errors_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
   std::vector<std::unique_ptr<Vessel>> vessels_;
+  // vessels_[i]->iface(), kept beside the list: the step's callback passes read 8 bytes a vessel.
+  std::vector<VESSEL2*> step_objects_;
   Physics physics_;
   std::vector<std::string> warnings_;
   const ScenarioReader* loading_ = nullptr;  // the lines of the vessel being created

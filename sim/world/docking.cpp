@@ -198,34 +198,39 @@ void Docking::FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, 
 }
 
 void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels) {
+  BeginStep(vessels);
+  for (std::size_t i = 0; i < vessels.size(); ++i) PlacePort(vessels, i);
+  FinishStep(vessels);
+}
+
+void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   if (slots_.size() != vessels.size() || (!vessels.empty() && slots_.back().vessel != vessels.back()->serial())) {
     Resync(vessels);
   }
   moved_.clear();
-  for (std::size_t i = 0; i < vessels.size(); ++i) {
-    const Vessel& v = *vessels[i];
-    detail::PortSlot& slot = slots_[i];
-    if (slot.vessel != v.serial()) {  // the list changed in the middle, keeping its length
-      Resync(vessels);
-      moved_.clear();
-      for (detail::PortSlot& s : slots_) s.moved = false;
-      i = static_cast<std::size_t>(-1);
-      continue;
-    }
-    if (!IsFreePort(v)) {
-      if (slot.placed) Unplace(i);
-      continue;
-    }
-    Vec3 pos = PortPosition(v), dir = PortDirection(v);
-    if (slot.placed && Same(pos, slot.pos) && Same(dir, slot.dir)) continue;
-    // A port that cannot meet anything stays out: not finite, or without a direction.
-    if (!Finite(pos) || !Finite(dir) || Length(dir) == 0) {
-      if (slot.placed) Unplace(i);
-      continue;
-    }
-    Place(i, pos, dir);
-  }
+}
 
+void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
+  const Vessel& v = *vessels[i];
+  // The list changed here, keeping its length: the slots from here on are made again, while those
+  // before, placed this step already, stay as they are.
+  if (slots_[i].vessel != v.serial()) Resync(vessels);
+  detail::PortSlot& slot = slots_[i];
+  if (!IsFreePort(v)) {
+    if (slot.placed) Unplace(i);
+    return;
+  }
+  Vec3 pos = PortPosition(v), dir = PortDirection(v);
+  if (slot.placed && Same(pos, slot.pos) && Same(dir, slot.dir)) return;
+  // A port that cannot meet anything stays out: not finite, or without a direction.
+  if (!Finite(pos) || !Finite(dir) || Length(dir) == 0) {
+    if (slot.placed) Unplace(i);
+    return;
+  }
+  Place(i, pos, dir);
+}
+
+void Docking::FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   meetings_.clear();
   for (std::uint32_t i : moved_) FindMeetings(vessels, i);
   for (std::uint32_t i : moved_) slots_[i].moved = false;

@@ -49,6 +49,12 @@ class Docking {
   // Allocates when the vessel list changed, and for more meetings in one step than there are vessels.
   void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);
 
+  // The same in three parts, for a pass over the fleet that does more at each vessel: BeginStep, then
+  // PlacePort for every index in order, each once the vessel is where the step leaves it, then FinishStep.
+  void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
+  void FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
+
  private:
   void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels);
   void Place(std::size_t index, Vec3 pos, Vec3 dir);

@@ -1,8 +1,10 @@
 #include "sim/world/physics.h"
 
 #include <cmath>
+#include <cstdint>
 
 #include "sim/world/matrix.h"
+#include "sim/world/prefetch.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/vessel.h"
 
@@ -23,6 +25,21 @@ double Thrust(const Thruster& t) {
   return ClampedLevel(t.level) * t.max_thrust;
 }
 
+// Calls visit(thruster) for each of the vessel's lit thrusters, in the order of its list. The step
+// visits no other: an unlit one adds exactly zero to every sum below, whose first term is +0.
+template <typename Visit>
+void ForEachLit(const Vessel& vessel, Visit visit) {
+  if (vessel.lit.beyond) {
+    for (const auto& t : vessel.thrusters) {
+      if (t->level > 0) visit(*t);
+    }
+    return;
+  }
+  for (std::uint64_t bits = vessel.lit.first; bits != 0; bits &= bits - 1) {
+    visit(*vessel.thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))]);
+  }
+}
+
 // The thrusters fed by one tank over a step of dt (0: this instant). When the tank cannot supply the
 // whole step, every thruster on it gets the same fraction, so a balanced group stays balanced.
 Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double dt, double* drawn) {
@@ -30,18 +47,18 @@ Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double d
   *drawn = 0;
   if (!(tank.mass > 0)) return w;
   double flow = 0;  // kg/s
-  for (const auto& t : vessel.thrusters) {
-    double thrust = t->resource == &tank ? Thrust(*t) : 0;
-    if (thrust > 0) flow += thrust / t->isp;  // isp is positive whenever thrust is
-  }
+  ForEachLit(vessel, [&](const Thruster& t) {
+    double thrust = t.resource == &tank ? Thrust(t) : 0;
+    if (thrust > 0) flow += thrust / t.isp;  // isp is positive whenever thrust is
+  });
   if (flow <= 0) return w;
   double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
-  for (const auto& t : vessel.thrusters) {
-    if (t->resource != &tank) continue;
-    Vec3 f = t->dir * (Thrust(*t) * supply);
+  ForEachLit(vessel, [&](const Thruster& t) {
+    if (t.resource != &tank) return;
+    Vec3 f = t.dir * (Thrust(t) * supply);
     w.force += f;
-    w.torque += Cross(t->pos, f);
-  }
+    w.torque += Cross(t.pos, f);
+  });
   *drawn = flow * supply * dt;
   return w;
 }
@@ -57,16 +74,19 @@ Wrench Sum(const Vessel& vessel) {
   return total;
 }
 
+// Whether a thruster past the first 64 is still lit; `beyond` is cleared once none is.
+bool StillLitBeyond(const Vessel& vessel) {
+  for (std::size_t i = 64; i < vessel.thrusters.size(); ++i) {
+    if (vessel.thrusters[i]->level > 0) return true;
+  }
+  return false;
+}
+
 // The thrust over the next dt, taking the propellant it burns out of the tanks.
 Wrench Burn(Vessel& vessel, double dt) {
   Wrench total;
-  if (!vessel.thrust_may_act) return total;
-  bool any_level = false;
-  for (const auto& t : vessel.thrusters) any_level = any_level || t->level > 0;
-  if (!any_level) {
-    vessel.thrust_may_act = false;  // until a level is raised again
-    return total;
-  }
+  if (vessel.lit.beyond) vessel.lit.beyond = StillLitBeyond(vessel);
+  if (!vessel.lit.any()) return total;
   for (const auto& tank : vessel.resources) {
     double drawn;
     Wrench w = TankWrench(vessel, *tank, dt, &drawn);
@@ -126,14 +146,46 @@ void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
   detail::PlaceMate(leader, &mate);
 }
 
+// Vessel i's part of Move: its link (joined on the first of the pair in list order, as Move's first
+// pass does), then its motion, or its pair's when it leads. Move's two passes give the same, since a
+// join touches the pair alone and the later of the two finds it joined.
+void MoveVessel(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i, double dt) {
+  Vessel& v = *vessels[i];
+  Vessel* mate = detail::PairedMate(v);
+  if (!mate) {
+    if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
+    AdvanceSingle(v, dt);
+    return;
+  }
+  if (v.dock_link.mate != mate || mate->dock_link.mate != &v) detail::JoinPair(&v, mate);
+  if (v.dock_link.leader) AdvancePair(v, *mate, dt);
+}
+
+// What the pass at vessel i reads a little later: the vessel's own lines, its lists, their parts.
+void PrefetchAhead(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
+  const std::size_t n = vessels.size();
+  if (i + kPrefetchAhead < n) vessels[i + kPrefetchAhead]->PrefetchStepState();
+  if (i + kPrefetchAhead / 2 < n) vessels[i + kPrefetchAhead / 2]->PrefetchPartLists();
+  if (i + kPrefetchAhead / 4 < n) vessels[i + kPrefetchAhead / 4]->PrefetchParts();
+}
+
 }  // namespace
 
 Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
 
 void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
-  Move(vessels, dt);
-  docking_.DockMeetingPorts(vessels);
+  // One pass: each vessel moves, then its port is placed, while its lines are still in the cache. Only
+  // a leader moves another vessel (its mate), and a mate's port is not free, so each port is placed
+  // where the whole step leaves it; ports meet after the pass, as in Move followed by DockMeetingPorts.
+  docking_.BeginStep(vessels);
+  const std::size_t n = vessels.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    PrefetchAhead(vessels, i);
+    MoveVessel(vessels, i, dt);
+    docking_.PlacePort(vessels, i);
+  }
+  docking_.FinishStep(vessels);
 }
 
 void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {

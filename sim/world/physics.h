@@ -22,9 +22,11 @@ class Physics {
   // that runs dry within the step gives its thrusters proportionally less), then translation in the
   // global frame and rotation by Euler's equations in the vessel frame; a docked pair moves as one
   // rigid body about its common centre of mass. Then free ports that meet dock. Cost per step is
-  // linear in the vessels plus the docking broad phase (see Docking).
+  // linear in the vessels plus the docking broad phase (see Docking); the fleet is read in one pass,
+  // each vessel's lines asked for a few vessels ahead.
   void Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
-  // The same without the docking.
+  // The same without the docking, in its plain form: every pair's link first, then every motion.
+  // Step gives exactly what this followed by Docking::DockMeetingPorts gives.
   void Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
 
  private:

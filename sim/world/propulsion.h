@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "host/types.h"
@@ -22,14 +23,25 @@ struct PropellantResource {
 struct Thruster {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
+  // What a step reads of a firing thruster first, together.
+  double level = 0;       // 0..1; set through SetThrusterLevel, which keeps the vessel's LitThrusters
+  double max_thrust = 0;  // N
+  double isp = 0;         // m/s
+  PropellantResource* resource = nullptr;
   Vec3 pos;  // vessel frame, m
   Vec3 dir;  // unit direction of the force on the vessel
-  double max_thrust = 0;  // N
-  PropellantResource* resource = nullptr;
-  double isp = 0;      // m/s
+  std::uint32_t index = 0;  // in the vessel's list of thrusters
   double isp_ref = 0;  // pressure correction pair, kept as given
   double p_ref = 0;
-  double level = 0;  // 0..1
+};
+
+// Which of a vessel's thrusters have a level above zero, so that a step visits those alone: bit i for
+// the thruster at index i of the first 64; `beyond` when one further on may be lit (a step then looks
+// at every thruster, and clears it on finding none lit there).
+struct LitThrusters {
+  std::uint64_t first = 0;
+  bool beyond = false;
+  bool any() const { return first != 0 || beyond; }
 };
 
 struct Exhaust {

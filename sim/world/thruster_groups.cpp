@@ -25,12 +25,25 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 
 }  // namespace
 
+void SetThrusterLevel(Vessel& vessel, Thruster& thruster, double level) {
+  thruster.level = level;
+  if (thruster.index >= 64) {
+    if (level > 0) vessel.lit.beyond = true;
+    return;
+  }
+  const std::uint64_t bit = std::uint64_t{1} << thruster.index;
+  if (level > 0) {
+    vessel.lit.first |= bit;
+  } else {
+    vessel.lit.first &= ~bit;
+  }
+}
+
 bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level) {
   ThrusterGroup* group = vessel.FindGroup(type);
   if (!group) return false;
   double clamped = level > 0 ? (level < 1 ? level : 1) : 0;
-  for (Thruster* t : group->members) t->level = clamped;
-  if (clamped > 0) vessel.thrust_may_act = true;
+  for (Thruster* t : group->members) SetThrusterLevel(vessel, *t, clamped);
   return true;
 }
 

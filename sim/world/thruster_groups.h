@@ -8,7 +8,11 @@
 namespace sim {
 
 class Vessel;
+struct Thruster;
 struct ThrusterGroup;
+
+// Sets one of the vessel's thrusters to level, already clamped to 0..1, and keeps its lit set.
+void SetThrusterLevel(Vessel& vessel, Thruster& thruster, double level);
 
 // Sets every member of the vessel's group of this type to level, clamped to 0..1 (NaN gives 0).
 // False, changing nothing, when the vessel has no such group.

@@ -88,9 +88,9 @@ class Vessel {
   // touches a few neighbouring cache lines of each vessel (vessels, tanks and thrusters are kept in
   // the order they were made: see fleet_pool.h).
   Kinematics state;
-  // False only when every thruster level is known to be zero, so a step need not visit the thrusters:
-  // whoever raises a level sets it (SetGroupLevel does); the physics clears it on finding all idle.
-  bool thrust_may_act = true;
+  // The thrusters with a level above zero: a step visits those alone (levels are set through
+  // SetThrusterLevel, which keeps this).
+  LitThrusters lit;
   Vessel* docked_to = nullptr;
   std::vector<std::unique_ptr<PropellantResource>> resources;
   Definition def;
@@ -102,6 +102,15 @@ class Vessel {
   std::vector<std::unique_ptr<ThrusterGroup>> groups;
   std::vector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
+
+  // For a pass over the fleet, ahead of its use (see prefetch.h): the lines a step reads of the vessel
+  // itself; then, once those are in, its lists of tanks and lit thrusters; then what those list.
+  void PrefetchStepState() const;
+  void PrefetchPartLists() const;
+  void PrefetchParts() const;
+
+  // Appends a thruster to the vessel's list, giving it its index there.
+  Thruster* AddThruster(std::unique_ptr<Thruster> thruster);
 
   double PropellantMass() const;
   double Mass() const { return def.empty_mass + PropellantMass(); }

@@ -11,6 +11,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
+#include "sim/world/prefetch.h"
 #include "sim/world/thruster_groups.h"
 
 namespace {
@@ -106,6 +107,25 @@ void BM_FleetLoopFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The floor of the step's two callback passes: one pass calling every vessel's clbkPreStep (VELTRIX
+// leaves it to the host's default, which does nothing) and reading nothing else, asking for each
+// object a few vessels ahead as the step does. The objects are the module's own allocations.
+void BM_CallbackPassFloor(benchmark::State& state) {
+  int n = static_cast<int>(state.range(0));
+  auto sim = Fleet(n);
+  std::vector<VESSEL2*> objects;
+  for (const auto& v : sim->vessels()) objects.push_back(v->iface());
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (i + sim::kPrefetchAhead < objects.size()) sim::Prefetch(objects[i + sim::kPrefetchAhead], sizeof(VESSEL3) + 16);
+      objects[i]->clbkPreStep(0.0, kDt, 0.0);
+    }
+  }
+  ReportPerVesselStep(state, n);
+}
+BENCHMARK(BM_CallbackPassFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CallbackPassFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A whole run as the program makes one: n vessels created, one step, the session torn down.
 void BM_OneStepRun(benchmark::State& state) {

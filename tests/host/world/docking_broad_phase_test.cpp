@@ -190,4 +190,29 @@ TEST(DockingBroadPhase, FollowsTheListAndUndockingsAsByBruteForce) {
   EXPECT_GT(worlds.docked_pairs, 0);
 }
 
+// A vessel in the middle of the list is replaced before every step, the list keeping its length:
+// the ports before it, placed already when the change is found, still look for partners that step.
+TEST(DockingBroadPhase, PortsBeforeAReplacedVesselStillDockAsByBruteForce) {
+  Worlds worlds;
+  std::mt19937 random(5);
+  for (int i = 0; i < 10; ++i) {
+    Mat3 attitude = Turned(random, kPi);
+    Vec3 port{4.0 * i, 0, 0};
+    worlds.Add("A" + std::to_string(i), [&](sim::Vessel& v) { PutPort(&v, attitude, port); });
+    worlds.Add("B" + std::to_string(i), [&](sim::Vessel& v) {
+      PutPort(&v, attitude * sim::RotationAbout({0, kPi, 0}), port + attitude * Vec3{0, 0, -0.5});
+      v.state.vel = attitude * Vec3{0, 0, 0.1 + 0.03 * i};
+    });
+  }
+  for (int i = 0; i < 3; ++i) worlds.Add("C" + std::to_string(i), [&](sim::Vessel& v) { v.state.pos = {-50.0 * (i + 1), 0, 0}; });
+  int made = 0;
+  ASSERT_TRUE(worlds.Run(200, 0.02, [&](int, Fleet& fleet) {
+    const std::ptrdiff_t middle = 21;  // the second of the three far-off vessels
+    fleet.erase(fleet.begin() + middle);
+    fleet.insert(fleet.begin() + middle, vxtest::MakeClusterVessel(&worlds.simulation, "R" + std::to_string(made++ / 2)));
+    fleet[middle]->state.pos = {-100, 0, 0};
+  }));
+  EXPECT_GT(worlds.docked_pairs, 0);
+}
+
 }  // namespace

@@ -86,6 +86,38 @@ TEST_F(PhysicsTest, GroupLevelIsClampedAndMissingGroupRefused) {
   }
 }
 
+// A step visits the lit thrusters alone, by index for the first 64 and by a full look past them: a
+// group made of thrusters 67 and 68 (copies of the pitch-up pair) pushes, draws and stops as the
+// pitch-up group does, alone and together with it.
+TEST_F(PhysicsTest, ThrustersPastTheSixtyFourthFireAndStopAsTheFirstDo) {
+  sim::Vessel& v = craft();
+  const sim::ThrusterGroup& pitch_up = *v.FindGroup(THGROUP_ATT_PITCHUP);
+  ASSERT_EQ(pitch_up.members.size(), 2u);
+  const sim::Thruster up_a = *pitch_up.members[0], up_b = *pitch_up.members[1];
+  while (v.thrusters.size() < 66) v.AddThruster(std::make_unique<sim::Thruster>(*v.thrusters[0]));
+  auto group = std::make_unique<sim::ThrusterGroup>();
+  group->type = THGROUP_MAIN;
+  group->members = {v.AddThruster(std::make_unique<sim::Thruster>(up_a)),
+                    v.AddThruster(std::make_unique<sim::Thruster>(up_b))};
+  v.groups.push_back(std::move(group));
+  ASSERT_EQ(v.thrusters.back()->index, 67u);
+  const Vec3 up_torque{-600, 0, 0};
+  const struct {
+    const char* what;
+    double main, pitch_up;
+  } kCases[] = {{"past 64 alone", 1.0, 0.0}, {"both", 1.0, 1.0}, {"first 64 alone", 0.0, 0.5}, {"neither", 0, 0}};
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    tank() = kTankMass;
+    Fire(THGROUP_MAIN, c.main);
+    Fire(THGROUP_ATT_PITCHUP, c.pitch_up);
+    EXPECT_TRUE(VecNear(sim::NetTorque(v), up_torque * (c.main + c.pitch_up), 1e-9));
+    Step(1.0);
+    EXPECT_NEAR(kTankMass - tank(), kGroupFlow * (c.main + c.pitch_up), 1e-9);
+    EXPECT_EQ(v.lit.beyond, c.main > 0);  // a step forgets the thrusters past 64 once none is lit
+  }
+}
+
 TEST_F(PhysicsTest, OneGroupAtFullLevelForTenSecondsBurnsItsFlow) {
   Fire(THGROUP_ATT_YAWLEFT);
   Run(10.0, 0.02);

@@ -54,18 +54,24 @@ void AddNear(CellTable& grid, const CellKey& centre, std::int32_t delta) {
   }
 }
 
-// The ports of the cell and its 26 neighbours.
-std::int32_t CountNear(const CellTable& grid, const CellKey& centre) {
-  std::int32_t n = 0;
+// A cell just made, with its first port: its count of ports around is theirs and its own, and each
+// existing neighbour has one more around; one look at each neighbour does both.
+void OpenNear(CellTable& grid, std::int32_t id) {
+  const CellKey centre = grid[id].key;
+  std::int32_t around = 0;
   for (std::int64_t x = -1; x <= 1; ++x) {
     for (std::int64_t y = -1; y <= 1; ++y) {
       for (std::int64_t z = -1; z <= 1; ++z) {
-        std::int32_t id = grid.Find(CellKey{{centre.c[0] + x, centre.c[1] + y, centre.c[2] + z}});
-        if (id >= 0) n += grid[id].count;
+        if (x == 0 && y == 0 && z == 0) continue;
+        std::int32_t other = grid.Find(CellKey{{centre.c[0] + x, centre.c[1] + y, centre.c[2] + z}});
+        if (other < 0) continue;
+        around += grid[other].count;
+        ++grid[other].nearby;
       }
     }
   }
-  return n;
+  grid[id].count = 1;
+  grid[id].nearby = around + 1;
 }
 
 }  // namespace
@@ -89,10 +95,11 @@ void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
     std::int32_t id = near_grid_.Find(near_key);
     if (id < 0) {
       id = near_grid_.Add(near_key);
-      near_grid_[id].nearby = CountNear(near_grid_, near_key);
+      OpenNear(near_grid_, id);
+    } else {
+      ++near_grid_[id].count;
+      AddNear(near_grid_, near_key, +1);
     }
-    ++near_grid_[id].count;
-    AddNear(near_grid_, near_key, +1);
     slot.near_cell = id;
   }
   CellKey key = GridKey(pos, dir);

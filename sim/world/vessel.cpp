@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "sim/world/fleet_pool.h"
+#include "sim/world/prefetch.h"
 
 namespace sim {
 namespace {
@@ -16,6 +17,23 @@ Vessel::~Vessel() = default;
 
 void* Vessel::operator new(std::size_t size) { return FleetPool<Vessel>().Allocate(size); }
 void Vessel::operator delete(void* p, std::size_t size) { FleetPool<Vessel>().Free(p, size); }
+
+void Vessel::PrefetchStepState() const {
+  const char* first = reinterpret_cast<const char*>(this);
+  Prefetch(first, static_cast<std::size_t>(reinterpret_cast<const char*>(&dock_link + 1) - first));
+}
+
+void Vessel::PrefetchPartLists() const {
+  Prefetch(resources.data());
+  if (lit.any()) Prefetch(thrusters.data(), thrusters.size() * sizeof thrusters[0]);
+}
+
+void Vessel::PrefetchParts() const {
+  for (const auto& tank : resources) Prefetch(tank.get(), sizeof *tank);
+  for (std::uint64_t bits = lit.first; bits != 0; bits &= bits - 1) {
+    Prefetch(thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
+  }
+}
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {
   thruster->index = static_cast<std::uint32_t>(thrusters.size());

@@ -10,7 +10,6 @@
 #include "sim/world/animation.h"
 #include "sim/world/dock_link.h"
 #include "sim/world/mesh.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/propulsion.h"
 #include "sim/world/vec.h"
 
@@ -135,23 +134,6 @@ class Vessel {
   VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
 };
-
-inline void Vessel::PrefetchStepState() const {
-  const char* first = reinterpret_cast<const char*>(this);
-  Prefetch(first, static_cast<std::size_t>(reinterpret_cast<const char*>(&dock_link + 1) - first));
-}
-
-inline void Vessel::PrefetchPartLists() const {
-  Prefetch(resources.data());
-  if (lit.any()) Prefetch(thrusters.data(), thrusters.size() * sizeof thrusters[0]);
-}
-
-inline void Vessel::PrefetchParts() const {
-  for (const auto& tank : resources) Prefetch(tank.get(), sizeof *tank);
-  for (std::uint64_t bits = lit.first; bits != 0; bits &= bits - 1) {
-    Prefetch(thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
-  }
-}
 
 template <typename Visit>
 void Vessel::ForEachPosedTriangle(Visit visit) const {

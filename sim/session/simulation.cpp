@@ -162,14 +162,15 @@ void Simulation::PrefetchStepObject(std::size_t i) const {
 
 void Simulation::Step(double dt) {
   double simt = time_ + dt;
+  const bool ahead = step_objects_.size() >= kPrefetchFleet;
   for (std::size_t i = 0; i < step_objects_.size(); ++i) {
-    PrefetchStepObject(i);
+    if (ahead) PrefetchStepObject(i);
     step_objects_[i]->clbkPreStep(time_, dt, 0.0);
   }
   physics_.Step(vessels_, dt);
   time_ = simt;
   for (std::size_t i = 0; i < step_objects_.size(); ++i) {
-    PrefetchStepObject(i);
+    if (ahead) PrefetchStepObject(i);
     step_objects_[i]->clbkPostStep(simt, dt, 0.0);
   }
   if (cockpit_frames_) cockpit_host_.Frame();

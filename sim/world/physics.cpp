@@ -180,8 +180,9 @@ void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double d
   // where the whole step leaves it; ports meet after the pass, as in Move followed by DockMeetingPorts.
   docking_.BeginStep(vessels);
   const std::size_t n = vessels.size();
+  const bool ahead = n >= kPrefetchFleet;
   for (std::size_t i = 0; i < n; ++i) {
-    PrefetchAhead(vessels, i);
+    if (ahead) PrefetchAhead(vessels, i);
     MoveVessel(vessels, i, dt);
     docking_.PlacePort(vessels, i);
   }

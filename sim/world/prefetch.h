@@ -10,6 +10,8 @@ namespace sim {
 // How many vessels ahead a pass asks for a vessel's own lines; what they point to is asked for when
 // they have arrived, at half and a quarter of this distance.
 const std::size_t kPrefetchAhead = 8;
+// A fleet smaller than this stays in the caches from one step to the next: nothing to ask for.
+const std::size_t kPrefetchFleet = 512;
 
 // Every cache line of the bytes [p, p + bytes). Harmless for any address, null included.
 inline void Prefetch(const void* p, std::size_t bytes = 1) {

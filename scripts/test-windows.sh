@@ -7,7 +7,4 @@ cd "$(dirname "$0")/.."
 vx_ensure_packages $VX_WINDOWS_PACKAGES
 cmake --preset windows >/dev/null
 cmake --build --preset windows
-# A test process under Wine has been seen to crash with a segfault after its test passed, about once in
-# five full runs on a heavily loaded machine and never when run alone; until that is found, a failed test
-# is run once more, and ctest's output still shows the first failure.
-ctest --preset windows --repeat until-pass:2 "$@"
+ctest --preset windows "$@"

@@ -4,15 +4,8 @@
 #include <climits>
 #include <cstring>
 
-#if defined(_WIN32)
-#  ifndef WIN32_LEAN_AND_MEAN
-#    define WIN32_LEAN_AND_MEAN
-#  endif
-#  ifndef NOMINMAX
-#    define NOMINMAX
-#  endif
-#  include <windows.h>
-#else
+#include "host/platform.h"
+#if !defined(_WIN32)
 #  include "sim/gdi/native_dc.h"
 #endif
 

@@ -2,27 +2,19 @@
 // sizes, base and field offsets, one fact a line. cmake/check_ms_layout.cmake compares the lines with
 // clang's dump of the same records under the Microsoft ABI.
 #include <cstddef>
-#include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "host/transform.h"
 #include "host/vessel_api.h"
+#include "tests/fixtures/vtable_slot.h"
 
 // offsetof on the classes with virtual functions: g++ lays them out like any other here.
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 
 namespace {
 
-// In the Itanium C++ ABI a pointer to a virtual member holds 1 + the slot's byte offset.
-template <typename F>
-long Slot(F f) {
-  std::uintptr_t raw = 0;
-  static_assert(sizeof(F) >= sizeof(raw), "a member pointer holds at least a word");
-  std::memcpy(&raw, &f, sizeof raw);
-  return static_cast<long>((raw - 1) / sizeof(void*));
-}
+using vxtest::Slot;
 
 // The declaration as clang prints it, without the spaces.
 std::string Compact(const char* text) {

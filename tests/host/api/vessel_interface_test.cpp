@@ -1,22 +1,12 @@
 // The callback table of the host's vessel classes: every callback in its slot.
 #include <gtest/gtest.h>
 
-#include <cstdint>
-#include <cstring>
-
 #include "host/vessel_api.h"
+#include "tests/fixtures/vtable_slot.h"
 
 namespace {
 
-// The vtable slot of a virtual member function: in the Itanium C++ ABI (g++ on Linux and MinGW) a
-// pointer to a virtual member holds 1 + the slot's byte offset.
-template <typename F>
-long Slot(F f) {
-  std::uintptr_t raw = 0;
-  static_assert(sizeof(F) >= sizeof(raw), "a member pointer holds at least a word");
-  std::memcpy(&raw, &f, sizeof raw);
-  return static_cast<long>((raw - 1) / sizeof(void*));
-}
+using vxtest::Slot;
 
 TEST(VesselInterfaceTest, CallbacksInTheirSlots) {
   using V2 = VESSEL2;

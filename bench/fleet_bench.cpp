@@ -26,7 +26,8 @@ std::unique_ptr<sim::Simulation> Fleet(int n) {
   int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   for (int i = 0; i < n; ++i) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-    v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
+    const int row = i / side, column = i % side;
+    v->state.pos = {10.0 * column, 10.0 * row, 0};
   }
   sim->SetFocus(sim->vessels().front().get());
   return sim;

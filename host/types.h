@@ -23,6 +23,8 @@ union VECTOR3 {
   };
 };
 
+// The simulator's own name for it, which module code calls.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 inline VECTOR3 _V(double x, double y, double z) { return VECTOR3{{x, y, z}}; }
 
 // Thruster group types the host knows; the attitude cluster uses 3..14.

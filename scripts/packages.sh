@@ -3,6 +3,9 @@
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
 VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev fonts-liberation2"
+# The lint step (scripts/lint.sh, scripts/format.sh): clang-format 14 (another version formats some lines
+# differently) and clang-tidy with run-clang-tidy.
+VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"
 # A browser for the flight report's test (tests/program/report_browser_test.cpp): it skips without one.
 VX_BROWSER_PACKAGES="chromium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.

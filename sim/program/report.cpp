@@ -33,6 +33,7 @@ std::vector<Plot> Plots(const TraceData& trace, const std::vector<FlightEvent>& 
     for (double t : s.values[kT]) t0 = std::min(t0, t), t1 = std::max(t1, t);
   }
   std::vector<PlotMark> marks;
+  marks.reserve(events.size());
   for (const FlightEvent& e : events) marks.push_back(PlotMark{e.t, e.kind, e.vessel + ": " + e.text});
   auto plot = [&](const std::string& id, const std::string& title, const std::string& unit) {
     Plot p;

@@ -67,7 +67,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
     SCOPED_TRACE(c.message);
     std::vector<std::string> args = {"run"};
     args.insert(args.end(), c.args.begin(), c.args.end());
-    args.push_back("--quiet");
+    args.emplace_back("--quiet");
     ProgramResult r = RunSim(args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;

@@ -68,7 +68,7 @@ class ReportTest : public ::testing::Test {
         text += row;
       }
     }
-    const std::string path = dir_ + "/trace.csv";
+    std::string path = dir_ + "/trace.csv";
     vxtest::WriteText(path, text);
     return path;
   }

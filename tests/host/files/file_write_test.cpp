@@ -187,7 +187,8 @@ TEST(FileWriteTest, ConcurrentSavesOfOnePathAllSucceedAndLeaveOneWholeFile) {
   const std::string dir = vxtest::ScratchDirForCurrentTest();
   const std::string path = dir + "/out.scn";
   std::vector<std::string> texts;
-  for (int i = 0; i < 8; ++i) texts.push_back(std::string(20000 + i, static_cast<char>('a' + i)));
+  texts.reserve(8);
+  for (int i = 0; i < 8; ++i) texts.emplace_back(20000 + i, static_cast<char>('a' + i));
   std::vector<std::string> errors(texts.size());
   std::vector<int> ok(texts.size(), 0);
   std::vector<std::thread> savers;

@@ -176,7 +176,7 @@ TEST(ParseScript, ReadsAFileOfEventsInOrderWithTheirLines) {
 TEST(ParseScript, EmptyAndCommentOnlyTextsHoldNoEvents) {
   for (const char* text : {"", "\n\n", "# nothing\r\n  \t\n#"}) {
     Script script;
-    script.events.push_back(ScriptEvent());
+    script.events.emplace_back();
     std::string error;
     ASSERT_TRUE(ParseScript(text, kPath, &script, &error)) << error;
     EXPECT_TRUE(script.events.empty());

@@ -14,6 +14,7 @@ namespace sim {
 namespace {
 
 // The same bits: -0 is not 0 here.
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): the bits are the point
 bool SameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(TraceCsvTest, HeaderKeepsTheOldColumnsFirstAndNamesEveryUnit) {

@@ -15,7 +15,7 @@ namespace {
 const std::vector<std::string> kWanted = {"t", "pipe_pos"};
 
 std::string Write(const std::string& text) {
-  const std::string path = vxtest::ScratchDirForCurrentTest() + "/trace.csv";
+  std::string path = vxtest::ScratchDirForCurrentTest() + "/trace.csv";
   vxtest::WriteText(path, text);
   return path;
 }

@@ -579,6 +579,7 @@ TEST(TextRenderer, DrawsExactlyCountBytes) {
   EXPECT_TRUE(InkBox(*draw("PUMP", 0), kDark).empty());
   EXPECT_TRUE(SamePixels(*draw("PUMP", 3), *draw("PUM", 3)));
   EXPECT_FALSE(SamePixels(*draw("PUMP", 4), *draw("PUM", 3)));
+  // NOLINTNEXTLINE(bugprone-string-literal-with-embedded-nul): the count reaches past the NUL
   const auto one = draw("A\0B", 1), three = draw("A\0B", 3);
   EXPECT_GT(InkBox(*three, kDark).right, InkBox(*one, kDark).right);  // the B after the NUL is drawn
 }

@@ -352,6 +352,7 @@ struct HotSpot {
 
 std::vector<HotSpot> VeltrixHotSpots() {
   std::vector<HotSpot> spots;
+  spots.reserve(6 + 4 * 6 + 1);
   const double key_x[] = {-0.088, 0.169, -0.132, 0.125, -0.111, 0.148};
   for (int i = 0; i < 6; ++i) spots.push_back({i + 1, {key_x[i], -0.2475, 1.9275}, 0.01});
   const double column_x[] = {-0.204, -0.054, 0.054, 0.204};

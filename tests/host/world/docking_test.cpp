@@ -67,7 +67,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
   return {back * mate.state.rot, back * (mate.state.pos - anchor.state.pos)};
 }
 ::testing::AssertionResult SamePose(const RelativePose& a, const RelativePose& b, double tolerance) {
-  for (auto r : {VecNear(a.rot.r0, b.rot.r0, tolerance), VecNear(a.rot.r1, b.rot.r1, tolerance),
+  for (const auto& r : {VecNear(a.rot.r0, b.rot.r0, tolerance), VecNear(a.rot.r1, b.rot.r1, tolerance),
                  VecNear(a.rot.r2, b.rot.r2, tolerance), VecNear(a.offset, b.offset, tolerance)}) {
     if (!r) return r;
   }

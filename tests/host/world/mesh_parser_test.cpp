@@ -169,7 +169,7 @@ class ParseMeshRejects : public ::testing::TestWithParam<BadMesh> {};
 TEST_P(ParseMeshRejects, WithLineAndReason) {
   const BadMesh& bad = GetParam();
   Mesh mesh;
-  mesh.texture_files.push_back("kept.dds");
+  mesh.texture_files.emplace_back("kept.dds");
   MeshError error;
   EXPECT_FALSE(ParseMesh(bad.text, &mesh, &error));
   EXPECT_EQ(error.line, bad.line) << error.message;

@@ -98,7 +98,7 @@ bool ParseRecordingLog(const std::string& text, const std::string& path, Recordi
                        std::string* error) {
   int line_no = 0;
   auto fail = [&](const std::string& why) {
-    *error = path + ":" + std::to_string(line_no) + ": " + why;
+    *error = AtLine(path, line_no, why);
     return false;
   };
   double dt = 0, previous = 0, end_time = 0;
@@ -162,14 +162,8 @@ bool ParseRecordingLog(const std::string& text, const std::string& path, Recordi
 }
 
 bool ReadRecording(const std::string& dir, Recording* out, std::string* error) {
-  // Only regular files of a bounded size are read; the reason names the file at line 0.
-  auto read = [&](const char* name, std::string* text) {
-    std::string path = dir + "/" + name, why;
-    if (ReadInputFile(path, text, &why)) return true;
-    const std::string prefix = path + ": ";
-    *error = path + ":0: " + (why.compare(0, prefix.size(), prefix) == 0 ? why.substr(prefix.size()) : why);
-    return false;
-  };
+  // Only regular files of a bounded size are read; the reason names the file.
+  auto read = [&](const char* name, std::string* text) { return ReadInputFile(dir + "/" + name, text, error); };
   Recording recording;
   std::string text;
   if (!read("scenario.scn", &text)) return false;

@@ -32,7 +32,7 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
   bool seen_desc = false, seen_ships = false;
   std::set<std::string> names;
   auto fail = [&](const std::string& message) {
-    *error = path + ":" + std::to_string(line_no) + ": " + message;
+    *error = AtLine(path, line_no, message);
     return false;
   };
 

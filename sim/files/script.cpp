@@ -101,7 +101,7 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
   script.path = path;
   int line_no = 0;
   auto fail = [&](const std::string& message) {
-    if (error) *error = path + ":" + std::to_string(line_no) + ": " + message;
+    if (error) *error = AtLine(path, line_no, message);
     return false;
   };
 

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "sim/io/input_file.h"
+
 namespace sim {
 
 namespace detail {
@@ -62,11 +64,11 @@ bool ParseNumber(const std::string& text, double* out) {
 bool ReadTrace(const std::string& path, const std::vector<std::string>& numeric, TraceData* out, std::string* error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
-    *error = path + ":0: cannot read the trace";
+    *error = AtLine(path, 0, "cannot read the trace");
     return false;
   }
   auto fail = [&](long line, const std::string& message) {
-    *error = path + ":" + std::to_string(line) + ": " + message;
+    *error = AtLine(path, line, message);
     return false;
   };
   std::string line;

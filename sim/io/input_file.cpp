@@ -118,4 +118,8 @@ bool ReadInputFile(const std::string& path, std::string* text, std::string* erro
 
 #endif
 
+std::string AtLine(const std::string& path, long line, const std::string& message) {
+  return line > 0 ? path + ":" + std::to_string(line) + ": " + message : path + ": " + message;
+}
+
 }  // namespace sim

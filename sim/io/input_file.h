@@ -16,4 +16,8 @@ constexpr std::size_t kMaxInputFileBytes = std::size_t{256} << 20;
 bool ReadInputFile(const std::string& path, std::string* text, std::string* error,
                    std::size_t max_bytes = kMaxInputFileBytes);
 
+// A message about line `line` of an input file: "PATH:LINE: message", or "PATH: message" for line 0,
+// which is the whole file (empty, or not read at all) rather than a line of it.
+std::string AtLine(const std::string& path, long line, const std::string& message);
+
 }  // namespace sim

@@ -2,11 +2,13 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "sim/program/run.h"
 
@@ -16,7 +18,7 @@ const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
     "                        [--pipe-frames DIR] [--modules DIR] [--data DIR] [--quiet] [--fps F | --no-frames]\n"
-    "       veltrix-sim --help | --version\n"
+    "       veltrix-sim help | --help | --version\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
     "  --script FILE    timed input events (keys, clicks, thrust, focus, save)\n"
@@ -31,7 +33,7 @@ const char kUsage[] =
     "  --report DIR     write DIR/report.html: summary, plots against time, events, pictures\n"
     "  --pipe-frames DIR  write numbered side views while a pipe deploys or stows\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
-    "  --data DIR       where meshes and textures are (default: data beside the program)\n"
+    "  --data DIR       the folder holding Meshes/ and Textures/ (default: the program's own folder)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
     "  --fps F          repaint the cockpit F times a wall-clock second (default 60), and for every click\n"
     "                   and picture\n"
@@ -104,6 +106,42 @@ bool SingleValue(const char* name, const CLI::Option& option, std::string* value
   return true;
 }
 
+// Edits (insert, delete, replace, swap two neighbours) turning a into b.
+std::size_t EditDistance(const std::string& a, const std::string& b) {
+  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
+  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
+  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    for (std::size_t j = 1; j <= b.size(); ++j) {
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  }
+  return d[a.size()][b.size()];
+}
+
+// "; did you mean --until?" for a word a typo or two away from one we know; empty when none is that close.
+std::string DidYouMean(const std::string& word, const std::vector<std::string>& known) {
+  std::string best;
+  std::size_t best_distance = word.size() > 4 ? 2 : 1;  // a short word is near too many others
+  for (const std::string& name : known) {
+    const std::size_t distance = EditDistance(word, name);
+    if (distance <= best_distance && (best.empty() || distance < best_distance)) {
+      best = name;
+      best_distance = distance;
+    }
+  }
+  return best.empty() ? "" : "; did you mean " + best + "?";
+}
+
+std::vector<std::string> RunOptionNames() {
+  std::vector<std::string> names = {"--help"};
+  for (const TextOption& o : kTextOptions) names.emplace_back(o.name);
+  for (const NumberOption& o : kNumberOptions) names.emplace_back(o.name);
+  for (const FlagOption& o : kFlagOptions) names.emplace_back(o.name);
+  return names;
+}
+
 std::string OptionValueError(const char* name, const std::string& value) {
   return std::string(name) + " needs a value, and '" + value + "' is an option (a file of that name is ./" + value +
          ")";
@@ -134,6 +172,14 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   if (argc < 2) {
     *error = "no command given";
     return false;
+  }
+  if (std::string(argv[1]) == "help") {
+    if (argc > 2) {
+      *error = "help takes no arguments";
+      return false;
+    }
+    *command = Command::kHelp;
+    return true;
   }
   // Our own usage text, not CLI11's generated help; words CLI11 does not know come back to us.
   CLI::App app("", "veltrix-sim");
@@ -177,7 +223,17 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     return true;
   }
   if (!run->parsed()) {
-    *error = app.remaining().empty() ? "no command given" : "unknown command '" + app.remaining().front() + "'";
+    if (app.remaining().empty()) {
+      *error = "no command given";
+    } else {
+      const std::string word = app.remaining().front();
+      if (LooksLikeOption(word)) {
+        const std::string name = word.substr(0, word.find('='));
+        *error = "unknown option '" + name + "'" + DidYouMean(name, {"--help", "--version"});
+      } else {
+        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "help"});
+      }
+    }
     return false;
   }
   *command = Command::kRun;
@@ -193,7 +249,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   for (const std::string& extra : extras) {
     if (extra == "--") continue;
     if (LooksLikeOption(extra)) {
-      *error = "unknown option '" + extra.substr(0, extra.find('=')) + "'";
+      const std::string name = extra.substr(0, extra.find('='));
+      *error = "unknown option '" + name + "'" + DidYouMean(name, RunOptionNames());
       return false;
     }
     *error = scenario->count() ? "more than one scenario given ('" + scenario->results().front() + "', '" + extra + "')"
@@ -249,6 +306,10 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   }
   if (!options->record_dir.empty() && !options->playback_dir.empty()) {
     *error = "--record and --playback cannot be combined";
+    return false;
+  }
+  if (options->no_frames && run->count("--fps")) {
+    *error = "--fps and --no-frames cannot be combined: give one";
     return false;
   }
   return true;

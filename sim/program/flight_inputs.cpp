@@ -5,20 +5,17 @@
 #include <set>
 
 #include "sim/files/recording_reader.h"
+#include "sim/io/input_file.h"
 #include "sim/session/simulation.h"
 
 namespace sim {
 namespace {
 
-std::string At(const std::string& path, int line, const std::string& message) {
-  return path + ":" + std::to_string(line) + ": " + message;
-}
-
 // A replay at another step length, or of a flight cut short, is not the flight recorded.
 bool CheckReplay(const RunOptions& options, const Recording& recording, std::string* error) {
   const std::string events_log = options.playback_dir + "/events.log";
   if (options.dt_given && options.dt != recording.dt) {
-    *error = At(events_log, 1, "recorded with steps of " + FormatSeconds(recording.dt) + ", replayed with steps of " +
+    *error = AtLine(events_log, 1, "recorded with steps of " + FormatSeconds(recording.dt) + ", replayed with steps of " +
                                    FormatSeconds(options.dt) + " it would not be the same flight (leave --dt out)");
     return false;
   }
@@ -45,25 +42,25 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
   std::set<std::string> names;
   for (const ScenarioShip& ship : inputs->scenario.ships) names.insert(ship.name);
   if (names.empty()) {
-    *error = At(inputs->scenario.path, 1, "the scenario has no vessels");
+    *error = AtLine(inputs->scenario.path, 1, "the scenario has no vessels");
     return false;
   }
   for (const ScriptEvent& event : inputs->script.events) {
     const std::string& name = event.kind == ScriptEventKind::kFocus ? event.text : event.vessel;
     if (!name.empty() && !names.count(name)) {
-      *error = At(inputs->script.path, event.line, "unknown vessel '" + name + "'");
+      *error = AtLine(inputs->script.path, event.line, "unknown vessel '" + name + "'");
       return false;
     }
   }
   for (const RecordedEvent& event : inputs->recording.events) {
     if (!names.count(event.vessel)) {
-      *error = At(options.playback_dir + "/events.log", event.line, "unknown vessel '" + event.vessel + "'");
+      *error = AtLine(options.playback_dir + "/events.log", event.line, "unknown vessel '" + event.vessel + "'");
       return false;
     }
   }
   for (const RecordedInput& input : inputs->recording.inputs) {
     if (!names.count(input.vessel)) {
-      *error = At(options.playback_dir + "/inputs.log", input.line, "unknown vessel '" + input.vessel + "'");
+      *error = AtLine(options.playback_dir + "/inputs.log", input.line, "unknown vessel '" + input.vessel + "'");
       return false;
     }
   }

@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
@@ -20,11 +22,29 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// The files written, the pipe frames (a few dozen) as one line where the first of them is.
+void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir) {
+  std::string frames_dir = pipe_frames_dir;
+  if (!frames_dir.empty() && frames_dir.back() != '/') frames_dir += '/';
+  std::size_t frames = 0;
+  for (const std::string& file : files) frames += !frames_dir.empty() && file.compare(0, frames_dir.size(), frames_dir) == 0;
+  bool said = false;
+  for (const std::string& file : files) {
+    if (frames && file.compare(0, frames_dir.size(), frames_dir) == 0) {
+      if (!said) std::printf("  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
+      said = true;
+    } else {
+      std::printf("  wrote %s\n", file.c_str());
+    }
+  }
+}
+
 // wall: seconds from reading the inputs to the last file written.
-void PrintSummary(Flight& flight, double wall) {
+void PrintSummary(const RunOptions& options, Flight& flight, double wall) {
   const FlightSummary& s = flight.summary();
-  std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
-              s.events, s.propellant_used);
+  // The events the modules raised; recorded only with --record.
+  std::printf("flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
+              options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
   if (wall > 0) {
     const double speed = s.time / wall;
     std::printf("  wall time %.3f s, %.*fx real time\n", wall, speed < 10 ? 2 : 0, speed);
@@ -37,7 +57,7 @@ void PrintSummary(Flight& flight, double wall) {
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
                 PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
   }
-  for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
+  PrintFiles(s.files, options.pipe_frames_dir);
 }
 
 }  // namespace
@@ -70,7 +90,7 @@ int Run(const RunOptions& options) {
     return 128 + signal_number;
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  if (!options.quiet) PrintSummary(flight, wall.count());
+  if (!options.quiet) PrintSummary(options, flight, wall.count());
   return 0;
 }
 

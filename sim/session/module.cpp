@@ -1,5 +1,7 @@
 #include "sim/session/module.h"
 
+#include <filesystem>
+
 #include "host/module_support.h"
 #include "sim/files/names.h"
 #include "sim/session/module_image.h"
@@ -84,6 +86,23 @@ void* OpenLibrary(const std::string& path, std::string* error) {
 #endif
 }
 
+// Where this platform's module is missing but the other platform's is there (a Linux run pointed at the
+// Windows add-on's Modules/), "No such file" alone would hide why: the other one is named.
+std::string OtherPlatformModule(const std::string& path) {
+#if defined(_WIN32)
+  const std::string here = ".dll", there = ".so", what = "a Linux module; the Windows veltrix-sim loads ";
+#else
+  const std::string here = ".so", there = ".dll", what = "a Windows module; the Linux veltrix-sim loads ";
+#endif
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec)) return "";
+  const std::string other = path.substr(0, path.size() - here.size()) + there;
+  if (!std::filesystem::is_regular_file(other, ec)) return "";
+  const std::string name = std::filesystem::path(path).filename().string();
+  return " (" + std::filesystem::path(other).filename().string() + " there is " + what + name +
+         ", as built in Modules/ beside it)";
+}
+
 }  // namespace
 
 ModuleSet::ModuleSet(std::string modules_dir) : modules_dir_(std::move(modules_dir)) {}
@@ -120,7 +139,10 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
     module = std::make_unique<LinkedModule>(class_name, linked->second);
   } else {
     void* library = OpenLibrary(PathFor(class_name), error);
-    if (!library) return nullptr;
+    if (!library) {
+      *error += OtherPlatformModule(PathFor(class_name));
+      return nullptr;
+    }
     auto lib = std::make_unique<LibraryModule>(class_name, library);
     std::string missing;
     if (!lib->FindExports(&missing)) {

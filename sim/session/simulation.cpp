@@ -209,10 +209,8 @@ const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
   } else {
     std::string error;
     mesh = LoadMesh(options_.data_dir, name, &error);
-    if (!mesh) {
-      mesh_errors_.push_back(error);
-      Warn("mesh '" + name + "' not loaded: " + error);
-    }
+    // No warning: the program stops on a vessel without its mesh and says why from mesh_errors(), once.
+    if (!mesh) mesh_errors_.push_back(error);
     // Texture areas are restored from the textures as loaded before each repaint.
     if (mesh) {
       for (auto& texture : mesh->textures) {

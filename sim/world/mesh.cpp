@@ -23,7 +23,7 @@ std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& n
   std::unique_ptr<Mesh> mesh(new Mesh);
   MeshError parse_error;
   if (!ParseMesh(text, mesh.get(), &parse_error)) {
-    return fail(path + ":" + std::to_string(parse_error.line) + ": " + parse_error.message);
+    return fail(AtLine(path, parse_error.line, parse_error.message));
   }
   mesh->name = name;
   for (size_t i = 0; i < mesh->texture_files.size(); ++i) {

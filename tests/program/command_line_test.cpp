@@ -18,7 +18,7 @@ std::string WithoutCarriageReturns(std::string text) {
 }
 
 TEST(CommandLineTest, HelpVersionAndRunHelp) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"run", "--help"},
+  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"run", "--help"},
                                                {"run", Demo(), "--until", "1", "--help"}}) {
     ProgramResult help = RunSim(args);
     EXPECT_EQ(help.status, 0) << args.back();
@@ -75,7 +75,7 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"run", Demo(), "--trace=-q"}, "--trace needs a value, and '-q' is an option (a file of that name is ./-q)"},
       {{"run", Demo(), "--until", "--quiet"},
        "--until needs a value, and '--quiet' is an option (a file of that name is ./--quiet)"},
-      {{"run", Demo(), "--playback", dir}, "give a SCENARIO or --playback DIR, not both"},
+      {{"run", Demo(), "--playback", dir}, "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario"},
       {{"run", "--playback", dir, "--record", dir + "/rec"}, "--record and --playback cannot be combined"},
       {{"run", Demo(), "--partial"}, "--partial goes with --playback DIR"},
       {{"--help", "x"}, "--help takes no arguments"},
@@ -83,13 +83,22 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"run", Demo(), "--", "b.scn"}, "more than one scenario given ('" + Demo() + "', 'b.scn')"},
       {{"run", "--until", "1", "/no/such/option/either.scn", "/x.scn"},
        "more than one scenario given ('/no/such/option/either.scn', '/x.scn')"},
+      {{"run", Demo(), "--fps", "30", "--no-frames"}, "--fps and --no-frames cannot be combined: give one"},
+      {{"help", "run"}, "help takes no arguments"},
+      // A typo an edit or two from a word we know is named; a word far from all of them is not.
+      {{"run", Demo(), "--untill", "3"}, "unknown option '--untill'; did you mean --until?"},
+      {{"run", Demo(), "--no-frame"}, "unknown option '--no-frame'; did you mean --no-frames?"},
+      {{"run", Demo(), "--pipeframes=x"}, "unknown option '--pipeframes'; did you mean --pipe-frames?"},
+      {{"rnu", Demo()}, "unknown command 'rnu'; did you mean run?"},
+      {{"--hepl"}, "unknown option '--hepl'; did you mean --help?"},
+      {{"run", Demo(), "--dtt", "1"}, "unknown option '--dtt'; did you mean --dt?"},
+      {{"run", Demo(), "--xy", "1"}, "unknown option '--xy'"},
   };
   for (const Case& c : cases) {
     ProgramResult r = RunSim(c.args);
     std::string err = WithoutCarriageReturns(r.err);
     EXPECT_EQ(r.status, 2) << c.message;
-    EXPECT_EQ(err.compare(0, 13 + c.message.size(), "veltrix-sim: " + c.message), 0) << err;
-    EXPECT_EQ(err.substr(err.find('\n')), "\nsee veltrix-sim --help\n") << err;
+    EXPECT_EQ(err, "veltrix-sim: " + c.message + "\nsee veltrix-sim --help\n");
     EXPECT_EQ(r.out, "");
   }
   EXPECT_FALSE(Exists(sim::ProgramDirectory() + "/--quiet"));

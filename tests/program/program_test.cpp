@@ -1,6 +1,7 @@
 // The program as its users meet it: its command line, its messages and the files it writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -296,6 +297,15 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
     const char* message;
   };
   std::string empty = ScratchDir("empty-folder");
+  // Only the other platform's module, as in the add-on zip's Modules/ for a Linux run.
+  std::string other = ScratchDir("other-platform");
+#if defined(_WIN32)
+  WriteText(other + "/VELTRIX.so", "");
+  const std::string other_said = "VELTRIX.so there is a Linux module; the Windows veltrix-sim loads VELTRIX.dll";
+#else
+  WriteText(other + "/VELTRIX.dll", "");
+  const std::string other_said = "VELTRIX.dll there is a Windows module; the Linux veltrix-sim loads VELTRIX.so";
+#endif
   const Case cases[] = {
       {"1 key 25\nbanana\n", {}, "script.inp:2: "},
       {"1 @Nobody key 25\n", {}, "script.inp:1: unknown vessel 'Nobody'"},
@@ -304,6 +314,7 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
       {"1 thrust sideways 1\n", {}, "script.inp:1: "},
       {"1 thrust up 2\n", {}, "script.inp:1: "},
       {nullptr, {"--modules", empty}, "demo.scn:5: cannot load module"},
+      {nullptr, {"--modules", other}, other_said.c_str()},
       {nullptr, {"--data", empty}, "demo.scn:5: a mesh of vessel 'Tanker-1' could not be loaded"},
   };
   int n = 0;
@@ -321,6 +332,10 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     for (const char* written : {"/out.scn", "/t.csv", "/rec", "/png"}) EXPECT_FALSE(Exists(dir + written)) << written;
   }
+  // Without --quiet as well, a mesh that is not there is said once: the error, no warning before it.
+  ProgramResult loud = RunSim({"run", Demo(), "--data", empty, "--until", "0.1"});
+  EXPECT_EQ(loud.status, 2);
+  EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1) << loud.err;
 }
 
 // Every file the program reads must be a regular file; a bad one stops it at set-up with the reason.
@@ -349,7 +364,7 @@ TEST(ProgramInputTest, InputFilesThatAreNotRegularOrCannotBeReadExitWithTwoAndWr
   std::vector<Case> cases = {
       {"scenario folder", {"run", folder}, nullptr, folder + ": is a directory"},
       {"script folder", {"run", Demo(), "--script", folder}, nullptr, folder + ": is a directory"},
-      {"recording folder", {"run", "--playback", recording}, nullptr, recording + "/events.log:0: is a directory"},
+      {"recording folder", {"run", "--playback", recording}, nullptr, recording + "/events.log: is a directory"},
       {"mesh folder",
        {"run", Demo(), "--data", data},
        [&] {
@@ -397,7 +412,7 @@ TEST(ProgramInputTest, LateEventsAreReportedNotApplied) {
   EXPECT_NE(r.err.find("late.inp: 1 event(s) at or after the end of the run were not applied"), std::string::npos)
       << r.err;
   EXPECT_NE(ReadText(dir + "/o.scn").find("PIPE 3 0.0750"), std::string::npos);
-  EXPECT_NE(r.out.find("flew 1.00 s in 50 steps; 1 recorded event(s)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("flew 1.00 s in 50 steps; 1 module event(s)"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST(RecordingTest, ARecordingThatIsNotTheFlightIsRefusedAtItsLine) {
       {"cut at a line end", events(header + "0.5 Tanker-1 PIPE OUT\n"), {},
        "events.log:3: no end line: the recording was cut short"},
       {"cut mid-word", events(header + "0.5 Tanker-1 PIP"), {}, "events.log:2: the line is cut short"},
-      {"empty", events(""), {}, "events.log:0: not a recording: the file is empty"},
+      {"empty", events(""), {}, "events.log: not a recording: the file is empty"},
       {"no first line", events("0.5 Tanker-1 PIPE OUT\nend complete 1\n"), {}, "events.log:1: not a recording"},
       {"another format", events("veltrix-recording 2 dt 0.02\nend complete 1\n"), {},
        "events.log:1: recording format '2'"},
@@ -81,16 +81,16 @@ TEST(RecordingTest, ARecordingThatIsNotTheFlightIsRefusedAtItsLine) {
          fs::remove(rec + "/events.log");
          fs::create_directory(rec + "/events.log");
        },
-       {}, "events.log:0: is a directory"},
+       {}, "events.log: is a directory"},
       {"scenario.scn missing", [](const std::string& rec) { fs::remove(rec + "/scenario.scn"); }, {},
-       "scenario.scn:0: No such file or directory"},
+       "scenario.scn: No such file or directory"},
 #if !defined(_WIN32)
       {"events.log a link to the zero device",
        [](const std::string& rec) {
          fs::remove(rec + "/events.log");
          fs::create_symlink("/dev/zero", rec + "/events.log");
        },
-       {}, "events.log:0: is not a regular file"},
+       {}, "events.log: is not a regular file"},
 #endif
   };
   int row = 0;

@@ -1,6 +1,9 @@
 // What a run tells its user: the summary at the end and the progress bar's line.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
+#include "sim/files/file_util.h"
 #include "sim/program/progress.h"
 #include "tests/fixtures/program_runner.h"
 
@@ -22,6 +25,28 @@ TEST(RunSummaryTest, NamesThePumpStateAndGivesWallTimeAndSpeed) {
   ASSERT_NE(wall, std::string::npos) << r.out;
   EXPECT_NE(r.out.find(" s, ", wall), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("x real time", wall), std::string::npos) << r.out;
+}
+
+// The pump key raises one module event at 0.5 s; it is called recorded only when --record records it.
+// The pipe's frames are one line, not one a frame.
+TEST(RunSummaryTest, SaysRecordedEventsOnlyWhenRecordingAndThePipeFramesOnce) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string demo = sim::ProgramDirectory() + "/flights/demo.scn";
+  WriteText(dir + "/pump.inp", "0.5 key 25\n");
+  ProgramResult plain = RunSim({"run", demo, "--script", dir + "/pump.inp", "--until", "3"});
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(plain.out.rfind("flew 3.00 s in 150 steps; 1 module event(s); propellant", 0), 0u) << plain.out;
+  ProgramResult recorded = RunSim({"run", demo, "--script", dir + "/pump.inp", "--until", "3", "--record",
+                                   dir + "/rec", "--pipe-frames", dir + "/pipe"});
+  ASSERT_EQ(recorded.status, 0) << recorded.err;
+  EXPECT_EQ(recorded.out.rfind("flew 3.00 s in 150 steps; 1 recorded event(s); propellant", 0), 0u) << recorded.out;
+  int frames = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir + "/pipe")) frames += entry.is_regular_file();
+  ASSERT_GT(frames, 1);
+  EXPECT_NE(recorded.out.find("\n  wrote " + std::to_string(frames) + " pipe frames in " + dir + "/pipe/\n"),
+            std::string::npos)
+      << recorded.out;
+  EXPECT_EQ(recorded.out.find("-pipe-0001.png"), std::string::npos) << recorded.out;
 }
 
 TEST(RunSummaryTest, ProgressLineShowsTheRateAndTheTimeLeft) {

@@ -72,7 +72,7 @@ TEST(TraceReader, AMissingOrMalformedColumnIsAnErrorAtItsLine) {
   TraceData data;
   std::string error;
   EXPECT_FALSE(ReadTrace(vxtest::ScratchDirForCurrentTest() + "/none.csv", kWanted, &data, &error));
-  EXPECT_NE(error.find("none.csv:0: cannot read the trace"), std::string::npos) << error;
+  EXPECT_NE(error.find("none.csv: cannot read the trace"), std::string::npos) << error;
 }
 
 TEST(TraceReader, SplitsRecordsAsRfc4180Says) {

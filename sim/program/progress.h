@@ -1,6 +1,6 @@
 // A progress bar on standard error for long runs: shown only when standard error is a terminal and
 // the run has taken more than a second, redrawn at most ten times a second, with the speed so far
-// (x real time) and an estimate of the wall time left.
+// (x real time) and an estimate of the wall time left, as wide as the terminal.
 #pragma once
 
 #include <chrono>
@@ -29,11 +29,15 @@ class ProgressBar {
   SampledClock clock_;
   std::chrono::steady_clock::time_point start_;
   std::chrono::steady_clock::time_point last_draw_;
+  int width_ = 0;  // of the line drawn last
 };
 
-// The bar's line after elapsed wall seconds, without the leading carriage return.
-std::string ProgressLine(double done, double total, double elapsed);
+// The bar's line after elapsed wall seconds, without the leading carriage return, in fewer than columns
+// characters: the bar narrows (to 10 cells) before the line is cut.
+std::string ProgressLine(double done, double total, double elapsed, int columns);
 
 bool StandardErrorIsTerminal();
+// Standard error's terminal width; COLUMNS, or 80, when it cannot be asked.
+int TerminalColumns();
 
 }  // namespace sim

@@ -62,11 +62,32 @@ TEST(RunSummaryTest, ProgressLineShowsTheRateAndTheTimeLeft) {
       {10, 1000, 1, "  10x real time, about 1 min 39 s left"},
   };
   for (const Case& c : cases) {
-    std::string line = sim::ProgressLine(c.done, c.total, c.elapsed);
+    std::string line = sim::ProgressLine(c.done, c.total, c.elapsed, 160);
     EXPECT_NE(line.find(c.part), std::string::npos) << line;
   }
   // Nothing simulated yet: no rate to tell, and no division by it.
-  EXPECT_EQ(sim::ProgressLine(0, 100, 1).find("real time"), std::string::npos);
+  EXPECT_EQ(sim::ProgressLine(0, 100, 1, 160).find("real time"), std::string::npos);
+}
+
+// The line never reaches the terminal's last column (where it would wrap): the bar narrows first, then
+// the rate goes (and the bar takes the room back), then the line is cut.
+TEST(RunSummaryTest, ProgressLineFitsTheTerminal) {
+  struct Case {
+    int columns;
+    const char* line;
+  };
+  const Case cases[] = {
+      {120, "[##########------------------------------]  25.0%  t = 25.0 of 100.0 s  50x real time, about 2 s left"},
+      {80, "[####--------------]  25.0%  t = 25.0 of 100.0 s  50x real time, about 2 s left"},
+      {72, "[##--------]  25.0%  t = 25.0 of 100.0 s  50x real time, about 2 s left"},
+      {71, "[##########------------------------------]  25.0%  t = 25.0 of 100.0 s"},
+      {30, "[##--------]  25.0%  t = 25.0"},
+  };
+  for (const Case& c : cases) {
+    const std::string line = sim::ProgressLine(25, 100, 0.5, c.columns);
+    EXPECT_EQ(line, c.line) << c.columns << " columns";
+    EXPECT_LT(line.size(), static_cast<std::size_t>(c.columns));
+  }
 }
 
 }  // namespace

@@ -38,6 +38,28 @@ vx_ensure_packages() {
   fi
   echo "Installing:$missing" >&2
   [ -n "$needs_i386" ] && dpkg --add-architecture i386
-  apt-get update -q >/dev/null
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -q $missing >/dev/null
+  vx_apt_update
+  # Waits for another apt or dpkg (a background update on a fresh machine) to let go of dpkg's lock.
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -q -o DPkg::Lock::Timeout=$VX_APT_LOCK_WAIT $missing >/dev/null
+}
+
+# How long an install waits for another package manager's lock, in seconds.
+VX_APT_LOCK_WAIT=600
+
+# apt-get update waits for no lock (DPkg::Lock::Timeout is dpkg's, not the package lists'): tried again
+# every 5 s while another process holds the lists, for as long as an install would wait.
+vx_apt_update() {
+  waited=0
+  errors=$(mktemp)
+  until apt-get update -q -o DPkg::Lock::Timeout=$VX_APT_LOCK_WAIT >/dev/null 2>"$errors"; do
+    if ! grep -q "Could not get lock" "$errors" || [ "$waited" -ge "$VX_APT_LOCK_WAIT" ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    [ "$waited" -eq 0 ] && echo "Waiting for another package manager to finish (apt's lock is held)" >&2
+    sleep 5
+    waited=$((waited + 5))
+  done
+  rm -f "$errors"
 }

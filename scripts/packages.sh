@@ -6,8 +6,9 @@ VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-d
 # The lint step (scripts/lint.sh, scripts/format.sh): clang-format 14 (another version formats some lines
 # differently) and clang-tidy with run-clang-tidy.
 VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"
-# A browser for the flight report's test (tests/program/report_browser_test.cpp): it skips without one.
-VX_BROWSER_PACKAGES="chromium"
+# A browser for the page tests (tests/fixtures/browser_session.*): Chromium driven through its WebDriver
+# by Debian's python3 with selenium. The tests skip, saying so, without them.
+VX_BROWSER_PACKAGES="chromium chromium-driver python3-selenium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's

@@ -25,25 +25,6 @@ figcaption { color: #8a93a3; font-size: 12px; }
 figure.frame { width: 300px; margin: 0 8px 8px 0; }
 )";
 
-// Marks what a reader (or a test) can check after load: each picture decoded, each plot's lines
-// with length on the page, and any script error.
-const char kScript[] = R"(
-window.addEventListener('error', function (e) {
-  document.body.setAttribute('data-errors', (document.body.getAttribute('data-errors') || '') + e.message + ';');
-});
-window.addEventListener('load', function () {
-  document.querySelectorAll('img').forEach(function (img) {
-    img.setAttribute('data-loaded', img.complete && img.naturalWidth > 0 ? 'yes' : 'no');
-  });
-  document.querySelectorAll('svg.plot').forEach(function (svg) {
-    var lines = svg.querySelectorAll('polyline.series'), drawn = lines.length > 0;
-    lines.forEach(function (line) { if (!(line.getTotalLength() > 0)) drawn = false; });
-    svg.setAttribute('data-drawn', drawn ? 'yes' : 'no');
-  });
-  document.body.setAttribute('data-checked', 'yes');
-});
-)";
-
 std::string Fixed(double v, int digits) {
   char text[64];
   std::snprintf(text, sizeof text, "%.*f", digits, v);
@@ -99,7 +80,7 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
               "</figcaption></figure>\n";
     }
   }
-  page += std::string("<script>") + kScript + "</script>\n</body>\n</html>\n";
+  page += "</body>\n</html>\n";
   return page;
 }
 

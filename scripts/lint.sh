@@ -28,9 +28,9 @@ if run-clang-tidy-14 -quiet -j "$jobs" -p "$db" "^$(pwd)/(bench|binding|cockpit|
     >"$log" 2>&1; then
   echo "clang-tidy: no findings"
 else
-  # Without clang's counts of the system headers' suppressed warnings.
-  grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]* warnings' \
-    -e '^Use -header-filter=' -e 'treated as errors\.$' "$log" >&2 || true
+  # Without clang's counts of the system headers' suppressed warnings and the command lines.
+  sed 's/\x1b\[[0-9;]*m//g' "$log" | grep -v -e '^[0-9]* warnings\{0,1\} generated\.$' -e '^Suppressed [0-9]* warnings' \
+    -e '^Use -header-filter=' -e 'treated as errors\.$' -e '^clang-tidy-14 ' >&2 || true
   echo "lint: clang-tidy findings above (full output in $log)" >&2
   status=1
 fi

@@ -15,8 +15,9 @@ namespace {
 bool CheckReplay(const RunOptions& options, const Recording& recording, std::string* error) {
   const std::string events_log = options.playback_dir + "/events.log";
   if (options.dt_given && options.dt != recording.dt) {
-    *error = AtLine(events_log, 1, "recorded with steps of " + FormatSeconds(recording.dt) + ", replayed with steps of " +
-                                   FormatSeconds(options.dt) + " it would not be the same flight (leave --dt out)");
+    *error = AtLine(events_log, 1,
+                    "recorded with steps of " + FormatSeconds(recording.dt) + ", replayed with steps of " +
+                        FormatSeconds(options.dt) + " it would not be the same flight (leave --dt out)");
     return false;
   }
   if (recording.end == RecordingEnd::kInterrupted && !options.partial) {

@@ -1,5 +1,6 @@
 #include "sim/program/run.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -26,11 +27,13 @@ int Fail(int status, const std::string& message) {
 void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir) {
   std::string frames_dir = pipe_frames_dir;
   if (!frames_dir.empty() && frames_dir.back() != '/') frames_dir += '/';
-  std::size_t frames = 0;
-  for (const std::string& file : files) frames += !frames_dir.empty() && file.compare(0, frames_dir.size(), frames_dir) == 0;
+  auto is_frame = [&](const std::string& file) {
+    return !frames_dir.empty() && file.compare(0, frames_dir.size(), frames_dir) == 0;
+  };
+  const auto frames = static_cast<std::size_t>(std::count_if(files.begin(), files.end(), is_frame));
   bool said = false;
   for (const std::string& file : files) {
-    if (frames && file.compare(0, frames_dir.size(), frames_dir) == 0) {
+    if (is_frame(file)) {
       if (!said) std::printf("  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
       said = true;
     } else {

@@ -18,8 +18,12 @@ std::string WithoutCarriageReturns(std::string text) {
 }
 
 TEST(CommandLineTest, HelpVersionAndRunHelp) {
-  for (const std::vector<std::string>& args : {std::vector<std::string>{"--help"}, {"-h"}, {"help"}, {"run", "--help"},
-                                               {"run", Demo(), "--until", "1", "--help"}}) {
+  const std::vector<std::vector<std::string>> asks = {{"--help"},
+                                                      {"-h"},
+                                                      {"help"},
+                                                      {"run", "--help"},
+                                                      {"run", Demo(), "--until", "1", "--help"}};
+  for (const std::vector<std::string>& args : asks) {
     ProgramResult help = RunSim(args);
     EXPECT_EQ(help.status, 0) << args.back();
     EXPECT_EQ(help.out.compare(0, 31, "usage: veltrix-sim run SCENARIO"), 0) << help.out;
@@ -75,7 +79,8 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"run", Demo(), "--trace=-q"}, "--trace needs a value, and '-q' is an option (a file of that name is ./-q)"},
       {{"run", Demo(), "--until", "--quiet"},
        "--until needs a value, and '--quiet' is an option (a file of that name is ./--quiet)"},
-      {{"run", Demo(), "--playback", dir}, "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario"},
+      {{"run", Demo(), "--playback", dir},
+       "give a SCENARIO or --playback DIR, not both: a replay starts from its recorded scenario"},
       {{"run", "--playback", dir, "--record", dir + "/rec"}, "--record and --playback cannot be combined"},
       {{"run", Demo(), "--partial"}, "--partial goes with --playback DIR"},
       {{"--help", "x"}, "--help takes no arguments"},

@@ -36,8 +36,8 @@ TEST(RunSummaryTest, SaysRecordedEventsOnlyWhenRecordingAndThePipeFramesOnce) {
   ProgramResult plain = RunSim({"run", demo, "--script", dir + "/pump.inp", "--until", "3"});
   ASSERT_EQ(plain.status, 0) << plain.err;
   EXPECT_EQ(plain.out.rfind("flew 3.00 s in 150 steps; 1 module event(s); propellant", 0), 0u) << plain.out;
-  ProgramResult recorded = RunSim({"run", demo, "--script", dir + "/pump.inp", "--until", "3", "--record",
-                                   dir + "/rec", "--pipe-frames", dir + "/pipe"});
+  ProgramResult recorded = RunSim({"run", demo, "--script", dir + "/pump.inp", "--until", "3", "--record", dir + "/rec",
+                                   "--pipe-frames", dir + "/pipe"});
   ASSERT_EQ(recorded.status, 0) << recorded.err;
   EXPECT_EQ(recorded.out.rfind("flew 3.00 s in 150 steps; 1 recorded event(s); propellant", 0), 0u) << recorded.out;
   int frames = 0;

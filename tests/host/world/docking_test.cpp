@@ -68,7 +68,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 }
 ::testing::AssertionResult SamePose(const RelativePose& a, const RelativePose& b, double tolerance) {
   for (const auto& r : {VecNear(a.rot.r0, b.rot.r0, tolerance), VecNear(a.rot.r1, b.rot.r1, tolerance),
-                 VecNear(a.rot.r2, b.rot.r2, tolerance), VecNear(a.offset, b.offset, tolerance)}) {
+                        VecNear(a.rot.r2, b.rot.r2, tolerance), VecNear(a.offset, b.offset, tolerance)}) {
     if (!r) return r;
   }
   return ::testing::AssertionSuccess();

@@ -43,9 +43,13 @@ TEST(RunSummaryTest, SaysRecordedEventsOnlyWhenRecordingAndThePipeFramesOnce) {
   int frames = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir + "/pipe")) frames += entry.is_regular_file();
   ASSERT_GT(frames, 1);
-  EXPECT_NE(recorded.out.find("\n  wrote " + std::to_string(frames) + " pipe frames in " + dir + "/pipe/\n"),
-            std::string::npos)
-      << recorded.out;
+  // The folder as the program names it (under Wine with a drive letter).
+  const std::string said = "\n  wrote " + std::to_string(frames) + " pipe frames in ";
+  const std::size_t line = recorded.out.find(said);
+  ASSERT_NE(line, std::string::npos) << recorded.out;
+  std::string folder = recorded.out.substr(line, recorded.out.find('\n', line + 1) - line);
+  if (!folder.empty() && folder.back() == '\r') folder.pop_back();  // standard output is text on Windows
+  EXPECT_EQ(folder.substr(folder.size() - 6), "/pipe/") << recorded.out;
   EXPECT_EQ(recorded.out.find("-pipe-0001.png"), std::string::npos) << recorded.out;
 }
 

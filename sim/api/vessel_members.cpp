@@ -1,53 +1,41 @@
 // The host's side of VESSEL: every call lands in the sim::Vessel its handle names.
-#include "host/vessel_api.h"
+#include "sim/api/bodies.h"
 #include "sim/files/host_items.h"
 #include "sim/session/simulation.h"
 
 using sim::Vessel;
 
-namespace {
-Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
-sim::CallTrace& Trace(OBJHANDLE h) { return V(h).simulation().trace(); }
-
-// For calls made on every step: the arguments go by value to an out-of-line recorder, so the untraced
-// path keeps them in registers.
-template <typename... Args>
-[[gnu::noinline, gnu::cold]] void RecordHot(sim::CallTrace& trace, const char* function, Args... args) {
-  trace.Record(function, args...);
-}
-}  // namespace
-
 VESSEL::VESSEL(OBJHANDLE h, int fmodel) : hVessel(h), flightmodel(static_cast<short>(fmodel)), version(0) {}
 
-OBJHANDLE VESSEL::GetHandle() const { return hVessel; }
+namespace sim {
+namespace body {
+namespace {
+Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
+}  // namespace
 
-void VESSEL::SetSize(double size) const {
-  Trace(hVessel).Record("SetSize", size);
+OBJHANDLE GetHandle(OBJHANDLE hVessel) { return hVessel; }
+
+void SetSize(OBJHANDLE hVessel, double size) {
   V(hVessel).def.size = size;
 }
 
-void VESSEL::SetEmptyMass(double mass) const {
-  Trace(hVessel).Record("SetEmptyMass", mass);
+void SetEmptyMass(OBJHANDLE hVessel, double mass) {
   V(hVessel).def.empty_mass = mass;
 }
 
-void VESSEL::SetPMI(const VECTOR3& pmi) const {
-  Trace(hVessel).Record("SetPMI", pmi);
+void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) {
   V(hVessel).def.pmi = sim::ToVec(pmi);
 }
 
-void VESSEL::SetCrossSections(const VECTOR3& cs) const {
-  Trace(hVessel).Record("SetCrossSections", cs);
+void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) {
   V(hVessel).def.cross_sections = sim::ToVec(cs);
 }
 
-void VESSEL::SetRotDrag(const VECTOR3& rd) const {
-  Trace(hVessel).Record("SetRotDrag", rd);
+void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) {
   V(hVessel).def.rot_drag = sim::ToVec(rd);
 }
 
-void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
-  Trace(hVessel).Record("SetCW", cw_z_pos, cw_z_neg, cw_x, cw_y);
+void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) {
   sim::Definition& def = V(hVessel).def;
   def.cw_z_pos = cw_z_pos;
   def.cw_z_neg = cw_z_neg;
@@ -55,8 +43,7 @@ void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) c
   def.cw_y = cw_y;
 }
 
-void VESSEL::SetDockParams(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) const {
-  Trace(hVessel).Record("SetDockParams", pos, dir, rot);
+void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
   sim::DockPort& dock = V(hVessel).def.dock;
   dock.defined = true;
   dock.pos = sim::ToVec(pos);
@@ -64,18 +51,15 @@ void VESSEL::SetDockParams(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3
   dock.rot = sim::ToVec(rot);
 }
 
-void VESSEL::SetCameraOffset(const VECTOR3& co) const {
-  Trace(hVessel).Record("SetCameraOffset", co);
+void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) {
   V(hVessel).def.camera_offset = sim::ToVec(co);
 }
 
-void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const {
-  Trace(hVessel).Record("SetCameraDefaultDirection", cd);
+void SetCameraDefaultDirection(OBJHANDLE hVessel, const VECTOR3& cd) {
   V(hVessel).def.camera_dir = sim::ToVec(cd);
 }
 
-UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
-  Trace(hVessel).Record("AddMesh", static_cast<const void*>(hMesh), ofs ? "offset" : nullptr);
+UINT AddMesh(OBJHANDLE hVessel, MESHHANDLE hMesh, const VECTOR3* ofs) {
   sim::VesselMesh mesh;
   mesh.mesh = static_cast<const sim::Mesh*>(hMesh);
   if (ofs) mesh.offset = sim::ToVec(*ofs);
@@ -84,14 +68,12 @@ UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {
   return static_cast<UINT>(meshes.size() - 1);
 }
 
-void VESSEL::SetMeshVisibilityMode(UINT idx, WORD mode) const {
-  Trace(hVessel).Record("SetMeshVisibilityMode", idx, mode);
+void SetMeshVisibilityMode(OBJHANDLE hVessel, UINT idx, WORD mode) {
   std::vector<sim::VesselMesh>& meshes = V(hVessel).meshes;
   if (idx < meshes.size()) meshes[idx].visibility = mode;
 }
 
-PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, double efficiency) const {
-  Trace(hVessel).Record("CreatePropellantResource", maxmass, mass, efficiency);
+PROPELLANT_HANDLE CreatePropellantResource(OBJHANDLE hVessel, double maxmass, double mass, double efficiency) {
   auto resource = std::make_unique<sim::PropellantResource>();
   resource->max_mass = maxmass;
   resource->mass = mass < 0 ? maxmass : mass;  // negative: a full tank
@@ -101,15 +83,13 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
   return handle;
 }
 
-double VESSEL::GetPropellantMass(PROPELLANT_HANDLE ph) const {
-  Trace(hVessel).Record("GetPropellantMass", static_cast<const void*>(ph));
+double GetPropellantMass(OBJHANDLE hVessel, PROPELLANT_HANDLE ph) {
   sim::PropellantResource* resource = V(hVessel).FindResource(ph);
   return resource ? resource->mass : 0.0;
 }
 
-THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0, PROPELLANT_HANDLE hp,
-                                       double isp0, double isp_ref, double p_ref) const {
-  Trace(hVessel).Record("CreateThruster", pos, dir, maxth0, static_cast<const void*>(hp), isp0, isp_ref, p_ref);
+THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, double maxth0, PROPELLANT_HANDLE hp,
+                                       double isp0, double isp_ref, double p_ref) {
   Vessel& vessel = V(hVessel);
   auto thruster = std::make_unique<sim::Thruster>();
   thruster->pos = sim::ToVec(pos);
@@ -122,10 +102,8 @@ THRUSTER_HANDLE VESSEL::CreateThruster(const VECTOR3& pos, const VECTOR3& dir, d
   return vessel.AddThruster(std::move(thruster));
 }
 
-UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
-                        SURFHANDLE tex) const {
-  Trace(hVessel).Record("AddExhaust", static_cast<const void*>(th), lscale, wscale, pos, dir,
-                        static_cast<const void*>(tex));
+UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
+                        SURFHANDLE tex) {
   Vessel& vessel = V(hVessel);
   sim::Exhaust exhaust;
   exhaust.thruster = vessel.FindThruster(th);
@@ -138,8 +116,7 @@ UINT VESSEL::AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const 
   return static_cast<UINT>(vessel.exhausts.size() - 1);
 }
 
-THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nt, THGROUP_TYPE thgt) const {
-  Trace(hVessel).Record("CreateThrusterGroup", nt, thgt);
+THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int nt, THGROUP_TYPE thgt) {
   Vessel& vessel = V(hVessel);
   auto group = std::make_unique<sim::ThrusterGroup>();
   group->type = thgt;
@@ -152,19 +129,16 @@ THGROUP_HANDLE VESSEL::CreateThrusterGroup(THRUSTER_HANDLE* th, int nt, THGROUP_
   return handle;
 }
 
-UINT VESSEL::CreateAnimation(double initial_state) const {
-  Trace(hVessel).Record("CreateAnimation", initial_state);
+UINT CreateAnimation(OBJHANDLE hVessel, double initial_state) {
   std::vector<sim::Animation>& animations = V(hVessel).animations;
   animations.emplace_back();
   animations.back().state = initial_state;
   return static_cast<UINT>(animations.size() - 1);
 }
 
-ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0, double state1,
+ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(OBJHANDLE hVessel, UINT anim, double state0, double state1,
                                                         MGROUP_TRANSFORM* trans,
-                                                        ANIMATIONCOMPONENT_HANDLE parent) const {
-  Trace(hVessel).Record("AddAnimationComponent", anim, state0, state1, static_cast<const void*>(trans),
-                        static_cast<const void*>(parent));
+                                                        ANIMATIONCOMPONENT_HANDLE parent) {
   std::vector<sim::Animation>& animations = V(hVessel).animations;
   if (anim >= animations.size()) return nullptr;
   auto component = std::make_unique<sim::AnimationComponent>();
@@ -177,40 +151,36 @@ ANIMATIONCOMPONENT_HANDLE VESSEL::AddAnimationComponent(UINT anim, double state0
   return handle;
 }
 
-// Called on every step of a moving part: the state is stored before the trace is looked at, so the
-// untraced path needs no stack frame.
-bool VESSEL::SetAnimation(UINT anim, double state) const {
+// Called on every step of a moving part.
+bool SetAnimation(OBJHANDLE hVessel, UINT anim, double state) {
   std::vector<sim::Animation>& animations = V(hVessel).animations;
-  bool known = anim < animations.size();
-  if (known) animations[anim].state = state;
-  sim::CallTrace& trace = Trace(hVessel);
-  if (trace.enabled()) RecordHot(trace, "SetAnimation", anim, state);
-  return known;
+  if (anim >= animations.size()) return false;
+  animations[anim].state = state;
+  return true;
 }
 
-void VESSEL::ParseScenarioLineEx(char* line, void* status) const {
-  Trace(hVessel).Record("ParseScenarioLineEx", static_cast<const char*>(line));
+void ParseScenarioLineEx(OBJHANDLE hVessel, char* line, void* status) {
   if (!line) return;
   sim::HostItem item;
   std::string error;
   sim::HostItemKind kind = sim::ParseHostItem(line, &item, &error);
   Vessel* target = status ? static_cast<Vessel*>(status) : &V(hVessel);
   if (kind == sim::HostItemKind::kMalformed) {
-    target->simulation().Warn(target->name() + ": " + error + ", line ignored");
+    Simulation::Current()->Warn(target->name() + ": " + error + ", line ignored");
   } else if (kind == sim::HostItemKind::kNone) {
-    target->simulation().NoteUnreadItem(line);
+    Simulation::Current()->NoteUnreadItem(line);
   } else {
     sim::ApplyHostItem(item, target);
   }
 }
 
-bool VESSEL::RecordEvent(const char* event_type, const char* event) const {
-  Trace(hVessel).Record("RecordEvent", event_type, event);
-  Vessel& vessel = V(hVessel);
-  return vessel.simulation().RecordEvent(vessel, event_type ? event_type : "", event ? event : "");
+bool RecordEvent(OBJHANDLE hVessel, const char* event_type, const char* event) {
+  return Simulation::Current()->RecordEvent(V(hVessel), event_type ? event_type : "", event ? event : "");
 }
 
-bool VESSEL::Playback() const {
-  Trace(hVessel).Record("Playback");
-  return V(hVessel).simulation().playback();
+bool Playback(OBJHANDLE) {
+  return Simulation::Current()->playback();
 }
+
+}  // namespace body
+}  // namespace sim

@@ -203,21 +203,15 @@ ScenarioFile Simulation::Save(const std::string& description) const {
 const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
   auto found = meshes_.find(name);
   if (found != meshes_.end()) return found->second.get();
-  std::unique_ptr<Mesh> mesh;
-  if (faults_.mesh_load_fails) {
-    Warn("mesh '" + name + "' not loaded (fault switched on)");
+  std::string error;
+  std::unique_ptr<Mesh> mesh = LoadMesh(options_.data_dir, name, &error);
+  if (!mesh) {
+    mesh_errors_.push_back(error);
+    Warn("mesh '" + name + "' not loaded: " + error);
   } else {
-    std::string error;
-    mesh = LoadMesh(options_.data_dir, name, &error);
-    if (!mesh) {
-      mesh_errors_.push_back(error);
-      Warn("mesh '" + name + "' not loaded: " + error);
-    }
     // Texture areas are restored from the textures as loaded before each repaint.
-    if (mesh) {
-      for (auto& texture : mesh->textures) {
-        if (texture) texture->KeepAsBackground();
-      }
+    for (auto& texture : mesh->textures) {
+      if (texture) texture->KeepAsBackground();
     }
   }
   const Mesh* result = mesh.get();

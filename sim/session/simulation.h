@@ -12,8 +12,6 @@
 #include "sim/cockpit/mfd.h"
 #include "sim/files/recorder.h"
 #include "sim/files/scenario_file.h"
-#include "sim/session/call_trace.h"
-#include "sim/session/faults.h"
 #include "sim/session/module.h"
 #include "sim/world/mesh.h"
 #include "sim/world/physics.h"
@@ -39,8 +37,6 @@ class Simulation {
 
   const SimulationOptions& options() const { return options_; }
   ModuleSet& modules() { return modules_; }
-  CallTrace& trace() { return trace_; }
-  Faults& faults() { return faults_; }
   // The cockpit of the focus vessel, as its last clbkLoadVC declared it.
   Cockpit& cockpit() { return cockpit_host_.cockpit(); }
   CockpitHost& cockpit_host() { return cockpit_host_; }
@@ -115,8 +111,6 @@ class Simulation {
 
   SimulationOptions options_;
   ModuleSet modules_;  // first, so that it goes last, after everything its modules made
-  CallTrace trace_;
-  Faults faults_;
   CockpitHost cockpit_host_;
   MfdSet mfds_;
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;

@@ -127,7 +127,7 @@ TEST_F(ModuleExportsTest, InitCreatesThreeFontsAndExitDeletesEveryOne) {
 
 #if !defined(_WIN32)
 TEST_F(ModuleExportsTest, FailedFontsAreDeletedLikeTheOthers) {
-  Sim().faults().font_create_fails = true;
+  Faults().Fail(sim::HostCall::CreateFontA);
   InitModule(nullptr);
   for (HFONT font : ModuleFonts) EXPECT_EQ(font, nullptr);
   Trace().Enable(true);

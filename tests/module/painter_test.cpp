@@ -211,7 +211,7 @@ TEST_F(PainterTest, OtherIdsPaintNothingAndBorrowNoContext) {
 }
 
 TEST_F(PainterTest, NoDeviceContextIsSurvived) {
-  Sim().faults().null_dc = true;
+  Faults().Fail(sim::HostCall::oapiGetDC);
   Trace().Enable(true);
   for (int id = 31; id <= 36; ++id) {
     Clear();

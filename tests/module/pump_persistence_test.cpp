@@ -126,8 +126,8 @@ TEST_F(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   Trace().Enable(true);
   SetUpCraft({"POS 1 2 3", "PIPELINE 7", "pipe 1 1", "PIP 3", "VEL 0 0 4"});
   EXPECT_EQ(TraceStartingWith("ParseScenarioLineEx"),
-            (Strings{"ParseScenarioLineEx(\"POS 1 2 3\")", "ParseScenarioLineEx(\"PIP 3\")",
-                     "ParseScenarioLineEx(\"VEL 0 0 4\")"}));
+            (Strings{"ParseScenarioLineEx(\"POS 1 2 3\",handle)", "ParseScenarioLineEx(\"PIP 3\",handle)",
+                     "ParseScenarioLineEx(\"VEL 0 0 4\",handle)"}));
   EXPECT_EQ(vessel_->state.pos.z, 3.0);
   EXPECT_EQ(vessel_->state.vel.z, 4.0);
 }

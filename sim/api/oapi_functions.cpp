@@ -12,12 +12,15 @@ Simulation* S() { return Simulation::Current(); }
 
 MESHHANDLE oapiLoadMeshGlobal(const char* fname) {
   if (!S() || !fname) return nullptr;
-  return const_cast<sim::Mesh*>(S()->LoadGlobalMesh(fname));
+  std::string error;
+  const Mesh* mesh = S()->world().LoadGlobalMesh(fname, &error);
+  if (!mesh && !error.empty()) S()->warnings().Warn("mesh '" + std::string(fname) + "' not loaded: " + error);
+  return const_cast<Mesh*>(mesh);
 }
 
 SURFHANDLE oapiRegisterExhaustTexture(char* name) {
   if (!S() || !name) return nullptr;
-  return S()->ExhaustTexture(name);
+  return S()->world().ExhaustTexture(name);
 }
 
 SURFHANDLE oapiGetTextureHandle(MESHHANDLE hMesh, DWORD texidx) {

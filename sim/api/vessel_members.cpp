@@ -166,20 +166,22 @@ void ParseScenarioLineEx(OBJHANDLE hVessel, char* line, void* status) {
   sim::HostItemKind kind = sim::ParseHostItem(line, &item, &error);
   Vessel* target = status ? static_cast<Vessel*>(status) : &V(hVessel);
   if (kind == sim::HostItemKind::kMalformed) {
-    Simulation::Current()->Warn(target->name() + ": " + error + ", line ignored");
+    Simulation::Current()->warnings().Warn(target->name() + ": " + error + ", line ignored");
   } else if (kind == sim::HostItemKind::kNone) {
-    Simulation::Current()->NoteUnreadItem(line);
+    Simulation::Current()->module_host().NoteUnreadItem(line);
   } else {
     sim::ApplyHostItem(item, target);
   }
 }
 
 bool RecordEvent(OBJHANDLE hVessel, const char* event_type, const char* event) {
-  return Simulation::Current()->RecordEvent(V(hVessel), event_type ? event_type : "", event ? event : "");
+  Simulation& session = *Simulation::Current();
+  return session.flight_log().RecordEvent(session.world().time(), V(hVessel), event_type ? event_type : "",
+                                          event ? event : "");
 }
 
 bool Playback(OBJHANDLE) {
-  return Simulation::Current()->playback();
+  return Simulation::Current()->flight_log().playback();
 }
 
 }  // namespace body

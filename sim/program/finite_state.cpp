@@ -20,7 +20,7 @@ bool Finite(const Vessel& vessel) {
 }  // namespace
 
 const Vessel* FirstNonFiniteVessel(const Simulation& simulation) {
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     if (!Finite(*vessel)) return vessel.get();
   }
   return nullptr;

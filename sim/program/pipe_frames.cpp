@@ -21,19 +21,19 @@ bool PipeFrames::Start(const std::string& dir, const Simulation& simulation, std
     return false;
   }
   dir_ = dir;
-  for (const auto& vessel : simulation.vessels()) watches_[vessel->name()].state = PipeState(*vessel);
+  for (const auto& vessel : simulation.world().vessels()) watches_[vessel->name()].state = PipeState(*vessel);
   return true;
 }
 
 bool PipeFrames::WriteFrame(const Simulation& simulation, const std::string& name, Watch* watch, std::string* error) {
   if (watch->frames >= kMaxPipeFrames) return true;
-  const Vessel* vessel = simulation.FindVessel(name);
+  const Vessel* vessel = simulation.world().FindVessel(name);
   if (!vessel) return true;
   std::unique_ptr<Surface> frame = RenderSideView(*vessel, kPipeFrameWidth, kPipeFrameHeight);
   if (!frame) return true;
   // When and how far out: a frame read alone still says where in the motion it is.
   char caption[64];
-  std::snprintf(caption, sizeof caption, "T %.2f S  PIPE %.3f", simulation.time(), PipeState(*vessel));
+  std::snprintf(caption, sizeof caption, "T %.2f S  PIPE %.3f", simulation.world().time(), PipeState(*vessel));
   Raster raster(frame.get());
   raster.Text((kPipeFrameWidth - Raster::TextWidth(caption, 2)) / 2, kPipeFrameHeight - 26, caption, 2,
               Rgb{210, 214, 222});
@@ -42,20 +42,20 @@ bool PipeFrames::WriteFrame(const Simulation& simulation, const std::string& nam
   const std::string path = dir_ + "/" + name + "-pipe-" + number + ".png";
   if (!WritePng(path, *frame, error)) return false;
   files_.push_back(path);
-  watch->last_frame = simulation.time();
+  watch->last_frame = simulation.world().time();
   return true;
 }
 
 bool PipeFrames::AfterStep(const Simulation& simulation, std::string* error) {
   if (!started()) return true;
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     Watch& watch = watches_[vessel->name()];
     const double state = PipeState(*vessel);
     const bool moved = state != watch.state;
     if (moved && !watch.moving) {
       watch.moving = true;  // one step into the motion: as good as the pose it starts from
       if (!WriteFrame(simulation, vessel->name(), &watch, error)) return false;
-    } else if (moved && simulation.time() - watch.last_frame >= kPipeFrameInterval - 1e-9) {
+    } else if (moved && simulation.world().time() - watch.last_frame >= kPipeFrameInterval - 1e-9) {
       if (!WriteFrame(simulation, vessel->name(), &watch, error)) return false;
     } else if (!moved && watch.moving) {
       watch.moving = false;  // it rests: the pose it stopped in

@@ -37,7 +37,7 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
     *error = "cannot create " + dir;
     return false;
   }
-  if (Vessel* focus = simulation.focus()) {
+  if (Vessel* focus = simulation.cockpit_host().focus()) {
     simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
@@ -51,7 +51,7 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
     if (map && !Write(dir, *focus, "vc", *map, files, error)) return false;
   }
   std::vector<const Vessel*> all;
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     all.push_back(vessel.get());
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
     if (side && !Write(dir, *vessel, "side", *side, files, error)) return false;

@@ -8,7 +8,7 @@ namespace sim {
 // Without a pump item the vessel would reload locked and stowed, which is what the reading says.
 PumpReading PumpProbe::Read(const Simulation& simulation, const Vessel& vessel) {
   PumpReading reading;
-  simulation.SaveVessel(vessel, &writer_);
+  simulation.module_host().SaveVessel(vessel, &writer_);
   for (std::size_t i = 0; i < writer_.size(); ++i) {
     const char* text = writer_[i].text.c_str();
     if (std::strncmp(text, "PIPE ", 5) != 0) continue;

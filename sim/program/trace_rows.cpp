@@ -11,7 +11,7 @@ const double kDegree = 3.14159265358979323846 / 180.0;
 TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
   const PumpReading pump = probe->Read(simulation, vessel);
   TraceRow row;
-  row.t = simulation.time();
+  row.t = simulation.world().time();
   row.vessel = vessel.name();
   row.pump_state = pump.state;
   row.pipe_pos = pump.pos;
@@ -39,7 +39,7 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
 
 void FlightTrace::WriteRows(const Simulation& simulation) {
   if (!csv_.is_open()) return;
-  for (const auto& vessel : simulation.vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
+  for (const auto& vessel : simulation.world().vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
 }
 
 }  // namespace sim

@@ -167,16 +167,16 @@ TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
   VECTOR3 point = _V(0, 0, 0);
   Craft(vessel_).pumpState = PUMP_DEPLOY;
   Craft(vessel_).pipePos = 0.4;
-  Sim().set_playback(true);
+  Sim().flight_log().set_playback(true);
   EXPECT_TRUE(Craft(vessel_).clbkVCMouseEvent(39, PANEL_MOUSE_LBDOWN, point));
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_RETRACT);
   EXPECT_EQ(Craft(vessel_).pipePos, 0.4);
-  ASSERT_FALSE(Sim().event_log().empty());
-  EXPECT_EQ(Sim().event_log().back().text, "IN");
+  ASSERT_FALSE(Sim().flight_log().event_log().empty());
+  EXPECT_EQ(Sim().flight_log().event_log().back().text, "IN");
 }
 
 TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN));
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
   EXPECT_FALSE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBUP));  // not in the area's mask
@@ -198,7 +198,7 @@ namespace vxtest {
 namespace {
 
 TEST_F(CockpitLayoutTest, ARayFromTheEyeThroughEachHotSpotReachesItsAction) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   const sim::Cockpit& cockpit = Sim().cockpit();
   sim::CockpitCamera camera = sim::CockpitCamera::ForCockpit(*vessel_, cockpit);
   for (const HotSpot& s : ExpectedHotSpots()) {

@@ -261,7 +261,7 @@ TEST_F(PainterTest, EveryPainterFollowsTheFrame) {
 #endif
 
 TEST_F(PainterTest, RepaintsAllocateNothing) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   Sim().cockpit_host().Frame();  // warm up: glyphs cached
   AllocCounts before = Allocations();
   for (int i = 0; i < 50; ++i) Sim().cockpit_host().Frame();

@@ -18,7 +18,7 @@ class PumpPersistenceTest : public PumpFixture {
   // The lines the craft saves after the host's own.
   Strings ModuleItems() {
     Strings items;
-    for (const sim::ScenarioLine& line : Sim().SaveVessel(*vessel_)) {
+    for (const sim::ScenarioLine& line : Sim().module_host().SaveVessel(*vessel_)) {
       if (line.text.compare(0, 4, "PIPE") == 0) items.push_back(line.text);
     }
     return items;
@@ -46,7 +46,7 @@ TEST_F(PumpPersistenceTest, SavedItemByState) {
     craft().pipePos = c.pos;
     EXPECT_EQ(ModuleItems(), c.items) << c.state << " " << c.pos;
   }
-  std::vector<sim::ScenarioLine> lines = Sim().SaveVessel(*vessel_);
+  std::vector<sim::ScenarioLine> lines = Sim().module_host().SaveVessel(*vessel_);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().text.compare(0, 4, "PIPE"), 0);  // the host's items first, nothing after
   EXPECT_EQ(lines.front().text.compare(0, 3, "POS"), 0);
@@ -171,22 +171,22 @@ TEST_F(PumpPersistenceTest, ReplayedEvents) {
       {"", "IN", false, PUMP_READY},
   };
   SetUpCraft();
-  Sim().set_playback(true);
+  Sim().flight_log().set_playback(true);
   for (const Case& c : cases) {
     craft().pumpState = PUMP_READY;
     craft().pipePos = 1.0;
-    std::size_t before = Sim().event_log().size();
+    std::size_t before = Sim().flight_log().event_log().size();
     EXPECT_EQ(craft().clbkPlaybackEvent(1.0, 0.5, c.type, c.text), c.handled) << c.type << "/" << c.text;
     EXPECT_EQ(state(), c.state) << c.type << "/" << c.text;
     EXPECT_EQ(pos(), 1.0);
     // A handled event goes to the recorder again, as every start of motion does.
-    EXPECT_EQ(Sim().event_log().size(), before + (c.handled ? 1 : 0));
+    EXPECT_EQ(Sim().flight_log().event_log().size(), before + (c.handled ? 1 : 0));
   }
 }
 
 TEST_F(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {
   SetUpCraft({"PIPE 1 1.0"});
-  EXPECT_TRUE(Sim().PlayEvent(sim::RecordedEvent{0, "Tanker-1", "PIPE", "OUT"}));
+  EXPECT_TRUE(Sim().module_host().PlayEvent(sim::RecordedEvent{0, "Tanker-1", "PIPE", "OUT"}));
   EXPECT_EQ(state(), PUMP_DEPLOY);
   Step(0.1);
   EXPECT_EQ(state(), PUMP_READY);

@@ -95,10 +95,10 @@ TEST_F(PumpTest, KeysThatDoNothing) {
       {"released during a replay", 25, false, true, 0},
   };
   for (const Case& c : cases) {
-    Sim().set_playback(c.replay);
+    Sim().flight_log().set_playback(c.replay);
     Trace().Clear();
     Trace().Enable(true);
-    EXPECT_EQ(Sim().PressKey(vessel_, c.key, c.down), 0) << c.what;
+    EXPECT_EQ(Sim().module_host().PressKey(vessel_, c.key, c.down), 0) << c.what;
     Trace().Enable(false);
     EXPECT_EQ(state(), PUMP_LOCKED) << c.what;
     EXPECT_TRUE(Events().empty()) << c.what;

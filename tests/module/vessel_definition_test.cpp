@@ -151,7 +151,7 @@ TEST_F(VesselDefinitionTest, MeshThatDoesNotLoadFlowsThrough) {
   EXPECT_EQ(v->meshes[0].visibility, 5);
   EXPECT_TRUE(Craft(v).clbkLoadVC(0));
   for (const sim::TextureArea& area : Sim().cockpit().texture_areas()) EXPECT_EQ(area.surface, nullptr);
-  EXPECT_TRUE(Sim().mesh_errors().empty());  // the loader behind the failing call never ran
+  EXPECT_TRUE(Sim().world().mesh_errors().empty());  // the loader behind the failing call never ran
   Sim().Step(0.1);
 }
 

@@ -402,7 +402,7 @@ class VeltrixViews : public ::testing::Test {
 
   static Mesh* mesh_;
   Simulation sim_{SimulationOptions{}};
-  Vessel vessel_{&sim_, "VELTRIX", "VELTRIX"};
+  Vessel vessel_{"VELTRIX", "VELTRIX"};
   Cockpit cockpit_;
 };
 Mesh* VeltrixViews::mesh_ = nullptr;
@@ -521,7 +521,7 @@ TEST(SideView, OddMeshesDrawWithoutFault) {
     group.triangles = c.triangles;
     mesh.groups.push_back(group);
     Simulation sim{SimulationOptions{}};
-    Vessel vessel(&sim, "odd", "odd");
+    Vessel vessel("odd", "odd");
     VesselMesh m;
     m.mesh = &mesh;
     m.offset = Vec3{0, 0, 3};
@@ -699,7 +699,7 @@ TEST(CockpitMap, HullAroundTheEyeDoesNotHideThePanel) {
     ASSERT_GT(Dot(Cross(b - a, c - a), a), 0) << t / 3;
   }
   Simulation sim{SimulationOptions{}};
-  Vessel vessel(&sim, "box", "box");
+  Vessel vessel("box", "box");
   VesselMesh m;
   m.mesh = &mesh;
   vessel.meshes.push_back(m);
@@ -728,7 +728,7 @@ TEST(CockpitMap, GeometryBehindTheEyeIsClipped) {
   const Vec3 n = Cross(g.vertices[1].pos - g.vertices[0].pos, g.vertices[2].pos - g.vertices[0].pos);
   ASSERT_GT(n.y, 0);
   Simulation sim{SimulationOptions{}};
-  Vessel vessel(&sim, "floor", "floor");
+  Vessel vessel("floor", "floor");
   VesselMesh m;
   m.mesh = &mesh;
   vessel.meshes.push_back(m);
@@ -748,7 +748,7 @@ TEST_F(VeltrixViews, CockpitMapMarksEveryHotSpotOnThePanel) {
   const std::unique_ptr<Surface> mesh_only = RenderCockpitMap(vessel_, bare, camera);
   ASSERT_NE(map, nullptr);
   ASSERT_NE(mesh_only, nullptr);
-  Vessel empty(&sim_, "empty", "empty");
+  Vessel empty("empty", "empty");
   const std::uint32_t background = RenderCockpitMap(empty, bare, camera)->Pixel(400, 300);
   for (const HotSpot& h : VeltrixHotSpots()) {
     const Projection p = camera.Project(h.centre);

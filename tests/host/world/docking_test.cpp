@@ -86,7 +86,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 class DockingTest : public ::testing::Test {
  protected:
   sim::Vessel& Add(const std::string& name) {
-    vessels_.push_back(vxtest::MakeClusterVessel(&simulation_, name));
+    vessels_.push_back(vxtest::MakeClusterVessel(name));
     return *vessels_.back();
   }
   void Step(double dt) { physics_.Step(vessels_, dt); }

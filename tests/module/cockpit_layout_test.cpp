@@ -1,4 +1,5 @@
 // The virtual cockpit as the craft declares it, and what a click on each area does.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -118,6 +119,20 @@ TEST_F(CockpitLayoutTest, OtherPositionsGetHudAndDisplaysOnly) {
     EXPECT_TRUE(Sim().cockpit().click_areas().empty());
     EXPECT_TRUE(Sim().cockpit().texture_areas().empty());
   }
+}
+
+// Any host call can fail by its name; here both forms of area registration, in front of the cockpit.
+TEST_F(CockpitLayoutTest, AreasThatCannotBeRegisteredLeaveACockpitWithoutThem) {
+  ASSERT_TRUE(Faults().Fail("oapiVCRegisterArea"));
+  Strings trace = LoadVcTrace(0);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& e) { return e.rfind("oapiVCRegisterArea(", 0) == 0; }),
+            31 + 6);  // the module asked for every click and texture area, and the trace shows it
+  EXPECT_TRUE(Sim().cockpit().click_areas().empty());
+  EXPECT_TRUE(Sim().cockpit().texture_areas().empty());
+  EXPECT_EQ(Sim().cockpit().hud_count(), 1);  // what the failing call does not touch is declared
+  EXPECT_FALSE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN));
+  Sim().Step(0.1);  // and a frame with no texture areas paints nothing and survives
 }
 
 TEST_F(CockpitLayoutTest, DeclaringTwiceDeclaresTheSameSet) { EXPECT_EQ(LoadVcTrace(0), LoadVcTrace(0)); }

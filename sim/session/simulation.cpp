@@ -26,7 +26,6 @@ void Simulation::Step(double dt) {
   module_host_.PreStep(start, dt);
   world_.AdvancePhysics(dt);
   module_host_.PostStep(world_.time(), dt);
-  if (cockpit_frames_) cockpit_host_.Frame();
 }
 
 }  // namespace sim

@@ -41,14 +41,17 @@ class Simulation {
   const Warnings& warnings() const { return warnings_; }
   // The pilot's place: the focus vessel's virtual cockpit, entered by CockpitHost::Enter.
   CockpitHost& cockpit_host() { return cockpit_host_; }
+  const CockpitHost& cockpit_host() const { return cockpit_host_; }
   // The cockpit of the focus vessel, as its last clbkLoadVC declared it.
   Cockpit& cockpit() { return cockpit_host_.cockpit(); }
+  const Cockpit& cockpit() const { return cockpit_host_.cockpit(); }
   MfdSet& mfds() { return mfds_; }
+  const MfdSet& mfds() const { return mfds_; }
 
   // One time step of length dt: the vessels' pre-step callbacks at the step's start time, the
-  // physics, their post-step callbacks at its end, then a cockpit frame when frames are on.
+  // physics, their post-step callbacks at its end. It never paints the cockpit: whoever drives the
+  // session decides when (the program's frame pacer; a test calls cockpit_host().Frame()).
   void Step(double dt);
-  void set_cockpit_frames(bool on) { cockpit_frames_ = on; }
 
  private:
   SimulationOptions options_;
@@ -60,7 +63,6 @@ class Simulation {
   World world_;
   CockpitHost cockpit_host_;
   MfdSet mfds_;
-  bool cockpit_frames_ = true;
 };
 
 }  // namespace sim

@@ -1,12 +1,9 @@
 #include "sim/program/snapshot_rows.h"
 
-#include "sim/files/host_items.h"
+#include "sim/world/angles.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
-namespace {
-const double kDegree = 3.14159265358979323846 / 180.0;
-}  // namespace
 
 TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
   const PumpReading pump = probe->Read(simulation, vessel);

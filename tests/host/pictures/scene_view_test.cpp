@@ -12,6 +12,7 @@
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
 #include "sim/world/mesh.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/test_files.h"
 
 namespace sim {

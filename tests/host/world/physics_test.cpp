@@ -10,6 +10,7 @@
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 #include "tests/fixtures/group_effects.h"
 

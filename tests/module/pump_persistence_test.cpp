@@ -13,7 +13,7 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class PumpPersistenceTest : public PumpFixture {
+class PumpPersistenceTest : public PumpOnBothPaths {
  protected:
   // The lines the craft saves after the host's own.
   Strings ModuleItems() {
@@ -25,7 +25,10 @@ class PumpPersistenceTest : public PumpFixture {
   }
 };
 
-TEST_F(PumpPersistenceTest, SavedItemByState) {
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, PumpPersistenceTest,
+                         ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded), LoadPathName);
+
+TEST_P(PumpPersistenceTest, SavedItemByState) {
   SetUpCraft();
   struct Case {
     int state;
@@ -77,7 +80,7 @@ TEST(PipeItemTest, EveryValueFitsTheBufferAndReadsBack) {
   EXPECT_EQ(std::strlen(buf), 2u + 200 + 5);
 }
 
-TEST_F(PumpPersistenceTest, LoadedLines) {
+TEST_P(PumpPersistenceTest, LoadedLines) {
   struct Case {
     Strings lines;
     int state;
@@ -122,7 +125,7 @@ TEST_F(PumpPersistenceTest, LoadedLines) {
   }
 }
 
-TEST_F(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
+TEST_P(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   Trace().Enable(true);
   SetUpCraft({"POS 1 2 3", "PIPELINE 7", "pipe 1 1", "PIP 3", "VEL 0 0 4"});
   EXPECT_EQ(TraceStartingWith("ParseScenarioLineEx"),
@@ -132,7 +135,7 @@ TEST_F(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   EXPECT_EQ(vessel_->state.vel.z, 4.0);
 }
 
-TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
+TEST_P(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   SetUpCraft();
   craft().pumpState = PUMP_RETRACT;
   craft().pipePos = 0.15;
@@ -147,7 +150,7 @@ TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   EXPECT_NEAR(pos(), 0.075, 1e-12);
 }
 
-TEST_F(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
+TEST_P(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
   SetUpCraft({"PIPE 0 0.4"});
   EXPECT_EQ(anim(), 0.4);
   Step(1.0);
@@ -155,7 +158,7 @@ TEST_F(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
   EXPECT_TRUE(ModuleItems().empty());
 }
 
-TEST_F(PumpPersistenceTest, ReplayedEvents) {
+TEST_P(PumpPersistenceTest, ReplayedEvents) {
   struct Case {
     const char* type;
     const char* text;
@@ -184,7 +187,7 @@ TEST_F(PumpPersistenceTest, ReplayedEvents) {
   }
 }
 
-TEST_F(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {
+TEST_P(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {
   SetUpCraft({"PIPE 1 1.0"});
   EXPECT_TRUE(Sim().module_host().PlayEvent(sim::RecordedEvent{0, "Tanker-1", "PIPE", "OUT"}));
   EXPECT_EQ(state(), PUMP_DEPLOY);

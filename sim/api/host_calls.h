@@ -9,6 +9,7 @@
 #include "sim/api/call_trace.h"
 #include "sim/api/fault_plan.h"
 #include "sim/api/host_call.h"
+#include "sim/api/list_macros.h"
 
 namespace sim {
 
@@ -26,7 +27,8 @@ struct HostCalls {
 HostCalls& Calls();
 
 namespace detail {
-extern HostCalls host_calls;
+// Read by every entry point; the tests reach it through Calls().
+extern VX_HOST_INTERNAL HostCalls host_calls;
 
 // How a call's arguments show in the trace: as the module passed them, unless specialised below.
 template <HostCall C>

@@ -65,19 +65,18 @@ struct TraceArgs<HostCall::TextOutA> {
   }
 };
 
-// Out of line and cold: only a watched call gets here.
-template <HostCall C, typename... Args>
-[[gnu::noinline, gnu::cold]] bool EnterWatched(const Args&... args) {
-  if (host_calls.trace.enabled()) TraceArgs<C>::Record(host_calls.trace, args...);
-  return host_calls.faults.Fails(C);
-}
 }  // namespace detail
 
-// True when the call is to fail. The check alone is inline: an unwatched call costs two loads.
+// Whether any call is watched (traced, or possibly failing). The check alone is inline: an unwatched
+// call costs two loads and goes straight on to its body.
+inline bool Watched() { return detail::host_calls.trace.enabled() || detail::host_calls.faults.any(); }
+
+// A watched call: records it when the trace is on, and says whether the fault plan fails it. Called
+// from each entry point's cold path only.
 template <HostCall C, typename... Args>
-inline bool Refused(Args&... args) {
-  if (!detail::host_calls.trace.enabled() && !detail::host_calls.faults.any()) return false;
-  return detail::EnterWatched<C>(args...);
+bool Refused(const Args&... args) {
+  if (detail::host_calls.trace.enabled()) detail::TraceArgs<C>::Record(detail::host_calls.trace, args...);
+  return detail::host_calls.faults.Fails(C);
 }
 
 // What a failing call gives: null, false, 0 or nothing.

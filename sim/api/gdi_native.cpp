@@ -28,20 +28,20 @@ namespace body {
 // The face, the height and the weight make the font; the rest of the arguments are the host's defaults.
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   LPCSTR face) {
-  auto* font = new sim::NativeFont;
+  auto* font = new NativeFont;
   font->height = height;
   font->weight = weight;
   font->face = face ? face : "";
-  sim::LiveFonts().insert(font);
-  ++sim::stats.created;
+  LiveFonts().insert(font);
+  ++stats.created;
   return reinterpret_cast<HFONT>(font);
 }
 
 BOOL DeleteObject(HGDIOBJ obj) {
-  if (!sim::IsLiveFont(obj)) return FALSE;
-  sim::LiveFonts().erase(obj);
-  ++sim::stats.deleted;
-  delete reinterpret_cast<sim::NativeFont*>(obj);
+  if (!IsLiveFont(obj)) return FALSE;
+  LiveFonts().erase(obj);
+  ++stats.deleted;
+  delete reinterpret_cast<NativeFont*>(obj);
   return TRUE;
 }
 
@@ -75,7 +75,7 @@ int SetBkMode(HDC dc, int mode) {
 
 BOOL TextOutA(HDC dc, int x, int y, LPCSTR text, int count) {
   if (!dc || !text || count < 0) return FALSE;
-  return sim::DrawText(*Dc(dc), x, y, text, count) ? TRUE : FALSE;
+  return DrawText(*Dc(dc), x, y, text, count) ? TRUE : FALSE;
 }
 
 }  // namespace body

@@ -41,7 +41,9 @@ struct TraceArgs {
 // The line is the call's result: not read on the way in.
 template <>
 struct TraceArgs<HostCall::oapiReadScenario_nextline> {
-  static void Record(CallTrace& trace, FILEHANDLE scn, char* const&) { trace.Record(HostCall::oapiReadScenario_nextline, scn); }
+  static void Record(CallTrace& trace, FILEHANDLE scn, char* const&) {
+    trace.Record(HostCall::oapiReadScenario_nextline, scn);
+  }
 };
 // The key state is a table of 256 bytes, not a text.
 template <>

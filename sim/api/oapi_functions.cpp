@@ -24,14 +24,14 @@ SURFHANDLE oapiRegisterExhaustTexture(char* name) {
 }
 
 SURFHANDLE oapiGetTextureHandle(MESHHANDLE hMesh, DWORD texidx) {
-  const auto* mesh = static_cast<const sim::Mesh*>(hMesh);
+  const auto* mesh = static_cast<const Mesh*>(hMesh);
   if (!mesh || texidx < 1 || texidx > mesh->textures.size()) return nullptr;
   return mesh->textures[texidx - 1].get();
 }
 
 bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
   if (!scn) return false;
-  char* next = static_cast<sim::ScenarioReader*>(scn)->Next();
+  char* next = static_cast<ScenarioReader*>(scn)->Next();
   if (!next) return false;
   line = next;
   return true;
@@ -39,7 +39,7 @@ bool oapiReadScenario_nextline(FILEHANDLE scn, char*& line) {
 
 void oapiWriteScenario_string(FILEHANDLE scn, char* item, char* string) {
   if (!scn || !item) return;
-  static_cast<sim::ScenarioWriter*>(scn)->Write(item, string ? string : "");
+  static_cast<ScenarioWriter*>(scn)->Write(item, string ? string : "");
 }
 
 void oapiVCRegisterHUD(const VCHUDSPEC* layout) {
@@ -54,7 +54,8 @@ void oapiVCRegisterArea_click(int id, int draw_event, int mouse_event) {
   if (S()) S()->cockpit().RegisterClickArea(id, draw_event, mouse_event);
 }
 
-void oapiVCRegisterArea_texture(int id, const RECT& tgtrect, int draw_event, int mouse_event, int bkmode, SURFHANDLE tgt) {
+void oapiVCRegisterArea_texture(int id, const RECT& tgtrect, int draw_event, int mouse_event, int bkmode,
+                                SURFHANDLE tgt) {
   if (S()) S()->cockpit().RegisterTextureArea(id, tgtrect, draw_event, mouse_event, bkmode, tgt);
 }
 
@@ -63,7 +64,7 @@ void oapiVCSetNeighbours(int left, int right, int top, int bottom) {
 }
 
 void oapiVCSetAreaClickmode_Spherical(int id, const VECTOR3& cnt, double rad) {
-  if (S()) S()->cockpit().SetHotSpot(id, sim::ToVec(cnt), rad);
+  if (S()) S()->cockpit().SetHotSpot(id, ToVec(cnt), rad);
 }
 
 void oapiToggleMFD_on(int mfd) {
@@ -84,7 +85,7 @@ const char* oapiMFDButtonLabel(int mfd, int bt) {
 
 HDC oapiGetDC(SURFHANDLE surf) {
   if (!S() || !surf) return nullptr;
-  return static_cast<HDC>(static_cast<sim::Surface*>(surf)->DeviceContext());
+  return static_cast<HDC>(static_cast<Surface*>(surf)->DeviceContext());
 }
 
 void oapiReleaseDC(SURFHANDLE, HDC) {}

@@ -3,8 +3,6 @@
 #include "sim/files/host_items.h"
 #include "sim/session/simulation.h"
 
-using sim::Vessel;
-
 VESSEL::VESSEL(OBJHANDLE h, int fmodel) : hVessel(h), flightmodel(static_cast<short>(fmodel)), version(0) {}
 
 namespace sim {
@@ -24,19 +22,19 @@ void SetEmptyMass(OBJHANDLE hVessel, double mass) {
 }
 
 void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) {
-  V(hVessel).def.pmi = sim::ToVec(pmi);
+  V(hVessel).def.pmi = ToVec(pmi);
 }
 
 void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) {
-  V(hVessel).def.cross_sections = sim::ToVec(cs);
+  V(hVessel).def.cross_sections = ToVec(cs);
 }
 
 void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) {
-  V(hVessel).def.rot_drag = sim::ToVec(rd);
+  V(hVessel).def.rot_drag = ToVec(rd);
 }
 
 void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) {
-  sim::Definition& def = V(hVessel).def;
+  Definition& def = V(hVessel).def;
   def.cw_z_pos = cw_z_pos;
   def.cw_z_neg = cw_z_neg;
   def.cw_x = cw_x;
@@ -44,37 +42,37 @@ void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, dou
 }
 
 void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
-  sim::DockPort& dock = V(hVessel).def.dock;
+  DockPort& dock = V(hVessel).def.dock;
   dock.defined = true;
-  dock.pos = sim::ToVec(pos);
-  dock.dir = sim::ToVec(dir);
-  dock.rot = sim::ToVec(rot);
+  dock.pos = ToVec(pos);
+  dock.dir = ToVec(dir);
+  dock.rot = ToVec(rot);
 }
 
 void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) {
-  V(hVessel).def.camera_offset = sim::ToVec(co);
+  V(hVessel).def.camera_offset = ToVec(co);
 }
 
 void SetCameraDefaultDirection(OBJHANDLE hVessel, const VECTOR3& cd) {
-  V(hVessel).def.camera_dir = sim::ToVec(cd);
+  V(hVessel).def.camera_dir = ToVec(cd);
 }
 
 UINT AddMesh(OBJHANDLE hVessel, MESHHANDLE hMesh, const VECTOR3* ofs) {
-  sim::VesselMesh mesh;
-  mesh.mesh = static_cast<const sim::Mesh*>(hMesh);
-  if (ofs) mesh.offset = sim::ToVec(*ofs);
-  std::vector<sim::VesselMesh>& meshes = V(hVessel).meshes;
+  VesselMesh mesh;
+  mesh.mesh = static_cast<const Mesh*>(hMesh);
+  if (ofs) mesh.offset = ToVec(*ofs);
+  std::vector<VesselMesh>& meshes = V(hVessel).meshes;
   meshes.push_back(mesh);
   return static_cast<UINT>(meshes.size() - 1);
 }
 
 void SetMeshVisibilityMode(OBJHANDLE hVessel, UINT idx, WORD mode) {
-  std::vector<sim::VesselMesh>& meshes = V(hVessel).meshes;
+  std::vector<VesselMesh>& meshes = V(hVessel).meshes;
   if (idx < meshes.size()) meshes[idx].visibility = mode;
 }
 
 PROPELLANT_HANDLE CreatePropellantResource(OBJHANDLE hVessel, double maxmass, double mass, double efficiency) {
-  auto resource = std::make_unique<sim::PropellantResource>();
+  auto resource = std::make_unique<PropellantResource>();
   resource->max_mass = maxmass;
   resource->mass = mass < 0 ? maxmass : mass;  // negative: a full tank
   resource->efficiency = efficiency;
@@ -84,16 +82,16 @@ PROPELLANT_HANDLE CreatePropellantResource(OBJHANDLE hVessel, double maxmass, do
 }
 
 double GetPropellantMass(OBJHANDLE hVessel, PROPELLANT_HANDLE ph) {
-  sim::PropellantResource* resource = V(hVessel).FindResource(ph);
+  PropellantResource* resource = V(hVessel).FindResource(ph);
   return resource ? resource->mass : 0.0;
 }
 
-THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, double maxth0, PROPELLANT_HANDLE hp,
-                                       double isp0, double isp_ref, double p_ref) {
+THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, double maxth0,
+                               PROPELLANT_HANDLE hp, double isp0, double isp_ref, double p_ref) {
   Vessel& vessel = V(hVessel);
-  auto thruster = std::make_unique<sim::Thruster>();
-  thruster->pos = sim::ToVec(pos);
-  thruster->dir = sim::ToVec(dir);
+  auto thruster = std::make_unique<Thruster>();
+  thruster->pos = ToVec(pos);
+  thruster->dir = ToVec(dir);
   thruster->max_thrust = maxth0;
   thruster->resource = vessel.FindResource(hp);
   thruster->isp = isp0;
@@ -102,15 +100,15 @@ THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECT
   return vessel.AddThruster(std::move(thruster));
 }
 
-UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
-                        SURFHANDLE tex) {
+UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
+                const VECTOR3& dir, SURFHANDLE tex) {
   Vessel& vessel = V(hVessel);
-  sim::Exhaust exhaust;
+  Exhaust exhaust;
   exhaust.thruster = vessel.FindThruster(th);
   exhaust.length_scale = lscale;
   exhaust.width_scale = wscale;
-  exhaust.pos = sim::ToVec(pos);
-  exhaust.dir = sim::ToVec(dir);
+  exhaust.pos = ToVec(pos);
+  exhaust.dir = ToVec(dir);
   exhaust.texture = tex;
   vessel.exhausts.push_back(exhaust);
   return static_cast<UINT>(vessel.exhausts.size() - 1);
@@ -118,11 +116,11 @@ UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wsc
 
 THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int nt, THGROUP_TYPE thgt) {
   Vessel& vessel = V(hVessel);
-  auto group = std::make_unique<sim::ThrusterGroup>();
+  auto group = std::make_unique<ThrusterGroup>();
   group->type = thgt;
   // The caller's array lives for this call only: keep a copy of the members.
   for (int i = 0; th && i < nt; ++i) {
-    if (sim::Thruster* t = vessel.FindThruster(th[i])) group->members.push_back(t);
+    if (Thruster* t = vessel.FindThruster(th[i])) group->members.push_back(t);
   }
   THGROUP_HANDLE handle = group.get();
   vessel.groups.push_back(std::move(group));
@@ -130,22 +128,21 @@ THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int n
 }
 
 UINT CreateAnimation(OBJHANDLE hVessel, double initial_state) {
-  std::vector<sim::Animation>& animations = V(hVessel).animations;
+  std::vector<Animation>& animations = V(hVessel).animations;
   animations.emplace_back();
   animations.back().state = initial_state;
   return static_cast<UINT>(animations.size() - 1);
 }
 
 ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(OBJHANDLE hVessel, UINT anim, double state0, double state1,
-                                                        MGROUP_TRANSFORM* trans,
-                                                        ANIMATIONCOMPONENT_HANDLE parent) {
-  std::vector<sim::Animation>& animations = V(hVessel).animations;
+                                                MGROUP_TRANSFORM* trans, ANIMATIONCOMPONENT_HANDLE parent) {
+  std::vector<Animation>& animations = V(hVessel).animations;
   if (anim >= animations.size()) return nullptr;
-  auto component = std::make_unique<sim::AnimationComponent>();
+  auto component = std::make_unique<AnimationComponent>();
   component->state0 = state0;
   component->state1 = state1;
   component->transform = trans;  // the host keeps the address, as promised
-  component->parent = static_cast<const sim::AnimationComponent*>(parent);
+  component->parent = static_cast<const AnimationComponent*>(parent);
   ANIMATIONCOMPONENT_HANDLE handle = component.get();
   animations[anim].components.push_back(std::move(component));
   return handle;
@@ -153,7 +150,7 @@ ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(OBJHANDLE hVessel, UINT anim, do
 
 // Called on every step of a moving part.
 bool SetAnimation(OBJHANDLE hVessel, UINT anim, double state) {
-  std::vector<sim::Animation>& animations = V(hVessel).animations;
+  std::vector<Animation>& animations = V(hVessel).animations;
   if (anim >= animations.size()) return false;
   animations[anim].state = state;
   return true;
@@ -161,16 +158,16 @@ bool SetAnimation(OBJHANDLE hVessel, UINT anim, double state) {
 
 void ParseScenarioLineEx(OBJHANDLE hVessel, char* line, void* status) {
   if (!line) return;
-  sim::HostItem item;
+  HostItem item;
   std::string error;
-  sim::HostItemKind kind = sim::ParseHostItem(line, &item, &error);
+  HostItemKind kind = ParseHostItem(line, &item, &error);
   Vessel* target = status ? static_cast<Vessel*>(status) : &V(hVessel);
-  if (kind == sim::HostItemKind::kMalformed) {
+  if (kind == HostItemKind::kMalformed) {
     Simulation::Current()->warnings().Warn(target->name() + ": " + error + ", line ignored");
-  } else if (kind == sim::HostItemKind::kNone) {
+  } else if (kind == HostItemKind::kNone) {
     Simulation::Current()->module_host().NoteUnreadItem(line);
   } else {
-    sim::ApplyHostItem(item, target);
+    ApplyHostItem(item, target);
   }
 }
 

@@ -23,8 +23,10 @@ db=build/native/tidy
 mkdir -p "$db"
 sed 's/ -fno-gnu-unique//g; s/ -Werror//g' build/native/compile_commands.json >"$db/compile_commands.json"
 log="$db/clang-tidy.log"
-# Our sources only, not the build's generated ones.
-if run-clang-tidy-14 -quiet -j "$jobs" -p "$db" "^$(pwd)/(bench|binding|cockpit|host|module|pump|sim|tests|vessel)/" \
+# Our sources only, not the build's generated ones, nor tests/boundaries/ (includes that must not compile).
+# run-clang-tidy matches with Python's re, so the lookahead works.
+if run-clang-tidy-14 -quiet -j "$jobs" -p "$db" \
+    "^$(pwd)/(?!tests/boundaries/)(bench|binding|cockpit|host|module|pump|sim|tests|vessel)/" \
     >"$log" 2>&1; then
   echo "clang-tidy: no findings"
 else

@@ -38,6 +38,25 @@ void PrintSummary(Flight& flight, double wall) {
                 PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
   }
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
+  const ExpectationChecker& checker = flight.expectations();
+  if (checker.empty()) return;
+  const std::size_t failed = checker.failed();
+  std::printf("  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    std::printf("    %s %s\n", r.passed ? "ok  " : "FAIL",
+                DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
+}
+
+// Said even with --quiet: they are why the exit status is 3.
+void ReportFailedExpectations(const ExpectationChecker& checker) {
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    if (r.passed) continue;
+    std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n",
+                 DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
 }
 
 }  // namespace
@@ -71,7 +90,8 @@ int Run(const RunOptions& options) {
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!options.quiet) PrintSummary(flight, wall.count());
-  return 0;
+  ReportFailedExpectations(flight.expectations());
+  return flight.expectations().failed() ? 3 : 0;
 }
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/program/diff.h"
 #include "sim/program/run.h"
 
 namespace sim {
@@ -17,9 +18,11 @@ const char kUsage[] =
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
     "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
     "                        [--data DIR] [--quiet] [--fps F | --no-frames]\n"
-    "       veltrix-sim --help | --version\n"
+    "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
+    "       veltrix-sim --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
+    "  diff A B         compare two traces, saves or recordings, numbers within tolerances\n"
     "  --script FILE    timed input events (keys, clicks, thrust, focus, save) and expectations\n"
     "  --until T        end at simulation time T seconds (default 10)\n"
     "  --dt S           step length in seconds (default 0.02)\n"
@@ -263,7 +266,23 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   return true;
 }
 
+namespace {
+
+// The commands with a command line of their own; `run` is the one parsed above.
+struct OwnCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the command's name
+};
+const OwnCommand kOwnCommands[] = {
+    {"diff", RunDiffCommand},
+};
+
+}  // namespace
+
 int RunCommandLine(int argc, char** argv) {
+  for (const OwnCommand& own : kOwnCommands) {
+    if (argc >= 2 && std::string(argv[1]) == own.name) return own.run(argc - 1, argv + 1);
+  }
   Command command = Command::kRun;
   RunOptions options;
   std::string error;

@@ -190,5 +190,45 @@ TEST(DiffTest, SavesAndRecordingsLineByLineNumbersWithinTheDefaultTolerance) {
   EXPECT_NE(incomplete.err.find(dir + "/scenario.scn"), std::string::npos) << incomplete.err;
 }
 
+TEST(DiffTest, TheWindowsComparisonsToleranceCatchesAWrongThrusterAndAPumpOneStepLate) {
+  // The tolerances scripts/compare-windows.sh gives: the motion within 1e-9, the rest exact.
+  std::vector<std::string> tolerances = {"--tol", "pipe_anim=1e-9"};
+  for (const char* axis : {"x", "y", "z"}) {
+    for (const char* column : {"pos_%_m", "vel_%_m_s", "att_%_deg", "vrot_%_deg_s"}) {
+      std::string name = column;
+      name.replace(name.find('%'), 1, axis);
+      tolerances.insert(tolerances.end(), {"--tol", name + "=1e-9"});
+    }
+  }
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/one.scn", "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n");
+  struct Flight {
+    const char* name;
+    const char* script;
+    const char* first;  // in the report: the first difference's column
+    const char* also;   // and a column counted
+  };
+  const Flight flights[] = {
+      {"right", "0.5 thrust pitchup 1\n0.6 thrust pitchup 0\n1 key 25\n", nullptr, nullptr},
+      {"wrong-thruster", "0.5 thrust pitchdown 1\n0.6 thrust pitchdown 0\n1 key 25\n", "column att_x_deg",
+       "\n  level_pitchup           5 of 101 rows beyond 0"},
+      {"pump-late", "0.5 thrust pitchup 1\n0.6 thrust pitchup 0\n1.02 key 25\n", "column pump_state",
+       "\n  pipe_pos               50 of 101 rows beyond 0"},
+  };
+  for (const Flight& f : flights) {
+    WriteText(dir + "/" + f.name + ".inp", f.script);
+    ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/" + f.name + ".inp", "--until", "2",
+                              "--quiet", "--trace", dir + "/" + f.name + ".csv"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    if (!f.first) continue;
+    std::vector<std::string> args = {"diff", dir + "/right.csv", dir + "/" + f.name + ".csv"};
+    args.insert(args.end(), tolerances.begin(), tolerances.end());
+    ProgramResult diff = RunSim(args);
+    EXPECT_EQ(diff.status, 1) << f.name << "\n" << diff.out;
+    EXPECT_NE(diff.out.find(f.first), std::string::npos) << f.name << "\n" << diff.out;
+    EXPECT_NE(diff.out.find(f.also), std::string::npos) << f.name << "\n" << diff.out;
+  }
+}
+
 }  // namespace
 }  // namespace vxtest

@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "sim/program/diff.h"
+#include "sim/program/inspect.h"
 #include "sim/program/run.h"
 
 namespace sim {
@@ -19,10 +20,12 @@ const char kUsage[] =
     "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
     "                        [--data DIR] [--quiet] [--fps F | --no-frames]\n"
     "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
+    "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
     "       veltrix-sim --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
     "  diff A B         compare two traces, saves or recordings, numbers within tolerances\n"
+    "  inspect CLASS    what a vessel of the class registers with the host, as a table or --json\n"
     "  --script FILE    timed input events (keys, clicks, thrust, focus, save) and expectations\n"
     "  --until T        end at simulation time T seconds (default 10)\n"
     "  --dt S           step length in seconds (default 0.02)\n"
@@ -275,6 +278,7 @@ struct OwnCommand {
 };
 const OwnCommand kOwnCommands[] = {
     {"diff", RunDiffCommand},
+    {"inspect", RunInspectCommand},
 };
 
 }  // namespace

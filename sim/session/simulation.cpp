@@ -230,6 +230,13 @@ SURFHANDLE Simulation::ExhaustTexture(const std::string& name) {
   return slot.get();
 }
 
+std::string Simulation::ExhaustTextureName(SURFHANDLE texture) const {
+  for (const auto& [name, surface] : exhaust_textures_) {
+    if (texture && surface.get() == texture) return name;
+  }
+  return "";
+}
+
 bool Simulation::RecordEvent(const Vessel& vessel, const std::string& type, const std::string& text) {
   event_log_.push_back(RecordedEvent{time_, vessel.name(), type, text});
   // A replay gives events back; recording them again would double them.

@@ -83,6 +83,8 @@ class Simulation {
   // Why each mesh that could not be loaded was not, in the order they were asked for.
   const std::vector<std::string>& mesh_errors() const { return mesh_errors_; }
   SURFHANDLE ExhaustTexture(const std::string& name);
+  // The name an exhaust texture was registered under; empty for any other handle.
+  std::string ExhaustTextureName(SURFHANDLE texture) const;
 
   // Every RecordEvent call of the session, in order, whether or not a recording keeps it.
   bool RecordEvent(const Vessel& vessel, const std::string& type, const std::string& text);

@@ -126,7 +126,6 @@ std::string List(const ordered_json& v) {
   return text;
 }
 
-void Line(std::string* out, const char* format, ...) __attribute__((format(printf, 2, 3)));
 void Line(std::string* out, const char* format, ...) {
   char text[512];
   va_list args;

@@ -2,6 +2,7 @@
 // recordings; and what it refuses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "sim/program/diff.h"
@@ -9,6 +10,12 @@
 
 namespace vxtest {
 namespace {
+
+// What the program printed, with the line ends Windows' text mode gives standard output made plain.
+std::string Plain(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
 
 const char kHeader[] = "t,vessel,att_x_deg,mass_kg,docked_to\n";
 const std::string kTrace = std::string(kHeader) +
@@ -73,7 +80,7 @@ TEST(DiffTest, TracesEqualWithinAndBeyondTolerance) {
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
     for (std::string said : c.said) {
       for (std::size_t at; (at = said.find("DIR")) != std::string::npos;) said.replace(at, 3, dir);
-      EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
+      EXPECT_NE(Plain(r.out).find(said), std::string::npos) << said << "\n" << r.out;
     }
   }
 }
@@ -138,7 +145,7 @@ TEST(DiffTest, BadUsageExitsTwo) {
   }
   ProgramResult help = RunSim({"diff", "--help"});
   EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out, sim::kDiffUsage);
+  EXPECT_EQ(Plain(help.out), sim::kDiffUsage);
 }
 
 TEST(DiffTest, SavesAndRecordingsLineByLineNumbersWithinTheDefaultTolerance) {
@@ -167,7 +174,7 @@ TEST(DiffTest, SavesAndRecordingsLineByLineNumbersWithinTheDefaultTolerance) {
     args.insert(args.end(), c.options.begin(), c.options.end());
     ProgramResult r = RunSim(args);
     EXPECT_EQ(r.status, c.status) << r.out << r.err;
-    EXPECT_NE(r.out.find(c.said), std::string::npos) << c.said << "\n" << r.out;
+    EXPECT_NE(Plain(r.out).find(c.said), std::string::npos) << c.said << "\n" << r.out;
   }
 
   // Recordings: folders, every file of each compared.
@@ -225,8 +232,8 @@ TEST(DiffTest, TheWindowsComparisonsToleranceCatchesAWrongThrusterAndAPumpOneSte
     args.insert(args.end(), tolerances.begin(), tolerances.end());
     ProgramResult diff = RunSim(args);
     EXPECT_EQ(diff.status, 1) << f.name << "\n" << diff.out;
-    EXPECT_NE(diff.out.find(f.first), std::string::npos) << f.name << "\n" << diff.out;
-    EXPECT_NE(diff.out.find(f.also), std::string::npos) << f.name << "\n" << diff.out;
+    EXPECT_NE(Plain(diff.out).find(f.first), std::string::npos) << f.name << "\n" << diff.out;
+    EXPECT_NE(Plain(diff.out).find(f.also), std::string::npos) << f.name << "\n" << diff.out;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <map>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,12 @@
 
 namespace vxtest {
 namespace {
+
+// What the program printed, with the line ends Windows' text mode gives standard output made plain.
+std::string Plain(std::string text) {
+  text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+  return text;
+}
 
 using Vec = std::array<double, 3>;
 
@@ -135,7 +142,7 @@ TEST(InspectTest, TheTableSaysTheSameForAPerson) {
                            "\n  3   pitchup    thrusters 13 14\n", "\n  click areas (31)\n",
                            "\n    39   (0.358, -0.005, 1.912)       0.01    0      0x41\n",
                            "\n    36   (155, 35, 255, 48)   1      0x00   1          mesh 0 texture 5"}) {
-    EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+    EXPECT_NE(Plain(r.out).find(line), std::string::npos) << line << "\n" << r.out;
   }
 }
 

@@ -178,7 +178,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
     long index = vessel_index_[i];
     if (index < 0) {
       if (focus < 0) {
-        const Vessel* vessel = simulation_ ? simulation_->focus() : nullptr;
+        const Vessel* vessel = simulation_ ? simulation_->cockpit_host().focus() : nullptr;
         for (std::size_t v = 0; v < snapshot.size() && focus < 0; ++v) {
           if (&snapshot.vessel(v) == vessel) focus = static_cast<long>(v);
         }

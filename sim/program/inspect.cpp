@@ -161,7 +161,7 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
   }
   doc["exhausts"] = ordered_json::array();
   for (const Exhaust& e : vessel.exhausts) {
-    const std::string texture = simulation.ExhaustTextureName(e.texture);
+    const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(e.texture));
     doc["exhausts"].push_back({{"thruster", e.thruster ? ordered_json(e.thruster->index) : ordered_json(nullptr)},
                                {"length_scale", e.length_scale},
                                {"width_scale", e.width_scale},
@@ -353,15 +353,15 @@ int RunInspectCommand(int argc, char** argv) {
   std::string error;
   // The vessel is named after its class, which is always a valid vessel name.
   const std::string text = "BEGIN_SHIPS\n" + class_name + ":" + class_name + "\nEND\nEND_SHIPS\n";
-  if (!ParseScenario(text, "inspect", &scenario, &error) || !simulation.LoadScenario(scenario, &error) ||
-      simulation.vessels().empty()) {
+  if (!ParseScenario(text, "inspect", &scenario, &error) || !simulation.module_host().LoadScenario(scenario, &error) ||
+      simulation.world().vessels().empty()) {
     // The scenario is ours, not the user's: its name and line say nothing to them.
     const std::string ours = "inspect:2: ";
     if (error.compare(0, ours.size(), ours) == 0) error = error.substr(ours.size());
     std::fprintf(stderr, "veltrix-sim inspect: %s: %s\n", class_name.c_str(), error.c_str());
     return 2;
   }
-  const ordered_json doc = InspectVessel(simulation, *simulation.vessels().front());
+  const ordered_json doc = InspectVessel(simulation, *simulation.world().vessels().front());
   const std::string shown = json ? doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n"
                                  : InspectTable(doc);
   std::fputs(shown.c_str(), stdout);

@@ -116,14 +116,14 @@ std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest
   run["propellant_used"] = s.propellant_used;
   ordered_json vessels = ordered_json::array();
   PumpProbe probe;
-  for (const auto& vessel : flight.simulation().vessels()) {
+  for (const auto& vessel : flight.simulation().world().vessels()) {
     ordered_json v = Row(MakeTraceRow(flight.simulation(), *vessel, &probe));
     v["class"] = vessel->class_name();
     vessels.push_back(std::move(v));
   }
   doc["vessels"] = std::move(vessels);
   ordered_json events = ordered_json::array();
-  for (const RecordedEvent& e : flight.simulation().event_log()) {
+  for (const RecordedEvent& e : flight.simulation().flight_log().event_log()) {
     ordered_json item;
     item["t"] = e.time;
     item["vessel"] = e.vessel;

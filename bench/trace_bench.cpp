@@ -35,11 +35,11 @@ void BM_TraceRow(benchmark::State& state) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (int i = 0; i < 10; ++i) trace.WriteRows(*sim);  // buffers grown to the longest row
-  for (auto _ : state) trace.WriteRows(*sim);
+  for (int i = 0; i < 10; ++i) trace.WriteRows(*sim, &error);  // buffers grown to the longest row
+  for (auto _ : state) trace.WriteRows(*sim, &error);
   state.counters["ns/vessel-row"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFleet * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/row"] = vxbench::AllocsPer([&] { trace.WriteRows(*sim); }) / kFleet;
+  state.counters["allocs/row"] = vxbench::AllocsPer([&] { trace.WriteRows(*sim, &error); }) / kFleet;
   trace.Close(&error);
 }
 BENCHMARK(BM_TraceRow);

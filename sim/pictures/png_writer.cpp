@@ -1,14 +1,14 @@
 #include "sim/pictures/png_writer.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include <zlib.h>
+
+#include "sim/files/file_write.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void Append(void* context, void* data, int size) {
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
+bool WritePng(const std::string& path, const Surface& surface, std::string* error, Destination where) {
   auto fail = [&](const std::string& why) {
     if (error) *error = path + ": " + why;
     return false;
@@ -72,13 +72,9 @@ bool WritePng(const std::string& path, const Surface& surface, std::string* erro
     return fail("cannot encode (out of memory)");
   }
 
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail(std::string("cannot create: ") + (errno ? std::strerror(errno) : "unknown reason"));
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
-  out.close();
-  if (!out) return fail(std::string("cannot write: ") + (errno ? std::strerror(errno) : "unknown reason"));
-  return true;
+  std::string ignored;
+  return WriteFileAtomically(path, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
+                             error ? error : &ignored, where);
 }
 
 }  // namespace sim

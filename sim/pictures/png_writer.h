@@ -3,11 +3,14 @@
 
 #include <string>
 
+#include "sim/files/file_write.h"
 #include "sim/gdi/surface.h"
 
 namespace sim {
 
-// False with a reason when the surface is empty or the file cannot be written.
-bool WritePng(const std::string& path, const Surface& surface, std::string* error);
+// False with a reason when the surface is empty or the file cannot be written. Written as every output
+// is (sim/files/file_write.h): the program's pictures and frames go into folders of the run's own.
+bool WritePng(const std::string& path, const Surface& surface, std::string* error,
+              Destination where = Destination::kRunFolder);
 
 }  // namespace sim

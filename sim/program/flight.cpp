@@ -90,31 +90,30 @@ bool Flight::Fly(long steps, std::string* error) {
   // The report reads the trace back: without --trace it keeps its own beside the page.
   trace_path_ = options_.trace;
   if (trace_path_.empty() && !options_.report_dir.empty()) {
-    if (!MakeDirectories(options_.report_dir)) {
-      *error = "cannot create " + options_.report_dir;
-      return Abandon();
-    }
+    if (!MakeDirectories(options_.report_dir, error)) return Abandon(error);
     trace_path_ = options_.report_dir + "/trace.csv";
   }
   if (!trace_path_.empty()) {
-    if (!trace_.Open(trace_path_, error)) return Abandon();
+    if (!trace_.Open(trace_path_, error)) return Abandon(error);
     summary_.files.push_back(trace_path_);
   }
-  trace_.WriteRows(*simulation_);  // the start, before any event
+  if (!trace_.WriteRows(*simulation_, error)) return Abandon(error);  // the start, before any event
   if (!options_.pipe_frames_dir.empty() && !pipe_frames_.Start(options_.pipe_frames_dir, *simulation_, error)) {
-    return Abandon();
+    return Abandon(error);
   }
   const auto started = std::chrono::steady_clock::now();
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   ProgressBar progress(!options_.quiet);
+  SetStopPhase(StopPhase::kFlying, " during a step: what the trace and the recording hold so far is kept in "
+                                   "temporary files beside them");
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
     double t0 = simulation_->time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
-      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon();
+      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon(error);
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
@@ -124,16 +123,20 @@ bool Flight::Fly(long steps, std::string* error) {
       std::snprintf(when, sizeof when, "%.4f", simulation_->time());
       *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
                "finite number at t = " + when + " s; the run stops there";
-      return Abandon();
+      return Abandon(error);
     }
     if (frames_.Due()) simulation_->cockpit_host().Frame();
-    trace_.WriteRows(*simulation_);
-    if (!pipe_frames_.AfterStep(*simulation_, error)) return Abandon();
+    // A dead trace or recording ends the run now, not after the whole flight.
+    if (!trace_.WriteRows(*simulation_, error) || !recorder_.Healthy(error)) return Abandon(error);
+    if (!pipe_frames_.AfterStep(*simulation_, error)) return Abandon(error);
     ++summary_.steps;
     progress.Update(simulation_->time(), options_.until);
     stopped_by_ = StopRequested();
   }
   progress.Finish();
+  SetStopPhase(StopPhase::kWriting, " at t = " + FormatSeconds(simulation_->time()) +
+                                        " while the outputs were written: those not finished were not written");
+  stopped_by_ = StopRequested();  // also one that came after the last step's look
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->time();
   summary_.events = simulation_->event_log().size();
@@ -142,7 +145,8 @@ bool Flight::Fly(long steps, std::string* error) {
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
   RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
-  if (!trace_.Close(error) || !recorder_.Finish(how, simulation_->time(), error)) return false;
+  if (!trace_.Close(error)) return Abandon(error);
+  if (!recorder_.Finish(how, simulation_->time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   if (stopped_by_) return true;
   if (next_script_ < script.size()) {
@@ -152,12 +156,16 @@ bool Flight::Fly(long steps, std::string* error) {
   return WriteOutputs(error) && WriteReport(error);
 }
 
-bool Flight::Abandon() {
-  // The run failed: what was recorded up to here is still a flight, marked as cut off.
+bool Flight::Abandon(std::string* error) {
+  // The run failed: the earlier trace and recording stay; what this run wrote of them is kept beside
+  // them, the recording marked as cut off.
   simulation_->set_recorder(nullptr);
-  std::string ignored;
-  trace_.Close(&ignored);
-  recorder_.Finish(RecordingEnd::kInterrupted, simulation_->time(), &ignored);
+  const std::string trace = trace_.Abandon();
+  if (!trace.empty()) *error += "; the trace so far is kept in " + trace;
+  const std::vector<std::string> recording = recorder_.Abandon(simulation_->time());
+  for (std::size_t i = 0; i < recording.size(); ++i) {
+    *error += (i ? ", " : "; the recording so far is kept in ") + recording[i];
+  }
   return false;
 }
 

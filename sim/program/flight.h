@@ -47,7 +47,7 @@ class Flight {
   void SetThrust(Vessel* vessel, int group, double level);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
-  bool Abandon();
+  bool Abandon(std::string* error);
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;

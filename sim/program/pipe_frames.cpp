@@ -16,10 +16,7 @@ double PipeState(const Vessel& vessel) { return vessel.animations.empty() ? 0 : 
 }  // namespace
 
 bool PipeFrames::Start(const std::string& dir, const Simulation& simulation, std::string* error) {
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create " + dir;
-    return false;
-  }
+  if (!MakeDirectories(dir, error)) return false;
   dir_ = dir;
   for (const auto& vessel : simulation.vessels()) watches_[vessel->name()].state = PipeState(*vessel);
   return true;

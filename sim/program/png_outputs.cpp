@@ -33,10 +33,7 @@ bool Write(const std::string& dir, const Vessel& vessel, const std::string& what
 
 bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
                      std::string* error) {
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create " + dir;
-    return false;
-  }
+  if (!MakeDirectories(dir, error)) return false;
   if (Vessel* focus = simulation.focus()) {
     simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;

@@ -92,10 +92,7 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
     pictures.push_back(std::move(picture));
   }
   const std::string page = ReportPage(inputs.title, inputs.summary, Plots(trace, inputs.events), inputs.events, pictures);
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create " + dir;
-    return false;
-  }
+  if (!MakeDirectories(dir, error)) return false;
   const std::string path = dir + "/report.html";
   if (!WriteFileAtomically(path, page, error)) return false;
   *written = path;

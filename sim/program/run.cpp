@@ -64,6 +64,7 @@ int Run(const RunOptions& options) {
   if (!flight.SetUp(&error)) return Fail(2, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (int signal_number = flight.stopped_by()) {
+    StopHandled();
     std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
                  "scenario was not saved\n", StopSignalName(signal_number),
                  FormatSeconds(flight.summary().time).c_str());

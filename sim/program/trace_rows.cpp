@@ -37,9 +37,12 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   return row;
 }
 
-void FlightTrace::WriteRows(const Simulation& simulation) {
-  if (!csv_.is_open()) return;
-  for (const auto& vessel : simulation.vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
+bool FlightTrace::WriteRows(const Simulation& simulation, std::string* error) {
+  if (!csv_.is_open()) return true;
+  for (const auto& vessel : simulation.vessels()) {
+    if (!csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_), error)) return false;
+  }
+  return true;
 }
 
 }  // namespace sim

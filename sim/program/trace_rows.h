@@ -17,9 +17,11 @@ class FlightTrace {
  public:
   bool Open(const std::string& path, std::string* error) { return csv_.Open(path, error); }
   bool is_open() const { return csv_.is_open(); }
-  // A row for every vessel at the session's current time; allocates nothing after warm-up.
-  void WriteRows(const Simulation& simulation);
+  // A row for every vessel at the session's current time; allocates nothing after warm-up. False with
+  // the system's reason as soon as a write fails.
+  bool WriteRows(const Simulation& simulation, std::string* error);
   bool Close(std::string* error) { return csv_.Close(error); }
+  std::string Abandon() { return csv_.Abandon(); }
 
  private:
   TraceCsv csv_;

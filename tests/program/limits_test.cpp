@@ -82,11 +82,15 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   flight.simulation().FindVessel("B")->state.vel.y = std::nan("");
 
   EXPECT_FALSE(flight.Fly(50, &error));
-  EXPECT_EQ(error, "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite number at "
-                   "t = 0.0200 s; the run stops there");
+  const std::string stopped = "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite "
+                              "number at t = 0.0200 s; the run stops there; the trace so far is kept in ";
+  ASSERT_EQ(error.compare(0, stopped.size(), stopped), 0) << error;
   EXPECT_FALSE(Exists(options.save));
+  EXPECT_FALSE(Exists(options.trace));  // a failed run replaces no earlier trace
   // The start rows carry the NaN put in above; the step that made it is not traced.
-  EXPECT_EQ(ReadText(options.trace).find("\n0.02,"), std::string::npos);
+  const std::string kept = ReadText(error.substr(stopped.size()));
+  EXPECT_EQ(kept.compare(0, 2, "t,"), 0);
+  EXPECT_EQ(kept.find("\n0.02,"), std::string::npos);
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ class Flight {
   int stopped_by() const { return stopped_by_; }
 
   Simulation& simulation() { return *simulation_; }
+  const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
 
  private:

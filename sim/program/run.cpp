@@ -62,6 +62,11 @@ int Run(const RunOptions& options) {
 
   Flight flight(flown, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);
+  std::vector<std::string> vessels;
+  for (const auto& vessel : flight.simulation().vessels()) vessels.push_back(vessel->name());
+  if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
+    return Fail(2, error);
+  }
   if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();

@@ -225,6 +225,14 @@ const Mesh* Simulation::LoadGlobalMesh(const std::string& name) {
   return result;
 }
 
+std::vector<std::string> Simulation::FilesLoaded() const {
+  std::vector<std::string> files = modules_.files_loaded();
+  for (const auto& [name, mesh] : meshes_) {
+    if (mesh) files.insert(files.end(), mesh->files.begin(), mesh->files.end());
+  }
+  return files;
+}
+
 SURFHANDLE Simulation::ExhaustTexture(const std::string& name) {
   auto& slot = exhaust_textures_[name];
   if (!slot) slot = std::make_unique<Surface>(8, 8);

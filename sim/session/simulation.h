@@ -77,6 +77,9 @@ class Simulation {
 
   // Meshes loaded once for the session; null (and a warning) for one that cannot be loaded.
   const Mesh* LoadGlobalMesh(const std::string& name);
+  // Every file the session has read to make its vessels: module files, meshes and their textures.
+  // The run's outputs must not replace them.
+  std::vector<std::string> FilesLoaded() const;
   // Why each mesh that could not be loaded was not, in the order they were asked for.
   const std::vector<std::string>& mesh_errors() const { return mesh_errors_; }
   SURFHANDLE ExhaustTexture(const std::string& name);

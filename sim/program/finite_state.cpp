@@ -1,7 +1,9 @@
 #include "sim/program/finite_state.h"
 
 #include <cmath>
+#include <cstdio>
 
+#include "sim/files/host_items.h"
 #include "sim/session/simulation.h"
 #include "sim/world/vessel.h"
 
@@ -17,6 +19,15 @@ bool Finite(const Vessel& vessel) {
   return std::isfinite(vessel.PropellantMass());
 }
 
+// Saves write six decimals: a component up to 4e-7 past the limit is written as the limit itself,
+// so a run that starts at an edge of the reader's range flies on.
+bool Within(Vec3 v, double limit) {
+  const double edge = limit + 4e-7;
+  return std::fabs(v.x) <= edge && std::fabs(v.y) <= edge && std::fabs(v.z) <= edge;
+}
+
+const double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
 }  // namespace
 
 const Vessel* FirstNonFiniteVessel(const Simulation& simulation) {
@@ -24,6 +35,47 @@ const Vessel* FirstNonFiniteVessel(const Simulation& simulation) {
     if (!Finite(*vessel)) return vessel.get();
   }
   return nullptr;
+}
+
+const Vessel* FirstVesselBeyondScenario(const Simulation& simulation, std::string* item) {
+  // The attitude is saved as Euler angles, within 180 degrees whatever the turn.
+  for (const auto& vessel : simulation.vessels()) {
+    const Kinematics& k = vessel->state;
+    struct Item {
+      const char* what;
+      Vec3 value;
+      double limit;
+      const char* unit;
+    };
+    const Item items[] = {{"a position (POS)", k.pos, kMaxPositionM, "m"},
+                          {"a velocity (VEL)", k.vel, kMaxVelocityMS, "m/s"},
+                          {"a turn rate (VROT)", k.vrot * kDegreesPerRadian, kMaxTurnRateDegS, "deg/s"}};
+    for (const Item& i : items) {
+      if (Within(i.value, i.limit)) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
+      *item = text;
+      return vessel.get();
+    }
+  }
+  return nullptr;
+}
+
+bool CheckVesselStates(const Simulation& simulation, std::string* error) {
+  char when[64];
+  std::snprintf(when, sizeof when, "%.4f", simulation.time());
+  if (const Vessel* bad = FirstNonFiniteVessel(simulation)) {
+    *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
+             "finite number at t = " + when + " s; the run stops there";
+    return false;
+  }
+  std::string item;
+  if (const Vessel* far = FirstVesselBeyondScenario(simulation, &item)) {
+    *error = "vessel '" + far->name() + "' reached " + item + " at t = " + when +
+             " s, more than a scenario can hold; the run stops there";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace sim

@@ -118,13 +118,7 @@ bool Flight::Fly(long steps, std::string* error) {
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
     // Stopped before the step's numbers reach the trace, a save or a picture.
-    if (const Vessel* bad = FirstNonFiniteVessel(*simulation_)) {
-      char when[64];
-      std::snprintf(when, sizeof when, "%.4f", simulation_->time());
-      *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
-               "finite number at t = " + when + " s; the run stops there";
-      return Abandon(error);
-    }
+    if (!CheckVesselStates(*simulation_, error)) return Abandon(error);
     if (frames_.Due()) simulation_->cockpit_host().Frame();
     // A dead trace or recording ends the run now, not after the whole flight.
     if (!trace_.WriteRows(*simulation_, error) || !recorder_.Healthy(error)) return Abandon(error);

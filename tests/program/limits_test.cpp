@@ -93,5 +93,39 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   EXPECT_EQ(kept.find("\n0.02,"), std::string::npos);
 }
 
+TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStops) {
+  struct Case {
+    const char* items;  // vessel A's host items
+    std::vector<std::string> args;
+    const char* stopped;  // null: saved, and the save flies again; else what the status-1 message says
+  };
+  const Case cases[] = {
+      {"POS 1e12 -1e12 1e12\n  VROT 1e5 -1e5 1e5", {"--until", "0.02"}, nullptr},
+      {"POS -1e12 0 0\n  VEL 1e8 0 0", {"--until", "0.02"}, nullptr},
+      {"ATT 1e6 -1e6 1e6\n  VEL 0 0 -1e8", {"--until", "0.02"}, nullptr},
+      {"POS 999999999999 0 0\n  VEL 100 0 0", {"--until", "1"},
+       "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 0.0200 s, more than a scenario can hold"},
+      {"VEL 2000 0 0", {"--until", "1e9", "--dt", "1000"},
+       "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 500001000.0000 s, more than a scenario can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string dir = ScratchDir("case");
+    WriteText(dir + "/a.scn", std::string("BEGIN_SHIPS\nA:VELTRIX\n  ") + c.items + "\nEND\nEND_SHIPS\n");
+    std::vector<std::string> args = {"run", dir + "/a.scn", "--save", dir + "/saved.scn", "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r = RunSim(args);
+    if (c.stopped) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(c.stopped), std::string::npos) << r.err;
+      EXPECT_FALSE(Exists(dir + "/saved.scn"));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    ProgramResult again = RunSim({"run", dir + "/saved.scn", "--until", "0.02", "--save", dir + "/again.scn", "--quiet"});
+    EXPECT_EQ(again.status, 0) << again.err << ReadText(dir + "/saved.scn");
+  }
+}
+
 }  // namespace
 }  // namespace vxtest

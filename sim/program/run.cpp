@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
@@ -40,9 +41,7 @@ void PrintSummary(Flight& flight, double wall) {
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }
 
-}  // namespace
-
-int Run(const RunOptions& options) {
+int RunFlight(const RunOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   InstallStopHandlers();
   std::string error;
@@ -78,6 +77,17 @@ int Run(const RunOptions& options) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!options.quiet) PrintSummary(flight, wall.count());
   return 0;
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  // Memory the system refuses ends the run like any other failure, with one line, never an abort.
+  try {
+    return RunFlight(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, "out of memory: the run needed more than the system would give");
+  }
 }
 
 }  // namespace sim

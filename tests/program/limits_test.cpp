@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 #include "sim/files/file_util.h"
 #include "sim/program/flight.h"
@@ -126,6 +131,33 @@ TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStop
     EXPECT_EQ(again.status, 0) << again.err << ReadText(dir + "/saved.scn");
   }
 }
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_TEST_ASAN 1
+#endif
+
+// The sanitizer's runtime reserves more address space than any limit that would bind here.
+#if !defined(_WIN32) && !defined(VX_TEST_ASAN)
+TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
+  const std::string dir = ScratchDirForCurrentTest();
+  std::string fleet = "BEGIN_SHIPS\n";
+  for (int i = 0; i < 50000; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\nEND\n";
+  WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+  // 50,000 vessels take some 300 MB; the shell's limit gives the program 200 MB of address space.
+  const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
+                              "/fleet.scn' --until 0.02 --save '" + dir + "/out.scn' --quiet 2>'" + dir + "/err.txt'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  EXPECT_FALSE(Exists(dir + "/out.scn"));
+}
+#endif
 
 }  // namespace
 }  // namespace vxtest

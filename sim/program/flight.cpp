@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "sim/files/file_util.h"
 #include "sim/program/finite_state.h"
@@ -178,16 +179,21 @@ bool Flight::WriteReport(std::string* error) {
   if (options_.report_dir.empty()) return true;
   ReportInputs report;
   const std::string& scenario = inputs_.scenario.path;
-  report.title = options_.playback_dir.empty() ? "VELTRIX flight: " + scenario.substr(scenario.find_last_of("/\\") + 1)
-                                               : "VELTRIX replay of " + options_.playback_dir;
+  // The file's whole name: a backslash is part of a name here, not a folder on Windows.
+  report.title = options_.playback_dir.empty()
+                     ? "VELTRIX flight: " + std::filesystem::path(scenario).filename().string()
+                     : "VELTRIX replay of " + options_.playback_dir;
   report.trace_path = trace_path_;
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
                                  FinalPumps(*simulation_)};
   report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log());
+  report.summary.vessels = simulation_->vessels().size();
+  report.summary.events = report.events.size();
+  if (report.events.size() > kReportEvents) report.events.resize(kReportEvents);
   // The pictures, in the report's folder (written there unless --png already did).
   std::vector<std::string> pictures;
   if (options_.png_dir != options_.report_dir) {
-    if (!WritePngOutputs(*simulation_, options_.report_dir, &pictures, error)) return false;
+    if (!WritePngOutputs(*simulation_, options_.report_dir, &pictures, error, kReportSideViews)) return false;
     summary_.files.insert(summary_.files.end(), pictures.begin(), pictures.end());
   } else {
     for (const std::string& file : summary_.files) {
@@ -197,10 +203,11 @@ bool Flight::WriteReport(std::string* error) {
   // Pictures people look at first; the raw textures and pipe frames stay files beside the page.
   for (const char* suffix : {"-cockpit.png", "scene.png", "-side.png", "-vc.png"}) {
     const std::string end = suffix;
+    std::size_t taken = 0;
     for (const std::string& file : pictures) {
-      if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0) {
-        report.pictures.push_back(file);
-      }
+      if (file.size() < end.size() || file.compare(file.size() - end.size(), end.size(), end) != 0) continue;
+      if (end == "-side.png" && ++taken > kReportSideViews) break;
+      report.pictures.push_back(file);
     }
   }
   // The pipe's frames, at most kReportFrames spread evenly over them: the page stays a few hundred kB.

@@ -32,7 +32,7 @@ bool Write(const std::string& dir, const Vessel& vessel, const std::string& what
 }  // namespace
 
 bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
-                     std::string* error) {
+                     std::string* error, std::size_t side_views) {
   if (!MakeDirectories(dir, error)) return false;
   if (Vessel* focus = simulation.focus()) {
     simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
@@ -50,6 +50,7 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
   std::vector<const Vessel*> all;
   for (const auto& vessel : simulation.vessels()) {
     all.push_back(vessel.get());
+    if (all.size() > side_views) continue;
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
     if (side && !Write(dir, *vessel, "side", *side, files, error)) return false;
   }

@@ -14,11 +14,16 @@ inline constexpr const char* kReportColumns[] = {"t",         "pump_state", "pip
                                                  "vel_x_m_s", "vel_y_m_s",  "vel_z_m_s",    "vrot_x_deg_s",
                                                  "vrot_y_deg_s", "vrot_z_deg_s"};
 
+// The page stays bounded whatever the flight: at most this many events listed and marked (the rest
+// counted on the page), and side views of at most this many vessels.
+constexpr std::size_t kReportEvents = 1000;
+constexpr std::size_t kReportSideViews = 16;
+
 struct ReportInputs {
   std::string title;
   std::string trace_path;
   ReportSummary summary;
-  std::vector<FlightEvent> events;
+  std::vector<FlightEvent> events;  // the first kReportEvents; summary.events counts them all
   std::vector<std::string> pictures;  // PNG files, shown in this order
   std::vector<std::string> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
 };

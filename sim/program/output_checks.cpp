@@ -109,8 +109,10 @@ std::string Reason(int err) { return std::generic_category().message(err); }
 std::string FolderUnwritable(fs::path folder) {
   if (folder.empty()) folder = ".";
   std::error_code ec;
-  while (!fs::exists(folder, ec) && folder.has_parent_path() && folder.parent_path() != folder) {
-    folder = folder.parent_path();
+  while (!fs::exists(folder, ec)) {
+    const fs::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent.empty() ? fs::path(".") : parent;  // "out" is made in the working folder
   }
 #if defined(_WIN32)
   (void)folder;

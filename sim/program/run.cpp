@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <new>
 
+#include "sim/gdi/font_lookup.h"
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
@@ -41,6 +42,22 @@ void PrintSummary(Flight& flight, double wall) {
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }
 
+// Text in a face with no font file is painted blank: said before the flight, and an error when the
+// run was asked for pictures, which would show it.
+bool CheckFonts(const RunOptions& options, Simulation* simulation, std::string* error) {
+  const std::vector<std::string> missing = FacesNotFound();
+  if (missing.empty()) return true;
+  std::string faces;
+  for (const std::string& face : missing) faces += (faces.empty() ? "" : ", ") + face;
+  const std::string what = "no font file found for " + faces + ": text in them is painted blank";
+  if (options.png_dir.empty() && options.report_dir.empty() && options.pipe_frames_dir.empty()) {
+    simulation->Warn(what);
+    return true;
+  }
+  *error = what + ", in the pictures asked for too (fontconfig finds no fonts: install fonts-liberation2)";
+  return false;
+}
+
 int RunFlight(const RunOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   InstallStopHandlers();
@@ -66,6 +83,7 @@ int RunFlight(const RunOptions& options) {
   if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
     return Fail(2, error);
   }
+  if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(1, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();

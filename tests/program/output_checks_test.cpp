@@ -8,6 +8,7 @@
 #include <map>
 
 #include "sim/files/file_util.h"
+#include "sim/program/output_checks.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
@@ -139,6 +140,23 @@ TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
   }
 }
 #endif
+
+TEST(OutputChecksTest, OutputsNamedRelativeToTheWorkingFolderPassTheirChecks) {
+  const std::string d = ScratchDir("work");
+  const fs::path was = fs::current_path();
+  fs::current_path(d);
+  sim::RunOptions options;
+  options.scenario = "in.scn";
+  options.save = "out.scn";
+  options.trace = "t.csv";
+  options.png_dir = "png";
+  options.record_dir = "rec/deeper";
+  options.pipe_frames_dir = "frames";
+  std::string error;
+  const bool ok = sim::CheckOutputs(options, sim::FlightInputs(), &error);
+  fs::current_path(was);
+  EXPECT_TRUE(ok) << error;
+}
 
 TEST(OutputChecksTest, SavesMayShareAFileAndTheNullDeviceTakesEveryOutput) {
   const std::string d = ScratchDirForCurrentTest();

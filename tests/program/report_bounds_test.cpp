@@ -1,8 +1,9 @@
 // The report page whatever the flight gives it: text from files made valid UTF-8 with its control
 // characters shown, the scenario's whole name in the title, and a page of bounded size for a flight
-// of many vessels and events, which says what it left out.
+// of many vessels and events, which says what it left out; fonts that are not found are said.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "sim/files/file_util.h"
@@ -82,6 +83,27 @@ TEST(ReportBoundsTest, ManyVesselsAndEventsGiveABoundedPageThatSaysWhatIsLeftOut
   EXPECT_TRUE(Exists(dir + "/rep/V" + std::to_string(sim::kReportSideViews - 1) + "-side.png"));
   EXPECT_FALSE(Exists(dir + "/rep/V" + std::to_string(sim::kReportSideViews) + "-side.png"));
 }
+
+#if !defined(_WIN32)
+// With fontconfig finding no font, text would be painted blank without a word: a warning says so, and
+// a run asked for pictures, which would show it, stops before flying.
+TEST(FontsTest, NoFontFileFoundIsAWarningOrAnErrorWherePicturesWereAskedFor) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/empty.conf", "<?xml version=\"1.0\"?>\n<fontconfig></fontconfig>\n");
+  setenv("FONTCONFIG_FILE", (dir + "/empty.conf").c_str(), 1);
+  const std::string demo = sim::ProgramDirectory() + "/flights/demo.scn";
+  ProgramResult plain = RunSim({"run", demo, "--until", "0.1"});
+  ProgramResult pictures = RunSim({"run", demo, "--until", "0.1", "--png", dir + "/png"});
+  unsetenv("FONTCONFIG_FILE");
+  const std::string missing = "no font file found for Arial (Liberation Sans), Courier New (Liberation Mono), "
+                              "other faces (DejaVu Sans): text in them is painted blank";
+  EXPECT_EQ(plain.status, 0) << plain.err;
+  EXPECT_NE(plain.err.find("warning: " + missing + "\n"), std::string::npos) << plain.err;
+  EXPECT_EQ(pictures.status, 1);
+  EXPECT_EQ(pictures.err.find("veltrix-sim: " + missing + ", in the pictures asked for too"), 0u) << pictures.err;
+  EXPECT_FALSE(Exists(dir + "/png/scene.png"));
+}
+#endif
 
 }  // namespace
 }  // namespace vxtest

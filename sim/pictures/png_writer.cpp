@@ -48,7 +48,7 @@ void Append(void* context, void* data, int size) {
 
 bool WritePng(const std::string& path, const Surface& surface, std::string* error, Destination where) {
   auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = "cannot write " + path + ": " + why;
     return false;
   };
   const int width = surface.width(), height = surface.height();
@@ -69,7 +69,7 @@ bool WritePng(const std::string& path, const Surface& surface, std::string* erro
   }
   std::vector<std::uint8_t> png;
   if (!stbi_write_png_to_func(Append, &png, width, height, 3, rgb.data(), width * 3)) {
-    return fail("cannot encode (out of memory)");
+    return fail("out of memory to encode it");
   }
 
   std::string ignored;

@@ -77,6 +77,7 @@ class Flight {
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
   bool build_rows_ = false;
+  bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;
   double wall_seconds_ = 0;

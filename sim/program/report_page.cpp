@@ -91,21 +91,11 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
     page += "<p class=\"note\">The first " + std::to_string(events.size()) + " of " + std::to_string(summary.events) +
             " events are listed and marked; the script and the recording hold them all.</p>\n";
   }
-  std::size_t side_views = 0;
-  for (const ReportPicture& p : pictures) {
-    const std::string end = "-side.png";
-    const std::string& f = p.file_name;
-    if (!p.frame && f.size() >= end.size() && f.compare(f.size() - end.size(), end.size(), end) == 0) ++side_views;
-  }
   for (bool frames : {false, true}) {
     bool any = false;
     for (const ReportPicture& p : pictures) any = any || p.frame == frames;
     if (!any) continue;
     page += frames ? "<h2 id=\"pipe-motion\">The pipe in motion</h2>\n" : "<h2 id=\"pictures\">Pictures</h2>\n";
-    if (!frames && summary.vessels > side_views && side_views > 0) {
-      page += "<p class=\"note\">Side views of the first " + std::to_string(side_views) + " of " +
-              std::to_string(summary.vessels) + " vessels; the scene shows them all.</p>\n";
-    }
     for (const ReportPicture& p : pictures) {
       if (p.frame != frames) continue;
       page += std::string(frames ? "<figure class=\"frame\">" : "<figure>") + "<img alt=\"" + HtmlEscape(p.title) +

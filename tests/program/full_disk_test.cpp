@@ -95,9 +95,9 @@ TEST(FullDiskTest, EveryOutputKindFailsWithTheReasonAndLeavesTheEarlierFile) {
       {"--png", {"png/Tanker-1-side.png", "png/scene.png"}, [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--png", disk + "/png"};
        }, "png/Tanker-1-tex5.png", false},
-      {"--report", {"rep/report.html", "rep/trace.csv"}, [](const std::string& disk, const std::string&) {
+      {"--report", {"rep/report.html", "rep/scene.png"}, [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--report", disk + "/rep"};
-       }, "rep/trace.csv", true},
+       }, "rep/Tanker-1-tex5.png", false},
       {"--pipe-frames", {"frames/Tanker-1-pipe-0001.png"}, [](const std::string& disk, const std::string& dir) {
          WriteText(dir + "/pump.inp", "0.1 key 25\n");
          return std::vector<std::string>{"--script", dir + "/pump.inp", "--pipe-frames", disk + "/frames"};

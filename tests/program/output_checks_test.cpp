@@ -104,7 +104,7 @@ TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
   fs::create_directories(d + "/rec");
   fs::create_symlink(module, d + "/rec/events.log");
   fs::create_directories(d + "/rep");
-  fs::create_symlink(mesh, d + "/rep/trace.csv");
+  fs::create_symlink(mesh, d + "/rep/report.html");
   // Textures that are links to files named as the run's pictures and frames are.
   fs::create_directories(d + "/png");
   fs::create_directories(d + "/frames");
@@ -123,7 +123,7 @@ TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
       {{"--save", mesh}, "--save " + mesh + " and the loaded file"},
       {{"--script", d + "/save-texture.inp"}, "save-texture.inp:1: save " + hull + " and the loaded file"},
       {{"--record", d + "/rec"}, "--record's events.log " + d + "/rec/events.log and the loaded file " + module},
-      {{"--report", d + "/rep"}, "--report's trace.csv " + d + "/rep/trace.csv and the loaded file " + mesh},
+      {{"--report", d + "/rep"}, "--report's report.html " + d + "/rep/report.html and the loaded file " + mesh},
       {{"--png", d + "/png"}, "--png " + d + "/png would write its picture Tanker-1-side.png over the loaded file " + hull},
       {{"--pipe-frames", d + "/frames"},
        "--pipe-frames " + d + "/frames would write its picture Tanker-1-pipe-0001.png over the loaded file " + pipe},

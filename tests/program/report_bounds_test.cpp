@@ -56,32 +56,22 @@ TEST(ReportBoundsTest, TheTitleHoldsTheScenariosWholeNameAsValidText) {
 }
 #endif
 
-TEST(ReportBoundsTest, ManyVesselsAndEventsGiveABoundedPageThatSaysWhatIsLeftOut) {
+TEST(ReportBoundsTest, ManyEventsGiveABoundedPageThatSaysWhatIsLeftOut) {
   const std::string dir = ScratchDirForCurrentTest();
-  const std::size_t vessels = sim::kReportSideViews + 4, events = sim::kReportEvents + 500;
-  std::string fleet = "BEGIN_SHIPS\n";
-  for (std::size_t i = 0; i < vessels; ++i) {
-    fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
-  }
-  WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+  const std::size_t events = sim::kReportEvents + 500;
   std::string script;
   for (std::size_t i = 0; i < events; ++i) script += "0.01 thrust up " + std::string(i % 2 ? "0" : "0.5") + "\n";
   WriteText(dir + "/many.inp", script);
-  ProgramResult r = RunSim({"run", dir + "/fleet.scn", "--script", dir + "/many.inp", "--until", "0.1", "--report",
-                            dir + "/rep", "--quiet"});
+  ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--script", dir + "/many.inp",
+                            "--until", "0.1", "--report", dir + "/rep", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   const std::string page = ReadText(dir + "/rep/report.html");
   EXPECT_EQ(CountOf(page, "<tr><td>0.01</td><td>script</td>"), sim::kReportEvents);
+  // Each plot marks the events listed, no more.
+  EXPECT_EQ(CountOf(page, "class=\"mark script\""), 5 * sim::kReportEvents);
   EXPECT_NE(page.find("The first " + std::to_string(sim::kReportEvents) + " of " + std::to_string(events) +
                       " events are listed and marked"),
             std::string::npos);
-  EXPECT_EQ(CountOf(page, "-side.png</figcaption>"), sim::kReportSideViews);
-  EXPECT_NE(page.find("Side views of the first " + std::to_string(sim::kReportSideViews) + " of " +
-                      std::to_string(vessels) + " vessels"),
-            std::string::npos);
-  // The report's own pictures are those it shows: no side view of the vessels left out.
-  EXPECT_TRUE(Exists(dir + "/rep/V" + std::to_string(sim::kReportSideViews - 1) + "-side.png"));
-  EXPECT_FALSE(Exists(dir + "/rep/V" + std::to_string(sim::kReportSideViews) + "-side.png"));
 }
 
 #if !defined(_WIN32)

@@ -73,7 +73,9 @@ const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds"
 const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames},
                                    {"--partial", &RunOptions::partial}};
 
+// Decimal only, as a script's times are: strtod would also read 0x10 as 16.
 bool ParsePositive(const std::string& text, double* out) {
+  if (text.find_first_of("xX") != std::string::npos) return false;
   char* end = nullptr;
   errno = 0;
   double value = std::strtod(text.c_str(), &end);

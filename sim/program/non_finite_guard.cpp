@@ -69,8 +69,8 @@ bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error)
     return false;
   }
   std::string item;
-  if (const Vessel* far = FirstVesselBeyondScenario(snapshot, &item)) {
-    *error = "vessel '" + far->name() + "' reached " + item + " at t = " + when +
+  if (const Vessel* outside = FirstVesselBeyondScenario(snapshot, &item)) {
+    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + when +
              " s, more than a scenario can hold; the run stops there";
     return false;
   }

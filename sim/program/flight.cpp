@@ -189,7 +189,9 @@ bool Flight::WriteOutputs(std::string* error) {
   if (dirs.empty()) return true;
   pacer_.PaintNow();  // the pictures show the cockpit as it is now, whatever the frame rate
   const std::size_t kept = options_.report_dir.empty() ? 0 : kReportVessels;
-  return WritePngOutputs(*simulation_, dirs, kept, &report_pictures_, &summary_.files, error);
+  // The report alone shows the side views of the vessels it plots: a fleet of thousands renders no more.
+  const std::size_t written = options_.png_dir.empty() ? kReportVessels : static_cast<std::size_t>(-1);
+  return WritePngOutputs(*simulation_, dirs, kept, &report_pictures_, &summary_.files, error, written);
 }
 
 bool Flight::WriteReport(std::string* error) {

@@ -53,7 +53,8 @@ class PictureWriter {
 }  // namespace
 
 bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string>& dirs, std::size_t side_views_kept,
-                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error) {
+                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error,
+                     std::size_t side_views_written) {
   if (dirs.empty()) return true;
   for (const std::string& dir : dirs) {
     if (!MakeDirectories(dir, error)) return false;
@@ -78,6 +79,7 @@ bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string
   for (const auto& vessel : simulation.vessels()) {
     const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
+    if (all.size() > side_views_written) continue;
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
     if (side && !writer.Write(PictureKind::kSideView, vessel.get(), "side", *side, keep, error)) return false;
   }

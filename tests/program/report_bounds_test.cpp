@@ -9,6 +9,7 @@
 #include "sim/files/file_util.h"
 #include "sim/program/html.h"
 #include "sim/program/report.h"
+#include "sim/program/report_series.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
@@ -72,6 +73,27 @@ TEST(ReportBoundsTest, ManyEventsGiveABoundedPageThatSaysWhatIsLeftOut) {
   EXPECT_NE(page.find("The first " + std::to_string(sim::kReportEvents) + " of " + std::to_string(events) +
                       " events are listed and marked"),
             std::string::npos);
+}
+
+TEST(ReportBoundsTest, TheReportAloneRendersSideViewsOfThePlottedVesselsOnly) {
+  const std::string dir = ScratchDirForCurrentTest();
+  std::string fleet = "BEGIN_SHIPS\n";
+  for (std::size_t i = 0; i < sim::kReportVessels + 2; ++i) {
+    fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
+  }
+  WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+  const std::string last_plotted = "/V" + std::to_string(sim::kReportVessels - 1) + "-side.png";
+  const std::string first_not = "/V" + std::to_string(sim::kReportVessels) + "-side.png";
+  ProgramResult alone = RunSim({"run", dir + "/fleet.scn", "--until", "0.1", "--report", dir + "/rep", "--quiet"});
+  ASSERT_EQ(alone.status, 0) << alone.err;
+  EXPECT_TRUE(Exists(dir + "/rep" + last_plotted));
+  EXPECT_FALSE(Exists(dir + "/rep" + first_not));
+  EXPECT_TRUE(Exists(dir + "/rep/scene.png"));
+  // --png asks for every vessel's.
+  ProgramResult both = RunSim({"run", dir + "/fleet.scn", "--until", "0.1", "--report", dir + "/rep2", "--png",
+                               dir + "/png", "--quiet"});
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(Exists(dir + "/png" + first_not));
 }
 
 #if !defined(_WIN32)

@@ -114,7 +114,10 @@ bool ReadTrace(const std::string& path, const std::vector<std::string>& numeric,
 
 bool ReadCsvFile(const std::string& path, CsvFile* out, std::string* error) {
   std::string text;
-  if (!ReadInputFile(path, &text, error)) return false;
+  return ReadInputFile(path, &text, error) && ParseCsv(text, path, out, error);
+}
+
+bool ParseCsv(const std::string& text, const std::string& path, CsvFile* out, std::string* error) {
   auto fail = [&](long line, const std::string& message) {
     *error = path + ":" + std::to_string(line) + ": " + message;
     return false;

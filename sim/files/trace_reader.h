@@ -37,6 +37,8 @@ struct CsvFile {
 // that cannot be read, an empty one, a record that is not well-formed CSV or one with another number
 // of fields than the header.
 bool ReadCsvFile(const std::string& path, CsvFile* out, std::string* error);
+// The same for text already read; path only names it in messages.
+bool ParseCsv(const std::string& text, const std::string& path, CsvFile* out, std::string* error);
 
 namespace detail {
 

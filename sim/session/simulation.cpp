@@ -18,7 +18,7 @@ Simulation* current = nullptr;
 Simulation* Simulation::Current() { return current; }
 
 Simulation::Simulation(SimulationOptions options)
-    : options_(std::move(options)), modules_(options_.modules_dir) {
+    : options_(std::move(options)), modules_(options_.modules_dir, options_.data_dir) {
   current = this;
 }
 

@@ -22,7 +22,7 @@
 namespace sim {
 
 struct SimulationOptions {
-  std::string data_dir;     // holds Meshes/ and Textures/
+  std::string data_dir;     // holds Config/Vessels/, Meshes/ and Textures/
   std::string modules_dir;  // holds CLASS.so / CLASS.dll
   bool quiet = false;       // keep warnings off standard error (they are still collected)
 };

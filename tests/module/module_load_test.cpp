@@ -1,6 +1,7 @@
 // The real module file loaded by the host, as the program loads it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "host/module_support.h"
@@ -100,9 +101,72 @@ TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
     EXPECT_EQ(simulation.modules().Acquire(name, &error), nullptr) << name;
     EXPECT_NE(error.find("invalid class name"), std::string::npos) << error;
   }
+}
+
+// A class is flown by the module its Config/Vessels/CLASS.cfg names, never by a file of the class's name.
+TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
+  const std::string data = vxtest::ScratchDir("data");
+  const std::string classes = data + "/Config/Vessels/";
+  std::filesystem::create_directories(classes);
+  vxtest::WriteText(classes + "TANKER.cfg", "; another class of the same module\nClassName = TANKER\n  module\t=  VELTRIX ; here\n");
+  vxtest::WriteText(classes + "NOMODULE.cfg", "ClassName = NOMODULE\n; Module = VELTRIX\nModuleX = VELTRIX\n");
+  vxtest::WriteText(classes + "PATHLIKE.cfg", "ClassName = PATHLIKE\nModule = ../Modules/VELTRIX\n");
+  vxtest::WriteText(classes + "ELSEWHERE.cfg", "Module = NOSUCHMODULE\nModule = VELTRIX\n");
+  std::filesystem::create_directory(classes + "FOLDER.cfg");
+  sim::SimulationOptions options = vxtest::TestOptions();
+  options.data_dir = data;
+  sim::Simulation simulation(options);
+
   std::string error;
-  EXPECT_EQ(simulation.modules().Acquire("NOSUCHCLASS", &error), nullptr);
-  EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
+  sim::Vessel* a = simulation.CreateVessel("A", "TANKER", nullptr, &error);
+  ASSERT_NE(a, nullptr) << error;
+  EXPECT_EQ(a->resources.size(), 1u);  // the craft's tank: the module flies it
+  sim::Vessel* b = simulation.CreateVessel("B", "TANKER", nullptr, &error);
+  ASSERT_NE(b, nullptr) << error;
+  EXPECT_TRUE(simulation.modules().IsLoaded("VELTRIX"));
+
+  struct Case {
+    const char* class_name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"VELTRIX", "cannot find the module of class VELTRIX: " + classes + "VELTRIX.cfg: No such file or directory"},
+      {"NOMODULE", classes + "NOMODULE.cfg: no 'Module = NAME' line: class NOMODULE names no module"},
+      {"PATHLIKE", classes + "PATHLIKE.cfg:2: module name '../Modules/VELTRIX' is not a plain name"},
+      {"ELSEWHERE", "cannot load module " + options.modules_dir + "/NOSUCHMODULE" + vxtest::kModuleSuffix},
+      {"FOLDER", classes + "FOLDER.cfg: is a directory"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_EQ(simulation.CreateVessel("C", c.class_name, nullptr, &error), nullptr) << c.class_name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  EXPECT_EQ(simulation.vessels().size(), 2u);
+}
+
+// The module file reads the item's position by the same rule as the module linked into the tests,
+// whatever C library it runs on (the DLL's is not glibc): text that stops inside a number keeps the
+// old position.
+TEST(ModuleLoadTest, TheLoadedModuleReadsThePipeItemByTheOneRule) {
+  sim::Simulation simulation(vxtest::TestOptions());
+  struct Case {
+    const char* line;
+    const char* saved;
+  };
+  const Case cases[] = {
+      {"PIPE 2 0x", "PIPE 2 0.6000"},      {"PIPE 2 infin", "PIPE 2 0.6000"},
+      {"PIPE 2 1e+", "PIPE 2 0.6000"},     {"PIPE 2 1e", "PIPE 2 0.6000"},
+      {"PIPE 2 0x.", "PIPE 2 0.6000"},     {"PIPE 2 0x1.8p-1", "PIPE 2 0.7500"},
+      {"PIPE 2 2.5e-1x", "PIPE 2 0.2500"},
+  };
+  for (const Case& c : cases) {
+    std::vector<sim::ScenarioLine> lines = {{1, "PIPE 3 0.6"}, {2, c.line}};
+    std::string error;
+    sim::Vessel* vessel = simulation.CreateVessel("A", "VELTRIX", &lines, &error);
+    ASSERT_NE(vessel, nullptr) << error;
+    EXPECT_EQ(simulation.SaveVessel(*vessel).back().text, c.saved) << c.line;
+    simulation.DestroyVessel(vessel);
+  }
 }
 
 TEST(ModuleLoadTest, ExportsExactlyTheSixNamesUndecorated) {

@@ -21,8 +21,12 @@ bool CountSteps(double until, double dt, long* steps, std::string* error) {
     *error = message;
     return false;
   }
-  // The tolerance keeps a last step of rounding noise from being added.
-  *steps = static_cast<long>(std::ceil(quotient - 1e-9));
+  // The fewest steps whose last end, min(steps * dt, until) as the flight takes it, is until: every
+  // step has a length, and any time beyond a whole number of steps, however short, is flown.
+  long n = until > 0 ? static_cast<long>(std::ceil(quotient)) : 0;
+  while (n > 1 && static_cast<double>(n - 1) * dt >= until) --n;
+  while (until > 0 && static_cast<double>(n) * dt < until) ++n;
+  *steps = n;
   return true;
 }
 

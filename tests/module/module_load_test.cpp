@@ -11,7 +11,14 @@
 #include "tests/fixtures/gdi_import_counter.h"
 #include "tests/fixtures/test_files.h"
 
-#if !defined(_WIN32)
+#include "sim/files/file_util.h"
+#include "tests/fixtures/exit_probe.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+
 #include "sim/gdi/native_fonts.h"
 #endif
 
@@ -37,6 +44,42 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   module->exports().ovcExit(nullptr);
   simulation.modules().Release(module);
   EXPECT_FALSE(simulation.modules().IsLoaded("VELTRIX"));
+}
+
+// The entry routine keeps the module's ExitModule, and only when it has none its opcDLLExit, and calls
+// the one it kept with the module's handle when the module is unloaded.
+TEST(ModuleLoadTest, TheEntryRoutineCallsExitModuleElseOpcDllExitAtUnload) {
+  struct Case {
+    const char* file;
+    int exit_module_calls, opc_exit_calls;
+  };
+  const Case cases[] = {{"exit_probe_both", 1, 0}, {"exit_probe_opc", 0, 1}};
+  for (const Case& c : cases) {
+    const std::string path = sim::ProgramDirectory() + "/" + c.file + vxtest::kModuleSuffix;
+    const int attached = sim::InitLibCalls();
+#if defined(_WIN32)
+    HMODULE library = LoadLibraryA(path.c_str());
+    ASSERT_NE(library, nullptr) << path;
+    void* set_probe = reinterpret_cast<void*>(GetProcAddress(library, "SetExitProbe"));
+#else
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    void* set_probe = dlsym(library, "SetExitProbe");
+#endif
+    ASSERT_NE(set_probe, nullptr) << path;
+    EXPECT_EQ(sim::InitLibCalls(), attached + 1) << c.file;
+    EXPECT_EQ(sim::LastAttachedModule(), static_cast<HINSTANCE>(library)) << c.file;
+    vxtest::ExitProbe probe;
+    reinterpret_cast<void (*)(vxtest::ExitProbe*)>(set_probe)(&probe);
+#if defined(_WIN32)
+    FreeLibrary(library);
+#else
+    dlclose(library);
+#endif
+    EXPECT_EQ(probe.exit_module_calls, c.exit_module_calls) << c.file;
+    EXPECT_EQ(probe.opc_exit_calls, c.opc_exit_calls) << c.file;
+    EXPECT_EQ(probe.handle, static_cast<HINSTANCE>(library)) << c.file;
+  }
 }
 
 TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {

@@ -193,6 +193,12 @@ TEST_F(PumpPersistenceTest, ReplayedEvents) {
     // A handled event goes to the recorder again, as every start of motion does.
     EXPECT_EQ(Sim().event_log().size(), before + (c.handled ? 1 : 0));
   }
+  // The state it already has is set, and recorded, again.
+  craft().pumpState = PUMP_DEPLOY;
+  const std::size_t before = Sim().event_log().size();
+  EXPECT_TRUE(craft().clbkPlaybackEvent(1.0, 0.5, "PIPE", "OUT"));
+  EXPECT_EQ(state(), PUMP_DEPLOY);
+  EXPECT_EQ(Sim().event_log().size(), before + 1);
 }
 
 TEST_F(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {

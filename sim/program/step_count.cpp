@@ -4,6 +4,16 @@
 #include <cstdio>
 
 namespace sim {
+namespace {
+
+// A step's end as the flight takes it, a double: on x87 the product would otherwise keep more bits
+// and compare otherwise.
+double StepEnd(long i, double dt) {
+  volatile double end = static_cast<double>(i) * dt;
+  return end;
+}
+
+}  // namespace
 
 bool CountSteps(double until, double dt, long* steps, std::string* error) {
   char message[200];
@@ -24,8 +34,8 @@ bool CountSteps(double until, double dt, long* steps, std::string* error) {
   // The fewest steps whose last end, min(steps * dt, until) as the flight takes it, is until: every
   // step has a length, and any time beyond a whole number of steps, however short, is flown.
   long n = until > 0 ? static_cast<long>(std::ceil(quotient)) : 0;
-  while (n > 1 && static_cast<double>(n - 1) * dt >= until) --n;
-  while (until > 0 && static_cast<double>(n) * dt < until) ++n;
+  while (n > 1 && StepEnd(n - 1, dt) >= until) --n;
+  while (until > 0 && StepEnd(n, dt) < until) ++n;
   *steps = n;
   return true;
 }

@@ -55,7 +55,7 @@ TEST(CockpitFramesTest, FramesComeAtTheirRateAcrossTheRunBesidesThoseForClicksAn
     ProgramResult r = RunSim(args);
     EXPECT_EQ(r.status, 0) << r.err;
     int frames = -1;
-    std::size_t at = r.out.find(" cockpit frame(s) painted\n");
+    std::size_t at = r.out.find(" cockpit frame(s) painted");
     if (at != std::string::npos) frames = std::stoi(r.out.substr(r.out.rfind('\n', at) + 1));
     std::size_t w = r.out.find("  wall time ");
     if (wall && w != std::string::npos) *wall = std::stod(r.out.substr(w + 12));

@@ -39,23 +39,21 @@ namespace sim {
 namespace {
 
 void Append(void* context, void* data, int size) {
-  auto* bytes = static_cast<const std::uint8_t*>(data);
-  static_cast<std::vector<std::uint8_t>*>(context)->insert(static_cast<std::vector<std::uint8_t>*>(context)->end(),
-                                                           bytes, bytes + size);
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
-bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
-    return false;
-  };
+bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
   const int width = surface.width(), height = surface.height();
-  if (width <= 0 || height <= 0 || !surface.pixels()) return fail("empty surface");
+  if (width <= 0 || height <= 0 || !surface.pixels()) {
+    *why = "empty surface";
+    return false;
+  }
   // The encoder counts the filtered image's bytes in an int.
   if ((static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height) > INT_MAX / 2) {
-    return fail("too large to encode");
+    *why = "too large to encode";
+    return false;
   }
 
   // The surface is B, G, R and an unused byte a pixel; the file is R, G, B.
@@ -67,18 +65,35 @@ bool WritePng(const std::string& path, const Surface& surface, std::string* erro
     rgb[i * 3 + 1] = src[1];
     rgb[i * 3 + 2] = src[0];
   }
-  std::vector<std::uint8_t> png;
-  if (!stbi_write_png_to_func(Append, &png, width, height, 3, rgb.data(), width * 3)) {
-    return fail("cannot encode (out of memory)");
+  png->clear();
+  if (!stbi_write_png_to_func(Append, png, width, height, 3, rgb.data(), width * 3)) {
+    *why = "cannot encode (out of memory)";
+    return false;
   }
+  return true;
+}
 
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = path + ": " + why;
+    return false;
+  };
   errno = 0;
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) return fail(std::string("cannot create: ") + (errno ? std::strerror(errno) : "unknown reason"));
-  out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  out.write(png.data(), static_cast<std::streamsize>(png.size()));
   out.close();
   if (!out) return fail(std::string("cannot write: ") + (errno ? std::strerror(errno) : "unknown reason"));
   return true;
+}
+
+bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
+  std::string png, why;
+  if (!EncodePng(surface, &png, &why)) {
+    if (error) *error = path + ": " + why;
+    return false;
+  }
+  return WritePngBytes(path, png, error);
 }
 
 }  // namespace sim

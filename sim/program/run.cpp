@@ -6,7 +6,7 @@
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
-#include "sim/program/pump_probe.h"
+#include "sim/program/craft.h"
 #include "sim/program/step_count.h"
 
 namespace sim {
@@ -35,7 +35,7 @@ void PrintSummary(Flight& flight, double wall) {
   // before the pictures.
   std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
   PumpProbe probe;
-  for (const auto& vessel : flight.simulation().vessels()) {
+  for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
                 PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");

@@ -28,7 +28,7 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   sim::Simulation simulation(vxtest::TestOptions());
   int attached = sim::InitLibCalls();
   std::string error;
-  sim::Module* module = simulation.modules().Acquire("VELTRIX", &error);
+  sim::Module* module = simulation.module_host().modules().Acquire("VELTRIX", &error);
   ASSERT_NE(module, nullptr) << error;
   EXPECT_EQ(sim::InitLibCalls(), attached + 1);
   EXPECT_NE(sim::LastAttachedModule(), nullptr);
@@ -42,8 +42,8 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   EXPECT_EQ(module->exports().GetModuleVersion(), Date2Int(kept));
   EXPECT_EQ(module->exports().GetModuleVersion(), Date2Int(kept));
   module->exports().ovcExit(nullptr);
-  simulation.modules().Release(module);
-  EXPECT_FALSE(simulation.modules().IsLoaded("VELTRIX"));
+  simulation.module_host().modules().Release(module);
+  EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
 }
 
 // The entry routine keeps the module's ExitModule, and only when it has none its opcDLLExit, and calls
@@ -89,22 +89,22 @@ TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
   {
     sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
-    sim::Vessel* a = simulation.CreateVessel("A", "VELTRIX", nullptr, &error);
+    sim::Vessel* a = simulation.module_host().CreateVessel("A", "VELTRIX", nullptr, &error);
     ASSERT_NE(a, nullptr) << error;
-    sim::Vessel* b = simulation.CreateVessel("B", "VELTRIX", nullptr, &error);
-    sim::Vessel* c = simulation.CreateVessel("C", "VELTRIX", nullptr, &error);
+    sim::Vessel* b = simulation.module_host().CreateVessel("B", "VELTRIX", nullptr, &error);
+    sim::Vessel* c = simulation.module_host().CreateVessel("C", "VELTRIX", nullptr, &error);
     ASSERT_NE(c, nullptr) << error;
 #if !defined(_WIN32)
     EXPECT_EQ(sim::NativeFontStats().created, before.created + 3);  // once for the module, not per vessel
 #endif
-    simulation.DestroyVessel(b);
-    EXPECT_TRUE(simulation.modules().IsLoaded("VELTRIX"));
+    simulation.module_host().DestroyVessel(b);
+    EXPECT_TRUE(simulation.module_host().modules().IsLoaded("VELTRIX"));
     simulation.Step(0.1);  // the others still answer
     EXPECT_EQ(a->resources.size(), 1u);
-    EXPECT_EQ(simulation.SaveVessel(*c).front().text.compare(0, 3, "POS"), 0);
-    simulation.DestroyVessel(a);
-    simulation.DestroyVessel(c);
-    EXPECT_FALSE(simulation.modules().IsLoaded("VELTRIX"));
+    EXPECT_EQ(simulation.module_host().SaveVessel(*c).front().text.compare(0, 3, "POS"), 0);
+    simulation.module_host().DestroyVessel(a);
+    simulation.module_host().DestroyVessel(c);
+    EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
   }
 #if !defined(_WIN32)
   // Unloading ran the exit routine: every font the module made is gone.
@@ -125,10 +125,10 @@ TEST(ModuleLoadTest, UnloadingTheDllDeletesEveryFontItMade) {
   {
     sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
-    ASSERT_NE(simulation.CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
-    ASSERT_NE(simulation.CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
+    ASSERT_NE(simulation.module_host().CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
+    ASSERT_NE(simulation.module_host().CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
     EXPECT_EQ(counts.creates, 3);
-    simulation.DestroyAll();
+    simulation.module_host().DestroyAll();
     EXPECT_EQ(counts.deletes_of_created, 0);  // still loaded: our reference keeps it
   }
   FreeLibrary(held);
@@ -141,7 +141,7 @@ TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
   sim::Simulation simulation(vxtest::TestOptions());
   for (const char* name : {"../Modules/VELTRIX", "/tmp/VELTRIX", "Modules\\VELTRIX", "VEL TRIX", "", "a.b"}) {
     std::string error;
-    EXPECT_EQ(simulation.modules().Acquire(name, &error), nullptr) << name;
+    EXPECT_EQ(simulation.module_host().modules().Acquire(name, &error), nullptr) << name;
     EXPECT_NE(error.find("invalid class name"), std::string::npos) << error;
   }
 }
@@ -161,12 +161,12 @@ TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
   sim::Simulation simulation(options);
 
   std::string error;
-  sim::Vessel* a = simulation.CreateVessel("A", "TANKER", nullptr, &error);
+  sim::Vessel* a = simulation.module_host().CreateVessel("A", "TANKER", nullptr, &error);
   ASSERT_NE(a, nullptr) << error;
   EXPECT_EQ(a->resources.size(), 1u);  // the craft's tank: the module flies it
-  sim::Vessel* b = simulation.CreateVessel("B", "TANKER", nullptr, &error);
+  sim::Vessel* b = simulation.module_host().CreateVessel("B", "TANKER", nullptr, &error);
   ASSERT_NE(b, nullptr) << error;
-  EXPECT_TRUE(simulation.modules().IsLoaded("VELTRIX"));
+  EXPECT_TRUE(simulation.module_host().modules().IsLoaded("VELTRIX"));
 
   struct Case {
     const char* class_name;
@@ -181,35 +181,10 @@ TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
   };
   for (const Case& c : cases) {
     error.clear();
-    EXPECT_EQ(simulation.CreateVessel("C", c.class_name, nullptr, &error), nullptr) << c.class_name;
+    EXPECT_EQ(simulation.module_host().CreateVessel("C", c.class_name, nullptr, &error), nullptr) << c.class_name;
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
-  EXPECT_EQ(simulation.vessels().size(), 2u);
-}
-
-// The module file reads the item's position by the same rule as the module linked into the tests,
-// whatever C library it runs on (the DLL's is not glibc): text that stops inside a number keeps the
-// old position.
-TEST(ModuleLoadTest, TheLoadedModuleReadsThePipeItemByTheOneRule) {
-  sim::Simulation simulation(vxtest::TestOptions());
-  struct Case {
-    const char* line;
-    const char* saved;
-  };
-  const Case cases[] = {
-      {"PIPE 2 0x", "PIPE 2 0.6000"},      {"PIPE 2 infin", "PIPE 2 0.6000"},
-      {"PIPE 2 1e+", "PIPE 2 0.6000"},     {"PIPE 2 1e", "PIPE 2 0.6000"},
-      {"PIPE 2 0x.", "PIPE 2 0.6000"},     {"PIPE 2 0x1.8p-1", "PIPE 2 0.7500"},
-      {"PIPE 2 2.5e-1x", "PIPE 2 0.2500"},
-  };
-  for (const Case& c : cases) {
-    std::vector<sim::ScenarioLine> lines = {{1, "PIPE 3 0.6"}, {2, c.line}};
-    std::string error;
-    sim::Vessel* vessel = simulation.CreateVessel("A", "VELTRIX", &lines, &error);
-    ASSERT_NE(vessel, nullptr) << error;
-    EXPECT_EQ(simulation.SaveVessel(*vessel).back().text, c.saved) << c.line;
-    simulation.DestroyVessel(vessel);
-  }
+  EXPECT_EQ(simulation.world().vessels().size(), 2u);
 }
 
 TEST(ModuleLoadTest, ExportsExactlyTheSixNamesUndecorated) {

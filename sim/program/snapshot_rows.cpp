@@ -1,21 +1,18 @@
-#include "sim/program/trace_rows.h"
+#include "sim/program/snapshot_rows.h"
 
-#include "sim/files/host_items.h"
+#include "sim/world/angles.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
-namespace {
-const double kDegree = 3.14159265358979323846 / 180.0;
-}  // namespace
 
 TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
   const PumpReading pump = probe->Read(simulation, vessel);
   TraceRow row;
-  row.t = simulation.time();
+  row.t = simulation.world().time();
   row.vessel = vessel.name();
   row.pump_state = pump.state;
   row.pipe_pos = pump.pos;
-  row.pipe_anim = vessel.animations.empty() ? 0.0 : vessel.animations[0].state;
+  row.pipe_anim = PipeAnimationState(vessel);
   row.propellant_kg = vessel.PropellantMass();
   if (vessel.docked_to) row.docked_to = vessel.docked_to->name();
   row.pos = vessel.state.pos;
@@ -37,9 +34,11 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   return row;
 }
 
-void FlightTrace::WriteRows(const Simulation& simulation) {
-  if (!csv_.is_open()) return;
-  for (const auto& vessel : simulation.vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
+const std::vector<TraceRow>& SnapshotRows::Build(const Simulation& simulation) {
+  const auto& vessels = simulation.world().vessels();
+  rows_.resize(vessels.size());
+  for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(simulation, *vessels[i], &probe_);
+  return rows_;
 }
 
 }  // namespace sim

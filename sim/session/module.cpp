@@ -112,6 +112,7 @@ bool ModuleSet::ModuleOf(const std::string& class_name, std::string* module, std
     return true;
   }
   if (!ReadClassModule(data_dir_, class_name, module, error)) return false;
+  files_loaded_.push_back(ClassConfigPath(data_dir_, class_name));
   module_of_class_[class_name] = *module;
   return true;
 }
@@ -137,6 +138,7 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
   } else {
     void* library = OpenLibrary(PathFor(name), error);
     if (!library) return nullptr;
+    files_loaded_.push_back(PathFor(name));
     auto lib = std::make_unique<LibraryModule>(name, library);
     std::string missing;
     if (!lib->FindExports(&missing)) {

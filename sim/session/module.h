@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/vessel_api.h"
 
@@ -57,6 +58,8 @@ class ModuleSet {
   // By module name (a linked module: by its class).
   bool IsLoaded(const std::string& module) const { return loaded_.count(module) != 0; }
   std::string PathFor(const std::string& module) const;
+  // Every class file read and module file loaded in this session, unloaded ones too.
+  const std::vector<std::string>& files_loaded() const { return files_loaded_; }
 
  private:
   // The module name of a class, from its file once and then remembered.
@@ -67,6 +70,7 @@ class ModuleSet {
   std::map<std::string, ModuleExports> linked_;
   std::map<std::string, std::string> module_of_class_;
   std::map<std::string, std::unique_ptr<Module>> loaded_;  // by module name
+  std::vector<std::string> files_loaded_;
 };
 
 }  // namespace sim

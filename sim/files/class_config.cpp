@@ -41,6 +41,10 @@ bool ReadClassModule(const std::string& data_dir, const std::string& class_name,
     *error = "cannot find the module of class " + class_name + ": " + *error;
     return false;
   }
+  return ParseClassModule(text, path, module, error);
+}
+
+bool ParseClassModule(const std::string& text, const std::string& path, std::string* module, std::string* error) {
   std::size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);
@@ -59,7 +63,7 @@ bool ReadClassModule(const std::string& data_dir, const std::string& class_name,
     *module = name;
     return true;
   }
-  *error = path + ": no 'Module = NAME' line: class " + class_name + " names no module";
+  *error = path + ": no 'Module = NAME' line: the class names no module";
   return false;
 }
 

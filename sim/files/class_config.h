@@ -15,5 +15,7 @@ std::string ClassConfigPath(const std::string& data_dir, const std::string& clas
 // file in the modules folder, never a path.
 bool ReadClassModule(const std::string& data_dir, const std::string& class_name, std::string* module,
                      std::string* error);
+// The same from the file's text; path names it in the messages.
+bool ParseClassModule(const std::string& text, const std::string& path, std::string* module, std::string* error);
 
 }  // namespace sim

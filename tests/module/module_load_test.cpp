@@ -174,7 +174,7 @@ TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
   };
   const Case cases[] = {
       {"VELTRIX", "cannot find the module of class VELTRIX: " + classes + "VELTRIX.cfg: No such file or directory"},
-      {"NOMODULE", classes + "NOMODULE.cfg: no 'Module = NAME' line: class NOMODULE names no module"},
+      {"NOMODULE", classes + "NOMODULE.cfg: no 'Module = NAME' line: the class names no module"},
       {"PATHLIKE", classes + "PATHLIKE.cfg:2: module name '../Modules/VELTRIX' is not a plain name"},
       {"ELSEWHERE", "cannot load module " + options.modules_dir + "/NOSUCHMODULE" + vxtest::kModuleSuffix},
       {"FOLDER", classes + "FOLDER.cfg: is a directory"},

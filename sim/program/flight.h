@@ -10,6 +10,7 @@
 
 #include "sim/files/recorder.h"
 #include "sim/program/cli.h"
+#include "sim/program/expectations.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/frame_pacer.h"
 #include "sim/program/non_finite_guard.h"
@@ -44,8 +45,11 @@ class Flight {
   int stopped_by() const { return stopped_by_; }
 
   Simulation& simulation() { return *simulation_; }
+  const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
   const FramePacer& pacer() const { return pacer_; }
+  const ExpectationChecker& expectations() const { return expectations_; }
+  double wall_seconds() const { return wall_seconds_; }
 
  private:
   void ApplyDueEvents(double t0);
@@ -58,7 +62,7 @@ class Flight {
   bool FinishObservers(bool completed, std::string* error);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
-  bool Abandon();
+  bool Abandon(std::string* error);
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -68,6 +72,7 @@ class Flight {
 
   // The step observers, in the order they see each snapshot.
   NonFiniteGuard guard_;
+  ExpectationChecker expectations_;
   FramePacer pacer_;
   TraceWriter trace_;
   ReportSeries report_series_;
@@ -76,6 +81,7 @@ class Flight {
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
   bool build_rows_ = false;
+  bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;
   double wall_seconds_ = 0;

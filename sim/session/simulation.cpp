@@ -9,7 +9,7 @@ Simulation* Simulation::Current() { return current; }
 
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
-      module_host_(options_.modules_dir, world_, cockpit_host_, warnings_),
+      module_host_(options_.modules_dir, options_.data_dir, world_, cockpit_host_, warnings_),
       warnings_(options_.quiet),
       world_(options_.data_dir),
       cockpit_host_(flight_log_) {
@@ -19,6 +19,13 @@ Simulation::Simulation(SimulationOptions options)
 Simulation::~Simulation() {
   module_host_.DestroyAll();
   if (current == this) current = nullptr;
+}
+
+std::vector<std::string> Simulation::FilesLoaded() const {
+  std::vector<std::string> files = module_host_.modules().files_loaded();
+  const std::vector<std::string> meshes = world_.MeshFiles();
+  files.insert(files.end(), meshes.begin(), meshes.end());
+  return files;
 }
 
 void Simulation::Step(double dt) {

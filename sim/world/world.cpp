@@ -25,6 +25,14 @@ void World::AdvancePhysics(double dt) {
   time_ += dt;
 }
 
+std::vector<std::string> World::MeshFiles() const {
+  std::vector<std::string> files;
+  for (const auto& [name, mesh] : meshes_) {
+    if (mesh) files.insert(files.end(), mesh->files.begin(), mesh->files.end());
+  }
+  return files;
+}
+
 const Mesh* World::LoadGlobalMesh(const std::string& name, std::string* error) {
   auto found = meshes_.find(name);
   if (found != meshes_.end()) return found->second.get();
@@ -46,6 +54,13 @@ Surface* World::ExhaustTexture(const std::string& name) {
   auto& slot = exhaust_textures_[name];
   if (!slot) slot = std::make_unique<Surface>(8, 8);
   return slot.get();
+}
+
+std::string World::ExhaustTextureName(const Surface* texture) const {
+  for (const auto& [name, surface] : exhaust_textures_) {
+    if (texture && surface.get() == texture) return name;
+  }
+  return "";
 }
 
 }  // namespace sim

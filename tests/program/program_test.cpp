@@ -99,7 +99,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
 TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
   struct Case {
     const char* text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"BEGIN_SHIPS\nA:VELTRIX\nEND\n", ":3: missing END_SHIPS"},
@@ -107,7 +107,8 @@ TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
       {"HELLO\n", ":1: unexpected 'HELLO'"},
       {"BEGIN_SHIPS\nA-VELTRIX\nEND\nEND_SHIPS\n", ":2: expected NAME:CLASS"},
       {"BEGIN_SHIPS\nA:../VELTRIX\nEND\nEND_SHIPS\n", ":2: invalid class name"},
-      {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot load module"},
+      {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot find the module of class NOSUCH: " +
+                                                      sim::ProgramDirectory() + "/Config/Vessels/NOSUCH.cfg: No such"},
       {"BEGIN_SHIPS\nA:VELTRIX\nEND\nA:VELTRIX\nEND\nEND_SHIPS\n", ":4: vessel 'A' is defined twice"},
       {"BEGIN_SHIPS\nA:VELTRIX\n  POS 1 2\nEND\nEND_SHIPS\n", ":3: POS needs three numbers"},
       // Values that would drive a flight to infinity are refused where they are read.
@@ -294,7 +295,7 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
   struct Case {
     const char* script;  // null: no script
     std::vector<std::string> extra;
-    const char* message;
+    std::string message;
   };
   std::string empty = ScratchDir("empty-folder");
   // Only the other platform's module, as in the add-on zip's Modules/ for a Linux run.
@@ -314,8 +315,8 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
       {"1 thrust sideways 1\n", {}, "script.inp:1: "},
       {"1 thrust up 2\n", {}, "script.inp:1: "},
       {nullptr, {"--modules", empty}, "demo.scn:5: cannot load module"},
-      {nullptr, {"--modules", other}, other_said.c_str()},
-      {nullptr, {"--data", empty}, "demo.scn:5: a mesh of vessel 'Tanker-1' could not be loaded"},
+      {nullptr, {"--modules", other}, other_said},
+      {nullptr, {"--data", empty}, "demo.scn:5: cannot find the module of class VELTRIX: " + empty},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -332,7 +333,7 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     for (const char* written : {"/out.scn", "/t.csv", "/rec", "/png"}) EXPECT_FALSE(Exists(dir + written)) << written;
   }
-  // Without --quiet as well, a mesh that is not there is said once: the error, no warning before it.
+  // Without --quiet as well, data that is not there is said once: the error, no warning before it.
   ProgramResult loud = RunSim({"run", Demo(), "--data", empty, "--until", "0.1"});
   EXPECT_EQ(loud.status, 2);
   EXPECT_EQ(std::count(loud.err.begin(), loud.err.end(), '\n'), 1) << loud.err;
@@ -343,7 +344,7 @@ TEST(ProgramInputTest, InputFilesThatAreNotRegularOrCannotBeReadExitWithTwoAndWr
   const std::string base = ScratchDir("inputs");
   const std::string data = base + "/data";
   std::filesystem::create_directory(data);
-  for (const char* folder : {"/Meshes", "/Textures"}) {
+  for (const char* folder : {"/Config", "/Meshes", "/Textures"}) {
     std::filesystem::copy(sim::ProgramDirectory() + folder, data + folder, std::filesystem::copy_options::recursive);
   }
   const std::string mesh = data + "/Meshes/tormuk/veltrix.msh", panel = data + "/Textures/tormuk/panel.dds";

@@ -55,7 +55,7 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
   }
   for (const ScriptExpectation& expectation : inputs->script.expectations) {
     if (!expectation.vessel.empty() && !names.count(expectation.vessel)) {
-      *error = At(inputs->script.path, expectation.line, "unknown vessel '" + expectation.vessel + "'");
+      *error = AtLine(inputs->script.path, expectation.line, "unknown vessel '" + expectation.vessel + "'");
       return false;
     }
   }

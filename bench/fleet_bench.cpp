@@ -11,7 +11,6 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/thruster_groups.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::unique_ptr<sim::Simulation> Fleet(int n) {
   int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   for (int i = 0; i < n; ++i) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-    v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
+    v->mutable_state().pos = {10.0 * (i % side), 10.0 * (i / side), 0};
   }
   sim->SetFocus(sim->vessels().front().get());
   return sim;
@@ -95,9 +94,9 @@ void BM_FleetLoopFloor(benchmark::State& state) {
   for (auto _ : state) {
     double sum = 0;
     for (const auto& v : sim->vessels()) {
-      const sim::Kinematics& k = v->state;
-      sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def.empty_mass + v->def.pmi.x + v->PropellantMass() +
-             v->def.dock.pos.z + (v->lit.any() ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
+      const sim::Kinematics& k = v->state();
+      sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def().empty_mass + v->def().pmi.x + v->PropellantMass() +
+             v->def().dock.pos.z + (v->lit().any() ? 1.0 : 0.0) + (v->docked_to() ? 1.0 : 0.0);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -116,7 +115,6 @@ void BM_CallbackPassFloor(benchmark::State& state) {
   for (const auto& v : sim->vessels()) objects.push_back(v->iface());
   for (auto _ : state) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
-      if (i + sim::kPrefetchAhead < objects.size()) sim::Prefetch(objects[i + sim::kPrefetchAhead], sizeof(VESSEL3) + 16);
       objects[i]->clbkPreStep(0.0, kDt, 0.0);
     }
   }

@@ -23,32 +23,32 @@ OBJHANDLE VESSEL::GetHandle() const { return hVessel; }
 
 void VESSEL::SetSize(double size) const {
   Trace(hVessel).Record("SetSize", size);
-  V(hVessel).def.size = size;
+  V(hVessel).mutable_def().size = size;
 }
 
 void VESSEL::SetEmptyMass(double mass) const {
   Trace(hVessel).Record("SetEmptyMass", mass);
-  V(hVessel).def.empty_mass = mass;
+  V(hVessel).mutable_def().empty_mass = mass;
 }
 
 void VESSEL::SetPMI(const VECTOR3& pmi) const {
   Trace(hVessel).Record("SetPMI", pmi);
-  V(hVessel).def.pmi = sim::ToVec(pmi);
+  V(hVessel).mutable_def().pmi = sim::ToVec(pmi);
 }
 
 void VESSEL::SetCrossSections(const VECTOR3& cs) const {
   Trace(hVessel).Record("SetCrossSections", cs);
-  V(hVessel).def.cross_sections = sim::ToVec(cs);
+  V(hVessel).mutable_def().cross_sections = sim::ToVec(cs);
 }
 
 void VESSEL::SetRotDrag(const VECTOR3& rd) const {
   Trace(hVessel).Record("SetRotDrag", rd);
-  V(hVessel).def.rot_drag = sim::ToVec(rd);
+  V(hVessel).mutable_def().rot_drag = sim::ToVec(rd);
 }
 
 void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) const {
   Trace(hVessel).Record("SetCW", cw_z_pos, cw_z_neg, cw_x, cw_y);
-  sim::Definition& def = V(hVessel).def;
+  sim::Definition& def = V(hVessel).mutable_def();
   def.cw_z_pos = cw_z_pos;
   def.cw_z_neg = cw_z_neg;
   def.cw_x = cw_x;
@@ -57,7 +57,7 @@ void VESSEL::SetCW(double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) c
 
 void VESSEL::SetDockParams(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) const {
   Trace(hVessel).Record("SetDockParams", pos, dir, rot);
-  sim::DockPort& dock = V(hVessel).def.dock;
+  sim::DockPort& dock = V(hVessel).mutable_def().dock;
   dock.defined = true;
   dock.pos = sim::ToVec(pos);
   dock.dir = sim::ToVec(dir);
@@ -66,12 +66,12 @@ void VESSEL::SetDockParams(const VECTOR3& pos, const VECTOR3& dir, const VECTOR3
 
 void VESSEL::SetCameraOffset(const VECTOR3& co) const {
   Trace(hVessel).Record("SetCameraOffset", co);
-  V(hVessel).def.camera_offset = sim::ToVec(co);
+  V(hVessel).mutable_def().camera_offset = sim::ToVec(co);
 }
 
 void VESSEL::SetCameraDefaultDirection(const VECTOR3& cd) const {
   Trace(hVessel).Record("SetCameraDefaultDirection", cd);
-  V(hVessel).def.camera_dir = sim::ToVec(cd);
+  V(hVessel).mutable_def().camera_dir = sim::ToVec(cd);
 }
 
 UINT VESSEL::AddMesh(MESHHANDLE hMesh, const VECTOR3* ofs) const {

@@ -11,7 +11,7 @@ namespace {
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
 bool Finite(const Vessel& vessel) {
-  const Kinematics& k = vessel.state;
+  const Kinematics& k = vessel.state();
   if (!Finite(k.pos) || !Finite(k.vel) || !Finite(k.vrot)) return false;
   if (!Finite(k.rot.r0) || !Finite(k.rot.r1) || !Finite(k.rot.r2)) return false;
   return std::isfinite(vessel.PropellantMass());

@@ -35,7 +35,7 @@ void PrintSummary(Flight& flight, double wall) {
   for (const auto& vessel : flight.simulation().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
+                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
   }
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }

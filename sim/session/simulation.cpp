@@ -7,7 +7,6 @@
 #include "sim/files/recorder.h"
 #include "sim/files/scenario_io.h"
 #include "sim/world/docking.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/teardown_links.h"
 
 namespace sim {
@@ -41,9 +40,7 @@ Vessel* Simulation::CreateVessel(const std::string& name, const std::string& cla
   // Every vessel class derives from VESSEL2, which carries the callback table.
   VESSEL2* iface = static_cast<VESSEL2*>(created);
   vessel->set_iface(iface, module);
-  Vessel* result = vessel.get();
-  vessels_.push_back(std::move(vessel));
-  step_objects_.push_back(iface);
+  Vessel* result = fleet_.Add(std::move(vessel));
 
   iface->clbkSetClassCaps(nullptr);
   unread_items_.clear();
@@ -72,7 +69,7 @@ bool Simulation::LoadScenario(const ScenarioFile& scenario, std::string* error) 
   }
   if (!LinkDockedPairs(scenario, error)) return false;
   // The pilot starts in the first vessel's virtual cockpit.
-  if (!vessels_.empty()) SetFocus(vessels_.front().get());
+  if (!fleet_.empty()) SetFocus(&fleet_.vessel(0));
   return true;
 }
 
@@ -86,10 +83,10 @@ bool Simulation::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
   // The reader has made sure that DOCKED items pair; whether the ports can be docked is known only now
   // that the modules have defined them.
   std::map<std::string, Vessel*> by_name;
-  for (const auto& vessel : vessels_) by_name[vessel->name()] = vessel.get();
+  for (const auto& vessel : fleet_.vessels()) by_name[vessel->name()] = vessel.get();
   for (const ScenarioShip& ship : scenario.ships) {
     Vessel* vessel = by_name[ship.name];
-    if (!vessel || vessel->docked_name.empty() || vessel->docked_to) continue;
+    if (!vessel || vessel->docked_name.empty() || vessel->docked_to()) continue;
     Vessel* mate = by_name[vessel->docked_name];
     if (!mate) continue;
     int line = ship.line;
@@ -100,7 +97,7 @@ bool Simulation::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
     }
     const std::string at = scenario.path + ":" + std::to_string(line) + ": ";
     for (const Vessel* v : {vessel, mate}) {
-      if (!v->def.dock.defined) {
+      if (!v->def().dock.defined) {
         *error = at + "vessel '" + v->name() + "' is DOCKED but has no docking port";
         return false;
       }
@@ -112,67 +109,55 @@ bool Simulation::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
       *error = at + "the ports of DOCKED vessels '" + vessel->name() + "' and '" + mate->name() + "' are " + apart;
       return false;
     }
-    vessel->docked_to = mate;
-    mate->docked_to = vessel;
+    vessel->set_docked_to(mate);
+    mate->set_docked_to(vessel);
   }
   return true;
 }
 
 void Simulation::DestroyVessel(Vessel* vessel) {
   // Searched from the back: a fleet torn down from its end finds each vessel at once.
-  auto found = std::find_if(vessels_.rbegin(), vessels_.rend(), [&](const auto& v) { return v.get() == vessel; });
-  if (found == vessels_.rend()) return;
+  const auto& vessels = fleet_.vessels();
+  auto found = std::find_if(vessels.rbegin(), vessels.rend(), [&](const auto& v) { return v.get() == vessel; });
+  if (found == vessels.rend()) return;
   // A scenario can leave links one-sided (two vessels naming the same mate), so every vessel is looked at.
-  for (const auto& other : vessels_) {
-    if (other->docked_to == vessel) other->docked_to = nullptr;
+  for (const auto& other : vessels) {
+    if (other->docked_to() == vessel) other->set_docked_to(nullptr);
   }
-  Remove(std::next(found).base());
+  Remove(static_cast<std::size_t>(vessels.rend() - found) - 1);
 }
 
 void Simulation::DestroyAll() {
-  TeardownLinks links(vessels_);
-  while (!vessels_.empty()) {
-    links.Unlink(vessels_.back().get());
-    Remove(vessels_.end() - 1);
+  TeardownLinks links(fleet_.vessels());
+  while (!fleet_.empty()) {
+    links.Unlink(&fleet_.vessel(fleet_.size() - 1));
+    Remove(fleet_.size() - 1);
   }
 }
 
-void Simulation::Remove(std::vector<std::unique_ptr<Vessel>>::iterator it) {
-  Vessel* vessel = it->get();
+void Simulation::Remove(std::size_t i) {
+  Vessel* vessel = &fleet_.vessel(i);
   cockpit_host_.Forget(vessel);
   Module* module = vessel->module();
   if (vessel->iface()) module->exports().ovcExit(vessel->iface());
   vessel->set_iface(nullptr, nullptr);
-  step_objects_.erase(step_objects_.begin() + (it - vessels_.begin()));
-  vessels_.erase(it);
+  fleet_.Remove(i);
   modules_.Release(module);
 }
 
 Vessel* Simulation::FindVessel(const std::string& name) const {
-  for (const auto& vessel : vessels_) {
+  for (const auto& vessel : fleet_.vessels()) {
     if (vessel->name() == name) return vessel.get();
   }
   return nullptr;
 }
 
-void Simulation::PrefetchStepObject(std::size_t i) const {
-  // Its table pointer and, right after the host's part, the class's own first members.
-  if (i + kPrefetchAhead < step_objects_.size()) Prefetch(step_objects_[i + kPrefetchAhead], sizeof(VESSEL3) + 16);
-}
-
 void Simulation::Step(double dt) {
   double simt = time_ + dt;
-  const bool ahead = step_objects_.size() >= kPrefetchFleet;
-  for (std::size_t i = 0; i < step_objects_.size(); ++i) {
-    if (ahead) PrefetchStepObject(i);
-    step_objects_[i]->clbkPreStep(time_, dt, 0.0);
-  }
-  physics_.Step(vessels_, dt);
+  for (std::size_t i = 0; i < fleet_.size(); ++i) fleet_.object(i)->clbkPreStep(time_, dt, 0.0);
+  physics_.Step(fleet_, dt);
   time_ = simt;
-  for (std::size_t i = 0; i < step_objects_.size(); ++i) {
-    if (ahead) PrefetchStepObject(i);
-    step_objects_[i]->clbkPostStep(simt, dt, 0.0);
-  }
+  for (std::size_t i = 0; i < fleet_.size(); ++i) fleet_.object(i)->clbkPostStep(simt, dt, 0.0);
 }
 
 std::vector<ScenarioLine> Simulation::SaveVessel(const Vessel& vessel) const {
@@ -189,7 +174,7 @@ void Simulation::SaveVessel(const Vessel& vessel, ScenarioWriter* writer) const 
 ScenarioFile Simulation::Save(const std::string& description) const {
   ScenarioFile scenario;
   scenario.description = description;
-  for (const auto& vessel : vessels_) {
+  for (const auto& vessel : fleet_.vessels()) {
     ScenarioShip ship;
     ship.name = vessel->name();
     ship.class_name = vessel->class_name();

@@ -15,6 +15,7 @@
 #include "sim/session/call_trace.h"
 #include "sim/session/faults.h"
 #include "sim/session/module.h"
+#include "sim/world/fleet.h"
 #include "sim/world/mesh.h"
 #include "sim/world/physics.h"
 #include "sim/world/vessel.h"
@@ -63,7 +64,8 @@ class Simulation {
   // Destroys every vessel from the last to the first, each as DestroyVessel does; linear in all.
   void DestroyAll();
 
-  const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
+  const std::vector<std::unique_ptr<Vessel>>& vessels() const { return fleet_.vessels(); }
+  const Fleet& fleet() const { return fleet_; }
   Vessel* FindVessel(const std::string& name) const;
 
   // One time step of length dt for every vessel. It never paints the cockpit: whoever drives the
@@ -108,10 +110,8 @@ class Simulation {
   void NoteUnreadItem(const char* line);
 
  private:
-  // For the step's callback passes, ahead of vessel i (see prefetch.h).
-  void PrefetchStepObject(std::size_t i) const;
-  // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
-  void Remove(std::vector<std::unique_ptr<Vessel>>::iterator it);
+  // Takes vessel i out of the world once nothing links to it: cockpit, module exit, list, module.
+  void Remove(std::size_t i);
   // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair
   // whose ports are missing or out of docking range.
   bool LinkDockedPairs(const ScenarioFile& scenario, std::string* error);
@@ -125,9 +125,7 @@ class Simulation {
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::vector<std::string> mesh_errors_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
-  std::vector<std::unique_ptr<Vessel>> vessels_;
-  // vessels_[i]->iface(), kept beside the list: the step's callback passes read 8 bytes a vessel.
-  std::vector<VESSEL2*> step_objects_;
+  Fleet fleet_;
   Physics physics_;
   std::vector<std::string> warnings_;
   const ScenarioReader* loading_ = nullptr;  // the lines of the vessel being created

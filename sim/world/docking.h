@@ -54,6 +54,9 @@ class Docking {
   void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
   void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
   void FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  // Forgets every port, as for a fleet of one, whose port has nothing to meet; the next BeginStep
+  // places every port afresh.
+  void Clear();
 
  private:
   void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels);

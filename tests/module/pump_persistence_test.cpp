@@ -128,8 +128,8 @@ TEST_F(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   EXPECT_EQ(TraceStartingWith("ParseScenarioLineEx"),
             (Strings{"ParseScenarioLineEx(\"POS 1 2 3\")", "ParseScenarioLineEx(\"PIP 3\")",
                      "ParseScenarioLineEx(\"VEL 0 0 4\")"}));
-  EXPECT_EQ(vessel_->state.pos.z, 3.0);
-  EXPECT_EQ(vessel_->state.vel.z, 4.0);
+  EXPECT_EQ(vessel_->state().pos.z, 3.0);
+  EXPECT_EQ(vessel_->state().vel.z, 4.0);
 }
 
 TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {

@@ -1,0 +1,78 @@
+// The world's vessels laid out for the step. The vessels themselves (what a step does not read: names,
+// meshes, animations, groups) stay where they were made; what every step reads and writes of them sits
+// in arrays of the fleet, in list order: each vessel's pose, motion and lit thrusters, its module's
+// callback object, and whether it rests. A vessel reaches its own through the fleet.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "sim/world/big_array.h"
+#include "sim/world/step_state.h"
+
+class VESSEL2;
+
+namespace sim {
+
+class Vessel;
+
+// A vessel's name in the fleet: its slot and the slot's generation, so that an id kept past the
+// vessel's end finds nothing instead of the next vessel in that slot.
+struct VesselId {
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;  // 0: no vessel
+  bool operator==(const VesselId& o) const { return slot == o.slot && generation == o.generation; }
+};
+
+class Fleet {
+ public:
+  Fleet() = default;
+  ~Fleet();
+  Fleet(const Fleet&) = delete;
+  Fleet& operator=(const Fleet&) = delete;
+
+  // Takes the vessel in at the end of the list, with its step state.
+  Vessel* Add(std::unique_ptr<Vessel> vessel) { return Insert(size(), std::move(vessel)); }
+  // The same at place i; those from i on move down one.
+  Vessel* Insert(std::size_t i, std::unique_ptr<Vessel> vessel);
+  // Takes vessel i out of the list and hands it back; those after it move up one.
+  std::unique_ptr<Vessel> Remove(std::size_t i);
+  // Every vessel out, from the last to the first.
+  void Clear();
+  // The vessel named by id, or null once it is gone.
+  Vessel* Find(VesselId id) const;
+
+  std::size_t size() const { return vessels_.size(); }
+  bool empty() const { return vessels_.empty(); }
+  const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
+  Vessel& vessel(std::size_t i) const { return *vessels_[i]; }
+  // vessels()[i]->iface(), for the step's callback passes.
+  VESSEL2* object(std::size_t i) const { return objects_[i]; }
+  void SetObject(std::size_t i, VESSEL2* object) { objects_[i] = object; }
+
+  StepState& state(std::size_t i) { return states_[i]; }
+  const StepState& state(std::size_t i) const { return states_[i]; }
+
+  // A vessel rests once a step of length dt has left it exactly as it was (no thrust, no motion, no
+  // pair); until something writes to it, a step of the same length would again, and is skipped.
+  bool Resting(std::size_t i, double dt) const { return rest_[i] == dt; }
+  void SetResting(std::size_t i, double dt) { rest_[i] = dt; }
+  void Wake(std::size_t i) { rest_[i] = 0; }
+
+ private:
+  struct Slot {
+    std::uint32_t index = 0;  // in the list
+    std::uint32_t generation = 0;
+  };
+  void Rebind(std::size_t from);  // vessels from index `from` on told where their state now is
+
+  std::vector<std::unique_ptr<Vessel>> vessels_;
+  BigVector<VESSEL2*> objects_;
+  BigVector<StepState> states_;
+  BigVector<double> rest_;  // the step length a vessel rests at; 0 while it is awake
+  std::vector<Slot> slots_;
+  std::vector<std::uint32_t> free_slots_;
+};
+
+}  // namespace sim

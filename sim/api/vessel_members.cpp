@@ -98,6 +98,7 @@ PROPELLANT_HANDLE VESSEL::CreatePropellantResource(double maxmass, double mass, 
   resource->efficiency = efficiency;
   PROPELLANT_HANDLE handle = resource.get();
   V(hVessel).resources.push_back(std::move(resource));
+  V(hVessel).Wake();  // its mass is the vessel's
   return handle;
 }
 

@@ -134,6 +134,7 @@ void ApplyHostItem(const HostItem& item, Vessel* vessel) {
           r.mass = r.max_mass * fraction;
         }
       }
+      vessel->Wake();  // the tanks' mass is the vessel's
       break;
     case HostItemKind::kDocked: vessel->docked_name = item.name; break;
     default: break;

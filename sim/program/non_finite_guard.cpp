@@ -1,27 +1,18 @@
 #include "sim/program/non_finite_guard.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "sim/world/vessel.h"
 
 namespace sim {
-namespace {
-
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool Finite(const Vessel& vessel) {
-  const Kinematics& k = vessel.state();
-  if (!Finite(k.pos) || !Finite(k.vel) || !Finite(k.vrot)) return false;
-  if (!Finite(k.rot.r0) || !Finite(k.rot.r1) || !Finite(k.rot.r2)) return false;
-  return std::isfinite(vessel.PropellantMass());
-}
-
-}  // namespace
 
 const Vessel* FirstNonFiniteVessel(const StepSnapshot& snapshot) {
+  if (snapshot.size() == 0) return nullptr;
+  // The step's pass checked what it wrote; nothing written since, and all finite: no need to look.
+  const Fleet* fleet = snapshot.vessel(0).fleet();
+  if (fleet && fleet->size() == snapshot.size() && fleet->FiniteKnown() && fleet->non_finite() == 0) return nullptr;
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    if (!Finite(snapshot.vessel(i))) return &snapshot.vessel(i);
+    if (!snapshot.vessel(i).Finite()) return &snapshot.vessel(i);
   }
   return nullptr;
 }

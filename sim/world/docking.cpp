@@ -167,6 +167,7 @@ void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   grid_.Reserve(vessels.size());
   moved_.reserve(vessels.size());
   meetings_.reserve(vessels.size());
+  joined_.reserve(vessels.size() / 2);
 }
 
 void Docking::FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index) {
@@ -239,6 +240,7 @@ void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std
 }
 
 void Docking::Clear() {
+  joined_.clear();
   if (slots_.empty()) return;
   for (std::size_t i = slots_.size(); i-- > 0;) Unplace(i);
   slots_.clear();
@@ -246,6 +248,7 @@ void Docking::Clear() {
 
 void Docking::FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   meetings_.clear();
+  joined_.clear();
   for (std::uint32_t i : moved_) FindMeetings(vessels, i);
   for (std::uint32_t i : moved_) slots_[i].moved = false;
   if (meetings_.empty()) return;
@@ -257,6 +260,7 @@ void Docking::FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
     Vessel* vb = vessels[b].get();
     if (va->docked_to() || vb->docked_to()) continue;
     detail::JoinPair(va, vb);
+    joined_.emplace_back(a, b);
     Unplace(a);
     Unplace(b);
   }

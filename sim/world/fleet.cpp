@@ -22,6 +22,8 @@ Vessel* Fleet::Insert(std::size_t index, std::unique_ptr<Vessel> vessel) {
   slots_[slot].index = static_cast<std::uint32_t>(index);
   ++slots_[slot].generation;
   const auto at = static_cast<std::ptrdiff_t>(index);
+  if (vessel->step_state().non_finite) ++non_finite_;
+  ++writes_;
   states_.insert(states_.begin() + at, vessel->step_state());
   objects_.insert(objects_.begin() + at, vessel->iface());
   rest_.insert(rest_.begin() + at, 0);
@@ -40,6 +42,8 @@ void Fleet::Clear() {
 std::unique_ptr<Vessel> Fleet::Remove(std::size_t i) {
   std::unique_ptr<Vessel> vessel = std::move(vessels_[i]);
   const VesselId id = vessel->id();
+  if (vessel->step_state().non_finite) --non_finite_;
+  ++writes_;
   vessel->Bind(nullptr, 0, nullptr, VesselId{});
   slots_[id.slot].generation += 1;  // an id kept past the vessel finds nothing
   free_slots_.push_back(id.slot);

@@ -58,7 +58,23 @@ class Fleet {
   // pair); until something writes to it, a step of the same length would again, and is skipped.
   bool Resting(std::size_t i, double dt) const { return rest_[i] == dt; }
   void SetResting(std::size_t i, double dt) { rest_[i] = dt; }
-  void Wake(std::size_t i) { rest_[i] = 0; }
+  void Wake(std::size_t i) {
+    rest_[i] = 0;
+    ++writes_;
+  }
+
+  // The step's pass notes whether each vessel it moved is finite (pose, motion, propellant), so that
+  // whoever checks after the step need not look at every vessel again. Known while nothing has been
+  // written since the pass.
+  void NoteFinite(StepState& state, bool finite) {
+    if (state.non_finite == !finite) return;
+    state.non_finite = !finite;
+    non_finite_ += finite ? -1 : 1;
+  }
+  void FinishPass() { writes_at_pass_ = writes_, passed_ = true; }
+  bool FiniteKnown() const { return passed_ && writes_ == writes_at_pass_; }
+  // Vessels noted not finite.
+  std::size_t non_finite() const { return non_finite_; }
 
  private:
   struct Slot {
@@ -71,6 +87,10 @@ class Fleet {
   BigVector<VESSEL2*> objects_;
   BigVector<StepState> states_;
   BigVector<double> rest_;  // the step length a vessel rests at; 0 while it is awake
+  std::uint64_t writes_ = 0;          // Wake calls
+  std::uint64_t writes_at_pass_ = 0;
+  bool passed_ = false;
+  std::size_t non_finite_ = 0;
   std::vector<Slot> slots_;
   std::vector<std::uint32_t> free_slots_;
 };

@@ -192,11 +192,21 @@ void Physics::Step(Fleet& fleet, double dt) {
     Kinematics before;
     if (may_rest) before = v.state();
     MoveVessel(vessels, i, dt);
+    // Checked here, while the values just written are at hand; a mate is moved by its leader.
+    fleet.NoteFinite(v.step_state(), v.Finite());
+    if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, i);
     // A docking below wakes it again.
     if (may_rest && !v.lit().any() && Same(before, v.state())) fleet.SetResting(i, dt);
   }
-  if (dock) docking_.FinishStep(vessels);
+  if (dock) {
+    docking_.FinishStep(vessels);
+    for (auto [a, b] : docking_.joined()) {
+      fleet.NoteFinite(vessels[a]->step_state(), vessels[a]->Finite());
+      fleet.NoteFinite(vessels[b]->step_state(), vessels[b]->Finite());
+    }
+  }
+  fleet.FinishPass();
 }
 
 void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {

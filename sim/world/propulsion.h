@@ -10,13 +10,18 @@
 
 namespace sim {
 
+// Tanks and thrusters come from pools of their own (part_pool.h).
 struct PropellantResource {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   double max_mass = 0;  // kg
   double mass = 0;      // kg
   double efficiency = 1;
 };
 
 struct Thruster {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   // What a step reads of a firing thruster first, together.
   double level = 0;       // 0..1; set through SetThrusterLevel, which keeps the vessel's LitThrusters
   double max_thrust = 0;  // N

@@ -26,6 +26,7 @@ struct LitThrusters {
 struct StepState {
   Kinematics motion;
   LitThrusters lit;
+  bool non_finite = false;  // as the last pass over the fleet found it (see Fleet::FiniteKnown)
 };
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 #include "sim/world/vessel.h"
 
 #include <atomic>
+#include <cmath>
 
 
 namespace sim {
@@ -31,6 +32,17 @@ void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId 
   fleet_ = fleet;
   index_ = index;
   id_ = id;
+}
+
+namespace {
+bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+}  // namespace
+
+bool Vessel::Finite() const {
+  const Kinematics& k = hot_->motion;
+  if (!FiniteVec(k.pos) || !FiniteVec(k.vel) || !FiniteVec(k.vrot)) return false;
+  if (!FiniteVec(k.rot.r0) || !FiniteVec(k.rot.r1) || !FiniteVec(k.rot.r2)) return false;
+  return std::isfinite(PropellantMass());
 }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {

@@ -106,6 +106,10 @@ class Vessel {
   // Called by the fleet when it takes the vessel in, moves its state or lets it go (fleet null).
   void Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id);
   StepState& step_state() { return *hot_; }
+  // The fleet that holds the vessel; null outside one.
+  const Fleet* fleet() const { return fleet_; }
+  // Pose, motion and propellant are finite numbers.
+  bool Finite() const;
 
   std::vector<std::unique_ptr<PropellantResource>> resources;
   DockLink dock_link;

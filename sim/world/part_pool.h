@@ -1,0 +1,41 @@
+// Storage for the parts a firing vessel's step reads through its lists (tanks, thrusters): each kind in
+// slabs of its own, one object after another in the order they were made, so that a step over a firing
+// fleet reads them in sequence instead of across the heap (their handles are the module's, so they
+// cannot move into the fleet's arrays). Under a sanitizer each object is allocated on its own, so that
+// a use after free is still caught. Used by the session's thread only.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+namespace sim {
+
+// Fixed-size slots carved from slabs one after another; freed slots are handed out again.
+class SlabPool {
+ public:
+  explicit SlabPool(std::size_t object_size);
+  ~SlabPool();
+  SlabPool(const SlabPool&) = delete;
+  SlabPool& operator=(const SlabPool&) = delete;
+
+  // For a class's own operator new and (sized) delete: objects of another size go to the ordinary heap.
+  void* Allocate(std::size_t size);
+  void Free(void* p, std::size_t size);
+
+ private:
+  std::size_t size_;                 // of a slot: the object's, rounded up to its alignment
+  std::vector<void*> slabs_;
+  std::vector<void*> free_;          // freed slots, the latest last
+  char* next_ = nullptr;             // the next unused slot of the newest slab
+  char* end_ = nullptr;
+};
+
+// The one pool of a kind, for its class's operator new; never destroyed, as objects may outlive it.
+template <typename T>
+SlabPool& PartPool() {
+  static SlabPool* pool = new SlabPool(sizeof(T));
+  return *pool;
+}
+
+}  // namespace sim
+

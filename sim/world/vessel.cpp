@@ -9,10 +9,9 @@ namespace {
 std::atomic<std::uint64_t> next_serial{1};
 }
 
-Vessel::Vessel(Simulation* sim, std::string name, std::string class_name)
+Vessel::Vessel(std::string name, std::string class_name)
     : own_(std::make_unique<StepState>()),
       serial_(next_serial++),
-      sim_(sim),
       name_(std::move(name)),
       class_name_(std::move(class_name)) {
   hot_ = own_.get();

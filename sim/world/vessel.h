@@ -18,7 +18,6 @@
 namespace sim {
 
 class Module;
-class Simulation;
 
 struct DockPort {
   bool defined = false;
@@ -50,12 +49,11 @@ struct Definition {
 // set_docked_to, which wake the vessel if it rests (a resting vessel is not stepped).
 class Vessel {
  public:
-  Vessel(Simulation* sim, std::string name, std::string class_name);
+  Vessel(std::string name, std::string class_name);
   ~Vessel();
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
 
-  Simulation& simulation() const { return *sim_; }
   const std::string& name() const { return name_; }
   const std::string& class_name() const { return class_name_; }
   // Unique among the vessels of the process, never reused: tells a new vessel from one that had its address.
@@ -149,7 +147,6 @@ class Vessel {
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;
   Definition def_;
-  Simulation* sim_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

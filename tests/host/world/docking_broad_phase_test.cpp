@@ -43,7 +43,7 @@ void DockByBruteForce(const Vessels& vessels) {
 
 void PutPort(sim::Vessel* v, const Mat3& rot, Vec3 port) {
   v->mutable_state().rot = rot;
-  v->mutable_state().pos = port - rot * v->def().dock.pos;
+  v->mutable_state().pos = port - rot * v->mutable_def().dock.pos;
 }
 
 // What a step leaves that docking decides or moves, vessel by vessel.
@@ -74,7 +74,7 @@ struct Worlds {
   // The same vessel made in both worlds by one set-up.
   void Add(const std::string& name, const std::function<void(sim::Vessel&)>& set_up) {
     for (Fleet* fleet : {&stepped, &reference}) {
-      set_up(*fleet->Add(vxtest::MakeClusterVessel(&simulation, name)));
+      set_up(*fleet->Add(vxtest::MakeClusterVessel(name)));
     }
   }
   // Steps both; false (with a failure) at the first step where they differ.
@@ -175,11 +175,11 @@ TEST(DockingBroadPhase, FollowsTheListAndUndockingsAsByBruteForce) {
     if (step == 50) destroy(7);  // one of a pair, before it docks
     if (step == 60) destroy(fleet.size() - 1);  // one of a docked pair
     if (step == 90) {  // a new vessel where the destroyed one was, and one at the end
-      sim::Vessel* made = fleet.Insert(7, vxtest::MakeClusterVessel(&worlds.simulation, "N1"));
+      sim::Vessel* made = fleet.Insert(7, vxtest::MakeClusterVessel("N1"));
       const sim::Vessel& before = fleet.vessel(6);
       PutPort(made, before.state().rot * sim::RotationAbout({0, kPi, 0}),
               before.state().pos + before.state().rot * before.def().dock.pos);
-      fleet.Add(vxtest::MakeClusterVessel(&worlds.simulation, "N2"));
+      fleet.Add(vxtest::MakeClusterVessel("N2"));
     }
     if (step == 200) {  // every pair parts, and docks again at once
       for (const auto& v : fleet.vessels()) {
@@ -212,9 +212,7 @@ TEST(DockingBroadPhase, PortsBeforeAReplacedVesselStillDockAsByBruteForce) {
   ASSERT_TRUE(worlds.Run(200, 0.02, [&](int, Fleet& fleet) {
     const std::size_t middle = 21;  // the second of the three far-off vessels
     fleet.Remove(middle);
-    fleet.Insert(middle, vxtest::MakeClusterVessel(&worlds.simulation, "R" + std::to_string(made++ / 2)))
-        ->mutable_state()
-        .pos = {-100, 0, 0};
+    fleet.Insert(middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)))->mutable_state().pos = {-100, 0, 0};
   }));
   EXPECT_GT(worlds.docked_pairs, 0);
 }

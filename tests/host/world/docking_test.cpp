@@ -13,6 +13,7 @@
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 
 namespace {
@@ -87,7 +88,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 class DockingTest : public ::testing::Test {
  protected:
   sim::Vessel& Add(const std::string& name) {
-    return *fleet_.Add(vxtest::MakeClusterVessel(&simulation_, name));
+    return *fleet_.Add(vxtest::MakeClusterVessel(name));
   }
   void Step(double dt) { physics_.Step(fleet_, dt); }
   void Run(double seconds, double dt) {

@@ -9,7 +9,6 @@
 
 #include <gtest/gtest.h>
 
-#include "sim/session/simulation.h"
 #include "sim/world/fleet.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
@@ -22,10 +21,9 @@ const double kDt = 0.02;
 bool SameBits(const sim::Kinematics& a, const sim::Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(FleetTest, AnIdFindsItsVesselWhereverTheListMovesItAndNothingOnceItIsGone) {
-  sim::Simulation simulation{sim::SimulationOptions{}};
   sim::Fleet fleet;
-  sim::Vessel* a = fleet.Add(vxtest::MakeClusterVessel(&simulation, "A"));
-  sim::Vessel* b = fleet.Add(vxtest::MakeClusterVessel(&simulation, "B"));
+  sim::Vessel* a = fleet.Add(vxtest::MakeClusterVessel("A"));
+  sim::Vessel* b = fleet.Add(vxtest::MakeClusterVessel("B"));
   b->mutable_state().pos = {7, 8, 9};
   const sim::VesselId id_a = a->id(), id_b = b->id();
   EXPECT_EQ(fleet.Find(id_b), b);
@@ -39,7 +37,7 @@ TEST(FleetTest, AnIdFindsItsVesselWhereverTheListMovesItAndNothingOnceItIsGone) 
   EXPECT_EQ(gone->state().pos.x, 1);
 
   // The freed slot serves again, under a new generation: the old id still finds nothing.
-  sim::Vessel* c = fleet.Insert(0, vxtest::MakeClusterVessel(&simulation, "C"));
+  sim::Vessel* c = fleet.Insert(0, vxtest::MakeClusterVessel("C"));
   EXPECT_EQ(c->id().slot, id_a.slot);
   EXPECT_EQ(fleet.Find(id_a), nullptr);
   EXPECT_EQ(fleet.Find(c->id()), c);
@@ -50,15 +48,14 @@ TEST(FleetTest, AnIdFindsItsVesselWhereverTheListMovesItAndNothingOnceItIsGone) 
 
 // A world of one resting vessel beside a moving one, and the same world stepped without rest (Move).
 struct RestWorlds {
-  sim::Simulation simulation{sim::SimulationOptions{}};
   sim::Fleet fleet;
   std::vector<std::unique_ptr<sim::Vessel>> reference;
   sim::Physics physics, reference_physics;
 
   RestWorlds() {
     for (int k = 0; k < 2; ++k) {
-      auto rest = vxtest::MakeClusterVessel(&simulation, "Rest");
-      auto drift = vxtest::MakeClusterVessel(&simulation, "Drift");
+      auto rest = vxtest::MakeClusterVessel("Rest");
+      auto drift = vxtest::MakeClusterVessel("Drift");
       drift->mutable_state().pos = {50, 0, 0};
       drift->mutable_state().vel = {0.1, 0, 0};
       if (k == 0) {
@@ -122,9 +119,9 @@ TEST(FleetTest, AVesselAtRestIsSteppedAtAnotherStepLengthAndAfterAVesselBeforeIt
   // The drifting one goes, a resting one comes before the first: each place in the list is stepped again.
   worlds.fleet.Remove(1);
   worlds.reference.pop_back();
-  auto front = vxtest::MakeClusterVessel(&worlds.simulation, "Front");
+  auto front = vxtest::MakeClusterVessel("Front");
   front->mutable_state().pos = {-50, 0, 0};
-  auto front_copy = vxtest::MakeClusterVessel(&worlds.simulation, "Front");
+  auto front_copy = vxtest::MakeClusterVessel("Front");
   front_copy->mutable_state().pos = {-50, 0, 0};
   worlds.fleet.Insert(0, std::move(front));
   worlds.reference.insert(worlds.reference.begin(), std::move(front_copy));
@@ -136,11 +133,10 @@ TEST(FleetTest, AVesselAtRestIsSteppedAtAnotherStepLengthAndAfterAVesselBeforeIt
 }
 
 TEST(FleetTest, ThePassNotesWhatIsNotFiniteAndAWriteAfterItMakesThatUnknown) {
-  sim::Simulation simulation{sim::SimulationOptions{}};
   sim::Fleet fleet;
   sim::Physics physics;
-  fleet.Add(vxtest::MakeClusterVessel(&simulation, "A"));
-  sim::Vessel* b = fleet.Add(vxtest::MakeClusterVessel(&simulation, "B"));
+  fleet.Add(vxtest::MakeClusterVessel("A"));
+  sim::Vessel* b = fleet.Add(vxtest::MakeClusterVessel("B"));
   b->mutable_state().pos = {100, 0, 0};
   EXPECT_FALSE(fleet.FiniteKnown());  // no pass yet
   physics.Step(fleet, kDt);

@@ -7,10 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "sim/files/host_items.h"
-#include "sim/world/matrix.h"
 #include "sim/world/fleet.h"
+#include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 #include "tests/fixtures/group_effects.h"
 
@@ -28,7 +29,7 @@ const double kGroupFlow = 2 * kThrust / kIsp;  // kg/s for one two-thruster grou
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() { fleet_.Add(vxtest::MakeClusterVessel(&simulation_, "Tanker-1")); }
+  PhysicsTest() { fleet_.Add(vxtest::MakeClusterVessel("Tanker-1")); }
 
   sim::Vessel& craft() { return *vessels_[0]; }
   double& tank() { return craft().resources[0]->mass; }
@@ -154,7 +155,7 @@ TEST_F(PhysicsTest, ThrusterThatCannotBurnGivesNothing) {
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
     fleet_.Clear();
-    fleet_.Add(vxtest::MakeClusterVessel(&simulation_, "Tanker-1"));
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
     c.spoil(*craft().thrusters[8]);  // T9, at (1,0,0)
     Fire(THGROUP_ATT_FORWARD);
     EXPECT_TRUE(VecNear(sim::NetForce(craft()), {0, 0, 300}, 1e-9));
@@ -176,7 +177,7 @@ TEST_F(PhysicsTest, LastPartialStepGivesProportionalThrust) {
 
   // A rotation group on the last drops must stay balanced: no push sideways.
   fleet_.Clear();
-  fleet_.Add(vxtest::MakeClusterVessel(&simulation_, "Tanker-1"));
+  fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
   tank() = kLeft;
   Fire(THGROUP_ATT_PITCHUP);
   Step(1.0);
@@ -193,7 +194,7 @@ TEST_F(PhysicsTest, RotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
     if (Length(c.torque) == 0) continue;
     SCOPED_TRACE(sim::ThrusterGroupName(c.type));
     fleet_.Clear();
-    fleet_.Add(vxtest::MakeClusterVessel(&simulation_, "Tanker-1"));
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
     Fire(c.type);
     Run(1.0, kDt);
     EXPECT_TRUE(VecNear(craft().state().vrot, sim::Normalized(c.torque) * expected, 1e-5));
@@ -213,7 +214,7 @@ TEST_F(PhysicsTest, ForwardGroupMovesTheCraftAlongItsNoseInTheGlobalFrame) {
   for (const Vec3& att : kAttitudes) {
     SCOPED_TRACE(testing::Message() << "ATT " << att.x << " " << att.y << " " << att.z);
     fleet_.Clear();
-    fleet_.Add(vxtest::MakeClusterVessel(&simulation_, "Tanker-1"));
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
     craft().mutable_state().rot = sim::RotationFromEuler(att);
     craft().mutable_state().pos = {100, -50, 20};
     Vec3 nose = craft().state().rot * Vec3{0, 0, 1};

@@ -1,7 +1,7 @@
 #include "sim/world/vessel.h"
 
 #include <atomic>
-#include <cmath>
+#include <cstring>
 
 
 namespace sim {
@@ -33,15 +33,15 @@ void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId 
   id_ = id;
 }
 
-namespace {
-bool FiniteVec(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-}  // namespace
-
 bool Vessel::Finite() const {
-  const Kinematics& k = hot_->motion;
-  if (!FiniteVec(k.pos) || !FiniteVec(k.vel) || !FiniteVec(k.vrot)) return false;
-  if (!FiniteVec(k.rot.r0) || !FiniteVec(k.rot.r1) || !FiniteVec(k.rot.r2)) return false;
-  return std::isfinite(PropellantMass());
+  // x * 0 is 0 for a finite x and NaN for an infinite or NaN one: one comparison for all nineteen
+  // (each multiplied on its own: a sum of finite values could overflow).
+  double v[18];
+  static_assert(sizeof(Kinematics) == sizeof v, "Kinematics is 18 doubles");
+  std::memcpy(v, &hot_->motion, sizeof v);
+  double sum = PropellantMass() * 0.0;
+  for (int i = 0; i < 18; ++i) sum += v[i] * 0.0;
+  return sum == 0;
 }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {

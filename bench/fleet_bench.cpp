@@ -1,6 +1,6 @@
-// Fleets on the headless host: the step of idle and firing fleets from 1 to 100,000 vessels, its floor
-// (a loop over the same fleet reading what the step reads), a whole one-step run with its teardown,
-// and a crowd of vessels at one point.
+// Fleets on the headless host: the step of idle and firing fleets from 1 to 100,000 vessels, their
+// floors (passes over the same fleet touching what the step must touch and doing nothing else), a
+// whole one-step run with its teardown, and a crowd of vessels at one point.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -86,8 +86,8 @@ void BM_FiringStep(benchmark::State& state) {
 BENCHMARK(BM_FiringStep)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiringStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of a fleet step: one pass over the same fleet reading what the step reads of each vessel
-// (pose, motion, mass, its tank, whether thrust may act, its port) and calling nothing.
+// The floor of a firing fleet's pass over its vessels: one pass reading what the step reads of each
+// vessel (pose, motion, mass, its tank, its lit thrusters, its port) and calling nothing.
 void BM_FleetLoopFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
@@ -105,23 +105,25 @@ void BM_FleetLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of the step's two callback passes: one pass calling every vessel's clbkPreStep (VELTRIX
-// leaves it to the host's default, which does nothing) and reading nothing else, asking for each
-// object a few vessels ahead as the step does. The objects are the module's own allocations.
-void BM_CallbackPassFloor(benchmark::State& state) {
+// The floor of an idle fleet's step: the bytes it must touch and nothing else. The two callback
+// passes over the fleet's object array, each calling every module object's clbkPreStep (VELTRIX
+// leaves it to the host's default, which does nothing: the call reads the object's table pointer and
+// the table), and the pass over the rest marks. The objects are the module's own allocations.
+void BM_IdleStepFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
-  std::vector<VESSEL2*> objects;
-  for (const auto& v : sim->world().vessels()) objects.push_back(v->iface());
+  const sim::Fleet& fleet = sim->world().fleet();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      objects[i]->clbkPreStep(0.0, kDt, 0.0);
-    }
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
+    std::size_t resting = 0;
+    for (std::size_t i = 0; i < fleet.size(); ++i) resting += fleet.Resting(i, kDt) ? 1 : 0;
+    benchmark::DoNotOptimize(resting);
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
   }
   ReportPerVesselStep(state, n);
 }
-BENCHMARK(BM_CallbackPassFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CallbackPassFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleStepFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleStepFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A whole run as the program makes one: n vessels created, one step, the session torn down.
 void BM_OneStepRun(benchmark::State& state) {

@@ -55,17 +55,24 @@ const Vessel* FirstNonFiniteVessel(const StepSnapshot& snapshot) {
   return nullptr;
 }
 
-bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
+namespace {
+// Formatted only for a message: every step, it cost most of a one-vessel flight.
+std::string When(const StepSnapshot& snapshot) {
   char when[64];
   std::snprintf(when, sizeof when, "%.4f", snapshot.time());
+  return when;
+}
+}  // namespace
+
+bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (const Vessel* bad = FirstNonFiniteVessel(snapshot)) {
     *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
-             "finite number at t = " + when + " s; the run stops there";
+             "finite number at t = " + When(snapshot) + " s; the run stops there";
     return false;
   }
   std::string item;
   if (const Vessel* outside = FirstVesselBeyondScenario(snapshot, &item)) {
-    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + when +
+    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + When(snapshot) +
              " s, more than a scenario can hold; the run stops there";
     return false;
   }

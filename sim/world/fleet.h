@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -54,10 +55,12 @@ class Fleet {
   StepState& state(std::size_t i) { return states_[i]; }
   const StepState& state(std::size_t i) const { return states_[i]; }
 
-  // A vessel rests once a step of length dt has left it exactly as it was (no thrust, no motion, no
-  // pair); until something writes to it, a step of the same length would again, and is skipped.
-  bool Resting(std::size_t i, double dt) const { return rest_[i] == dt; }
-  void SetResting(std::size_t i, double dt) { rest_[i] = dt; }
+  // A vessel rests once a step left it exactly as it was, alone, unlit, neither moving nor turning: until
+  // something writes to it, any later step would again, and is skipped. Every term of such a step that
+  // depends on the step length is a zero times it, so this holds for any length up to `limit` (where
+  // the length over the mass stays finite), positive and finite.
+  bool Resting(std::size_t i, double dt) const { return dt > 0 && dt <= rest_[i] && dt < kForever; }
+  void SetResting(std::size_t i, double limit) { rest_[i] = limit; }
   void Wake(std::size_t i) {
     rest_[i] = 0;
     ++writes_;
@@ -86,7 +89,8 @@ class Fleet {
   std::vector<std::unique_ptr<Vessel>> vessels_;
   BigVector<VESSEL2*> objects_;
   BigVector<StepState> states_;
-  BigVector<double> rest_;  // the step length a vessel rests at; 0 while it is awake
+  BigVector<double> rest_;  // the longest step a vessel rests through; 0 while it is awake
+  static constexpr double kForever = std::numeric_limits<double>::infinity();
   std::uint64_t writes_ = 0;          // Wake calls
   std::uint64_t writes_at_pass_ = 0;
   bool passed_ = false;

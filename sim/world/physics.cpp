@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "sim/world/matrix.h"
 #include "sim/world/rigid_body.h"
@@ -192,6 +193,15 @@ void AskAhead(const Fleet& fleet, std::size_t i, double dt) {
   }
 }
 
+bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool Still(const Kinematics& k) { return Zero(k.vel) && Zero(k.vrot); }
+
+// The longest step over which the step length divided by the mass stays finite (see Fleet::Resting).
+double RestLimit(const Vessel& v) {
+  const double mass = v.Mass();
+  return mass > 0 ? mass * 1e300 : std::numeric_limits<double>::infinity();  // without mass, no such term
+}
+
 bool Same(const Kinematics& a, const Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Whether the step's result for the vessel can be the vessel as it is: alone, no thrust.
@@ -230,7 +240,7 @@ void Physics::Step(Fleet& fleet, double dt) {
     if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, i);
     // A docking below wakes it again.
-    if (may_rest && !v.lit().any() && Same(before, v.state())) fleet.SetResting(i, dt);
+    if (may_rest && !v.lit().any() && Still(v.state()) && Same(before, v.state())) fleet.SetResting(i, RestLimit(v));
   }
   if (dock) {
     docking_.FinishStep(vessels);

@@ -97,7 +97,8 @@ TEST(FleetTest, AVesselAtRestWakesOnEveryWriteAndStepsAsIfItHadNeverRested) {
     for (int i = 0; i < 3; ++i) worlds.Step(kDt);
     ASSERT_TRUE(worlds.fleet.Resting(0, kDt));
     EXPECT_FALSE(worlds.fleet.Resting(1, kDt));  // it drifts
-    EXPECT_FALSE(worlds.fleet.Resting(0, kDt / 2));  // at rest for one step length only
+    EXPECT_TRUE(worlds.fleet.Resting(0, kDt / 3));  // any step would leave it as it is
+    for (double bad : {0.0, -kDt, std::nan(""), HUGE_VAL}) EXPECT_FALSE(worlds.fleet.Resting(0, bad)) << bad;
     c.write(worlds.fleet.vessel(0));
     c.write(*worlds.reference[0]);
     EXPECT_FALSE(worlds.fleet.Resting(0, kDt));
@@ -108,12 +109,14 @@ TEST(FleetTest, AVesselAtRestWakesOnEveryWriteAndStepsAsIfItHadNeverRested) {
   }
 }
 
-TEST(FleetTest, AVesselAtRestIsSteppedAtAnotherStepLengthAndAfterAVesselBeforeItLeaves) {
+TEST(FleetTest, AVesselAtRestStaysSoAtAnyStepLengthAndIsSteppedAgainAfterAVesselBeforeItLeaves) {
   RestWorlds worlds;
   for (int i = 0; i < 3; ++i) worlds.Step(kDt);
   ASSERT_TRUE(worlds.fleet.Resting(0, kDt));
-  worlds.Step(kDt / 2);
-  EXPECT_TRUE(worlds.Same());
+  for (double dt : {kDt / 2, 0.019999999999999574, 7.0}) {  // a flight's steps vary in their last bits
+    worlds.Step(dt);
+    EXPECT_TRUE(worlds.Same()) << dt;
+  }
   EXPECT_TRUE(worlds.fleet.Resting(0, kDt / 2));
 
   // The drifting one goes, a resting one comes before the first: each place in the list is stepped again.

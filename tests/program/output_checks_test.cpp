@@ -53,6 +53,10 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--script", d + "/save-trace.inp", "--trace", d + "/t.csv"}, "save-trace.inp:2: save " + d + "/t.csv and --trace"},
       {{"--playback", d + "/rec", "--trace", d + "/rec/inputs.log"}, "--playback's inputs.log " + d + "/rec/inputs.log and --trace"},
       {{in, "--save", d + "/no/such/out.scn"}, "--save " + d + "/no/such/out.scn: the folder " + d + "/no/such does not exist"},
+      {{in, "--summary-json", d + "/o", "--junit", d + "/o"}, "--summary-json " + d + "/o and --junit " + d + "/o name the same file"},
+      {{in, "--script", d + "/s.inp", "--junit", d + "/s.inp"}, "--script " + d + "/s.inp and --junit"},
+      {{in, "--trace", d + "/t.csv", "--summary-json", d + "/t.csv"}, "--trace " + d + "/t.csv and --summary-json"},
+      {{in, "--junit", d + "/no/j.xml"}, "--junit " + d + "/no/j.xml: the folder " + d + "/no does not exist"},
       {{in, "--trace", d + "/no/t.csv"}, "--trace " + d + "/no/t.csv: the folder " + d + "/no does not exist"},
       {{in, "--trace", d + "/plain-file/t.csv"}, "the folder " + d + "/plain-file is not a folder"},
       {{in, "--script", d + "/save-missing.inp"}, "save-missing.inp:1: save " + d + "/no/such/mid.scn: the folder"},
@@ -96,7 +100,7 @@ std::string CopyOfProgramFolder(const std::string& dir) {
   return dir;
 }
 
-TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
+TEST(OutputChecksTest, NoOutputMayReplaceAClassFileModuleMeshOrTextureTheRunLoaded) {
   const std::string d = CopyOfProgramFolder(ScratchDir("data"));
   const std::string module = d + "/Modules/VELTRIX.so", mesh = d + "/Meshes/tormuk/veltrix.msh",
                     hull = d + "/Textures/tormuk/hull.dds", pipe = d + "/Textures/tormuk/pipe.dds";
@@ -120,6 +124,7 @@ TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
       {{"--trace", module}, "--trace " + module + " and the loaded file " + module + " name the same file"},
       {{"--save", module}, "--save " + module + " and the loaded file"},
       {{"--trace", mesh}, "--trace " + mesh + " and the loaded file"},
+      {{"--save", d + "/Config/Vessels/VELTRIX.cfg"}, "--save " + d + "/Config/Vessels/VELTRIX.cfg and the loaded file"},
       {{"--save", mesh}, "--save " + mesh + " and the loaded file"},
       {{"--script", d + "/save-texture.inp"}, "save-texture.inp:1: save " + hull + " and the loaded file"},
       {{"--record", d + "/rec"}, "--record's events.log " + d + "/rec/events.log and the loaded file " + module},

@@ -64,7 +64,7 @@ void PrintSummary(const RunOptions& options, Flight& flight, double wall, const 
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
+                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
   }
   PrintFiles(files, options.pipe_frames_dir);
   const ExpectationChecker& checker = flight.expectations();

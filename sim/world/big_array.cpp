@@ -56,6 +56,8 @@ void FreeBig(void* p, std::size_t bytes) {
     munmap(p, bytes);
     return;
   }
+#else
+  (void)bytes;
 #endif
   ::operator delete(p);
 }

@@ -18,8 +18,10 @@ struct BigAllocator {
   BigAllocator() = default;
   template <typename U>
   BigAllocator(const BigAllocator<U>&) {}
+  // NOLINTBEGIN(bugprone-sizeof-expression): T may be a pointer, and its size is the element's
   T* allocate(std::size_t n) { return static_cast<T*>(AllocateBig(n * sizeof(T))); }
   void deallocate(T* p, std::size_t n) { FreeBig(p, n * sizeof(T)); }
+  // NOLINTEND(bugprone-sizeof-expression)
   template <typename U>
   bool operator==(const BigAllocator<U>&) const { return true; }
   template <typename U>

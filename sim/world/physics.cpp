@@ -202,6 +202,7 @@ double RestLimit(const Vessel& v) {
   return mass > 0 ? mass * 1e300 : std::numeric_limits<double>::infinity();  // without mass, no such term
 }
 
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): 18 doubles without padding; the bits are the point
 bool Same(const Kinematics& a, const Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 // Whether the step's result for the vessel can be the vessel as it is: alone, no thrust.

@@ -40,7 +40,7 @@ bool Vessel::Finite() const {
   static_assert(sizeof(Kinematics) == sizeof v, "Kinematics is 18 doubles");
   std::memcpy(v, &hot_->motion, sizeof v);
   double sum = PropellantMass() * 0.0;
-  for (int i = 0; i < 18; ++i) sum += v[i] * 0.0;
+  for (double x : v) sum += x * 0.0;
   return sum == 0;
 }
 

@@ -18,6 +18,7 @@ namespace {
 
 const double kDt = 0.02;
 
+// NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): 18 doubles without padding; the bits are the point
 bool SameBits(const sim::Kinematics& a, const sim::Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(FleetTest, AnIdFindsItsVesselWhereverTheListMovesItAndNothingOnceItIsGone) {

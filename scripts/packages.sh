@@ -2,7 +2,7 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev fonts-liberation2"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev fonts-liberation2"
 # A browser for the flight report's test (tests/program/report_browser_test.cpp): it skips without one.
 VX_BROWSER_PACKAGES="chromium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.

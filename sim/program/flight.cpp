@@ -134,6 +134,7 @@ bool Flight::Fly(long steps, std::string* error) {
     stopped_by_ = StopRequested();
   }
   progress.Finish();
+  if (!pipe_frames_.Finish(error)) return Abandon();
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->time();
   summary_.events = simulation_->event_log().size();

@@ -21,16 +21,17 @@ bool PipeFrames::Start(const std::string& dir, const Simulation& simulation, std
     return false;
   }
   dir_ = dir;
+  jobs_ = std::make_unique<PictureJobs>();
   for (const auto& vessel : simulation.vessels()) watches_[vessel->name()].state = PipeState(*vessel);
   return true;
 }
 
-bool PipeFrames::WriteFrame(const Simulation& simulation, const std::string& name, Watch* watch, std::string* error) {
-  if (watch->frames >= kMaxPipeFrames) return true;
+void PipeFrames::WriteFrame(const Simulation& simulation, const std::string& name, Watch* watch) {
+  if (watch->frames >= kMaxPipeFrames) return;
   const Vessel* vessel = simulation.FindVessel(name);
-  if (!vessel) return true;
+  if (!vessel) return;
   std::unique_ptr<Surface> frame = RenderSideView(*vessel, kPipeFrameWidth, kPipeFrameHeight);
-  if (!frame) return true;
+  if (!frame) return;
   // When and how far out: a frame read alone still says where in the motion it is.
   char caption[64];
   std::snprintf(caption, sizeof caption, "T %.2f S  PIPE %.3f", simulation.time(), PipeState(*vessel));
@@ -40,26 +41,29 @@ bool PipeFrames::WriteFrame(const Simulation& simulation, const std::string& nam
   char number[16];
   std::snprintf(number, sizeof number, "%04d", ++watch->frames);
   const std::string path = dir_ + "/" + name + "-pipe-" + number + ".png";
-  if (!WritePng(path, *frame, error)) return false;
+  std::shared_ptr<const Surface> picture(std::move(frame));
+  jobs_->Submit([path, picture](std::string* why) { return WritePng(path, *picture, why); });
   files_.push_back(path);
   watch->last_frame = simulation.time();
-  return true;
 }
+
+bool PipeFrames::Finish(std::string* error) { return !jobs_ || jobs_->Wait(error); }
 
 bool PipeFrames::AfterStep(const Simulation& simulation, std::string* error) {
   if (!started()) return true;
+  if (jobs_->Failed(error)) return false;
   for (const auto& vessel : simulation.vessels()) {
     Watch& watch = watches_[vessel->name()];
     const double state = PipeState(*vessel);
     const bool moved = state != watch.state;
     if (moved && !watch.moving) {
       watch.moving = true;  // one step into the motion: as good as the pose it starts from
-      if (!WriteFrame(simulation, vessel->name(), &watch, error)) return false;
+      WriteFrame(simulation, vessel->name(), &watch);
     } else if (moved && simulation.time() - watch.last_frame >= kPipeFrameInterval - 1e-9) {
-      if (!WriteFrame(simulation, vessel->name(), &watch, error)) return false;
+      WriteFrame(simulation, vessel->name(), &watch);
     } else if (!moved && watch.moving) {
       watch.moving = false;  // it rests: the pose it stopped in
-      if (!WriteFrame(simulation, vessel->name(), &watch, error)) return false;
+      WriteFrame(simulation, vessel->name(), &watch);
     }
     watch.state = state;
   }

@@ -5,8 +5,11 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "sim/pictures/picture_jobs.h"
 
 namespace sim {
 
@@ -21,8 +24,11 @@ class PipeFrames {
   // Creates the folder and notes where each vessel's pipe starts; false with a message.
   bool Start(const std::string& dir, const Simulation& simulation, std::string* error);
   bool started() const { return !dir_.empty(); }
-  // After each step; false with a message when a frame cannot be written.
+  // After each step; false with a message once a frame could not be written. Frames are drawn here
+  // and encoded and written by threads of their own.
   bool AfterStep(const Simulation& simulation, std::string* error);
+  // Waits for the frames still being written; false with the message of the first that failed.
+  bool Finish(std::string* error);
   const std::vector<std::string>& files() const { return files_; }
 
  private:
@@ -32,11 +38,12 @@ class PipeFrames {
     double last_frame = 0;   // time of the motion's last frame
     int frames = 0;
   };
-  bool WriteFrame(const Simulation& simulation, const std::string& vessel, Watch* watch, std::string* error);
+  void WriteFrame(const Simulation& simulation, const std::string& vessel, Watch* watch);
 
   std::string dir_;
   std::map<std::string, Watch> watches_;
   std::vector<std::string> files_;
+  std::unique_ptr<PictureJobs> jobs_;
 };
 
 }  // namespace sim

@@ -1,9 +1,12 @@
 #include "sim/program/png_outputs.h"
 
+#include <memory>
+
 #include "sim/files/file_util.h"
 #include "sim/files/names.h"
 #include "sim/pictures/cockpit_map.h"
 #include "sim/pictures/cockpit_view.h"
+#include "sim/pictures/picture_jobs.h"
 #include "sim/pictures/png_writer.h"
 #include "sim/pictures/scene_view.h"
 #include "sim/pictures/side_view.h"
@@ -12,21 +15,65 @@
 namespace sim {
 namespace {
 
-bool Write(const std::string& path, const Surface& surface, std::vector<std::string>* files, std::string* error) {
-  if (!WritePng(path, surface, error)) return false;
-  files->push_back(path);
-  return true;
-}
+// Draws the pictures one after another and hands each to the pool to be encoded and written. The
+// surfaces drawn are kept until the pool has written them.
+class Pictures {
+ public:
+  explicit Pictures(std::vector<std::string>* files) : files_(files) {}
 
-// Writes DIR/VESSEL-WHAT.png. The scenario reader lets no name through that could lead out of DIR; a
-// name that is not plain is refused here too, whoever made the vessel.
-bool Write(const std::string& dir, const Vessel& vessel, const std::string& what, const Surface& surface,
-           std::vector<std::string>* files, std::string* error) {
+  void Write(const std::string& path, const Surface& surface) {
+    jobs_.Submit([path, &surface](std::string* why) { return WritePng(path, surface, why); });
+    files_->push_back(path);
+  }
+  void Write(const std::string& path, std::unique_ptr<Surface> surface) {
+    if (!surface) return;
+    drawn_.push_back(std::move(surface));
+    Write(path, *drawn_.back());
+  }
+  bool Wait(std::string* error) { return jobs_.Wait(error); }
+
+ private:
+  std::vector<std::string>* files_;
+  std::vector<std::unique_ptr<Surface>> drawn_;
+  PictureJobs jobs_;  // last: destroyed first, finishing its jobs while the surfaces live
+};
+
+// DIR/VESSEL-WHAT.png. The scenario reader lets no name through that could lead out of DIR; a name that
+// is not plain is refused here too, whoever made the vessel.
+bool PathFor(const std::string& dir, const Vessel& vessel, const std::string& what, std::string* path,
+             std::string* error) {
   if (!IsValidVesselName(vessel.name())) {
     *error = "no picture written for vessel '" + vessel.name() + "': not a plain name";
     return false;
   }
-  return Write(dir + "/" + vessel.name() + "-" + what + ".png", surface, files, error);
+  *path = dir + "/" + vessel.name() + "-" + what + ".png";
+  return true;
+}
+
+bool Draw(Simulation& simulation, const std::string& dir, Pictures* out, std::string* error) {
+  std::string path;
+  if (Vessel* focus = simulation.focus()) {
+    simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
+    const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
+    for (unsigned index : {5u, 6u}) {
+      if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
+      if (!PathFor(dir, *focus, "tex" + std::to_string(index), &path, error)) return false;
+      out->Write(path, *mesh->textures[index - 1]);
+    }
+    const CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
+    if (!PathFor(dir, *focus, "cockpit", &path, error)) return false;
+    out->Write(path, RenderCockpitView(*focus, simulation.cockpit(), screens));
+    if (!PathFor(dir, *focus, "vc", &path, error)) return false;
+    out->Write(path, RenderCockpitMap(*focus, simulation.cockpit()));
+  }
+  std::vector<const Vessel*> all;
+  for (const auto& vessel : simulation.vessels()) {
+    all.push_back(vessel.get());
+    if (!PathFor(dir, *vessel, "side", &path, error)) return false;
+    out->Write(path, RenderSideView(*vessel, 800, 400));
+  }
+  out->Write(dir + "/scene.png", RenderScene(all, 1000, 700));
+  return true;
 }
 
 }  // namespace
@@ -37,28 +84,15 @@ bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector
     *error = "cannot create " + dir;
     return false;
   }
-  if (Vessel* focus = simulation.focus()) {
-    simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
-    const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
-    for (unsigned index : {5u, 6u}) {
-      if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
-      if (!Write(dir, *focus, "tex" + std::to_string(index), *mesh->textures[index - 1], files, error)) return false;
-    }
-    const CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
-    std::unique_ptr<Surface> view = RenderCockpitView(*focus, simulation.cockpit(), screens);
-    if (view && !Write(dir, *focus, "cockpit", *view, files, error)) return false;
-    std::unique_ptr<Surface> map = RenderCockpitMap(*focus, simulation.cockpit());
-    if (map && !Write(dir, *focus, "vc", *map, files, error)) return false;
+  Pictures pictures(files);
+  // Written before a vessel with a bad name stopped the drawing: their files exist and are listed.
+  const bool drawn = Draw(simulation, dir, &pictures, error);
+  std::string failed;
+  if (!pictures.Wait(&failed)) {
+    if (drawn) *error = failed;
+    return false;
   }
-  std::vector<const Vessel*> all;
-  for (const auto& vessel : simulation.vessels()) {
-    all.push_back(vessel.get());
-    std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
-    if (side && !Write(dir, *vessel, "side", *side, files, error)) return false;
-  }
-  std::unique_ptr<Surface> scene = RenderScene(all, 1000, 700);
-  if (scene && !Write(dir + "/scene.png", *scene, files, error)) return false;
-  return true;
+  return drawn;
 }
 
 }  // namespace sim

@@ -80,7 +80,9 @@ void AppendTraceRow(const TraceRow& row, std::string* out) {
 }
 
 TraceCsv::~TraceCsv() {
-  if (file_) std::fclose(file_);
+  if (!file_) return;
+  Flush();
+  std::fclose(file_);
 }
 
 bool TraceCsv::Open(const std::string& path, std::string* error) {
@@ -90,20 +92,29 @@ bool TraceCsv::Open(const std::string& path, std::string* error) {
     *error = "cannot write " + path;
     return false;
   }
-  std::fputs(kTraceHeader, file_);
-  std::fputc('\n', file_);
+  // Rows gather in buffer_ and go out a megabyte at a time: the stream's own buffer would only copy them.
+  std::setvbuf(file_, nullptr, _IONBF, 0);
+  buffer_.clear();
+  buffer_.reserve(kFlushAt + 4096);
+  buffer_.append(kTraceHeader);
+  buffer_.push_back('\n');
   return true;
+}
+
+void TraceCsv::Flush() {
+  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
+  buffer_.clear();
 }
 
 void TraceCsv::WriteRow(const TraceRow& row) {
   if (!file_) return;
-  line_.clear();
-  AppendTraceRow(row, &line_);
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+  AppendTraceRow(row, &buffer_);
+  if (buffer_.size() >= kFlushAt) Flush();
 }
 
 bool TraceCsv::Close(std::string* error) {
   if (!file_) return true;
+  Flush();
   // A row lost to a full disk sets the error flag; the close alone may still succeed.
   bool ok = !std::ferror(file_);
   ok = std::fclose(file_) == 0 && ok;

@@ -46,14 +46,17 @@ class TraceCsv {
 
   bool Open(const std::string& path, std::string* error);
   bool is_open() const { return file_ != nullptr; }
-  // Allocates nothing once its line buffer has grown to the longest row.
+  // Allocates nothing once its buffer has grown to a megabyte and the longest row.
   void WriteRow(const TraceRow& row);
   bool Close(std::string* error);
 
  private:
+  static constexpr std::size_t kFlushAt = 1 << 20;
+  void Flush();
+
   std::FILE* file_ = nullptr;
   std::string path_;
-  std::string line_;
+  std::string buffer_;
 };
 
 }  // namespace sim

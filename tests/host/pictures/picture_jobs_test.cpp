@@ -92,6 +92,11 @@ TEST(PictureJobs, AFailureIsSeenWithoutWaiting) {
 }
 
 TEST(PictureJobs, AJobThatThrowsFailsAlone) {
+#if defined(_WIN32)
+  // Each Windows binary links its own C++ runtime: an exception thrown here does not unwind into the
+  // host library's worker. The host's own jobs throw inside the host.
+  GTEST_SKIP() << "an exception cannot cross from the test program into the host library";
+#endif
   PictureJobs jobs(2);
   jobs.Submit([](std::string*) -> bool { throw std::bad_alloc(); });
   jobs.Submit([](std::string*) { return true; });

@@ -482,6 +482,28 @@ TEST(FontLookup, MapsFaceAndWeightToFiles) {
   }
 }
 
+// Start-up takes the files where the packages put them, without reading fontconfig's configuration:
+// they must be the very files fontconfig would choose, for every family and weight.
+TEST(FontLookup, KnownFilesAreTheOnesFontconfigChooses) {
+  int known = 0;
+  for (const char* face : {"Arial", "Courier New", "Anything else"}) {
+    for (bool bold : {false, true}) {
+      SCOPED_TRACE(std::string(face) + (bold ? " bold" : ""));
+      sim::FontFile fast, full, chosen;
+      ASSERT_TRUE(sim::FindFontconfigFile(face, bold, &full));
+      ASSERT_TRUE(sim::FindFontFile(face, bold, &chosen));
+      if (sim::FindKnownFontFile(face, bold, &fast)) {
+        ++known;
+        EXPECT_EQ(fast.path, full.path);
+        EXPECT_EQ(fast.index, full.index);
+      }
+      EXPECT_EQ(chosen.path, full.path);
+    }
+  }
+  // CI installs fonts-liberation2 and DejaVu comes with it: every lookup took the short way.
+  EXPECT_EQ(known, 6);
+}
+
 TEST(TextRenderer, BoldIsWiderAndDarker) {
   Font regular(-12, FW_NORMAL), bold(-12, FW_BOLD);
   Surface a(256, 32), b(256, 32);

@@ -101,6 +101,7 @@ bool Flight::Fly(long steps, std::string* error) {
     summary_.files.push_back(trace_path_);
   }
   trace_.WriteRows(*simulation_);  // the start, before any event
+  docks_.Start(*simulation_);
   if (!options_.pipe_frames_dir.empty() && !pipe_frames_.Start(options_.pipe_frames_dir, *simulation_, error)) {
     return Abandon();
   }
@@ -128,6 +129,7 @@ bool Flight::Fly(long steps, std::string* error) {
     }
     if (frames_.Due()) simulation_->cockpit_host().Frame();
     trace_.WriteRows(*simulation_);
+    docks_.AfterStep(*simulation_);
     if (!pipe_frames_.AfterStep(*simulation_, error)) return Abandon();
     ++summary_.steps;
     progress.Update(simulation_->time(), options_.until);
@@ -137,6 +139,7 @@ bool Flight::Fly(long steps, std::string* error) {
   if (!pipe_frames_.Finish(error)) return Abandon();
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->time();
+  summary_.flight_wall = wall_seconds_;
   summary_.events = simulation_->event_log().size();
   summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
   simulation_->set_recorder(nullptr);
@@ -182,7 +185,7 @@ bool Flight::WriteReport(std::string* error) {
   report.trace_path = trace_path_;
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
                                  FinalPumps(*simulation_)};
-  report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log());
+  report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log(), click_effects_, docks_.events());
   // The pictures, in the report's folder (written there unless --png already did).
   std::vector<std::string> pictures;
   if (options_.png_dir != options_.report_dir) {

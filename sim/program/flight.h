@@ -8,6 +8,7 @@
 
 #include "sim/files/recorder.h"
 #include "sim/program/cli.h"
+#include "sim/program/dock_watch.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/pipe_frames.h"
 #include "sim/program/frame_pacer.h"
@@ -21,6 +22,7 @@ struct FlightSummary {
   long steps = 0;
   std::size_t events = 0;  // RecordEvent calls the modules made
   double propellant_used = 0;
+  double flight_wall = 0;  // s of wall time the steps took (kSpeedCovers)
   std::vector<std::string> files;
 };
 
@@ -57,6 +59,8 @@ class Flight {
   FlightTrace trace_;
   std::string trace_path_;  // --trace, or the report's own trace
   PipeFrames pipe_frames_;
+  DockWatch docks_;
+  std::vector<std::string> click_effects_;  // what each script event that was a click did
   double wall_seconds_ = 0;
   FramePacer frames_;
   std::size_t next_script_ = 0;

@@ -50,20 +50,24 @@ std::vector<Plot> Plots(const TraceData& trace, const std::vector<FlightEvent>& 
   Plot propellant = plot("plot-propellant", "Propellant", "kg");
   Plot rates = plot("plot-rotation", "Rotation rates", "deg/s");
   Plot speed = plot("plot-speed", "Translation speed", "m/s");
+  // A vessel has one colour in every plot; its three rotation rates differ by their lines.
+  std::size_t colour = 0;
   for (const TraceSeries& s : trace.vessels) {
     const std::vector<double>& t = s.values[kT];
-    pipe.series.push_back(PlotSeries{name(s, ""), t, s.values[kPipePos]});
-    pump.series.push_back(PlotSeries{name(s, ""), t, s.values[kPumpState], true});
-    propellant.series.push_back(PlotSeries{name(s, ""), t, s.values[kPropellant]});
+    pipe.series.push_back(PlotSeries{name(s, ""), t, s.values[kPipePos], false, colour});
+    pump.series.push_back(PlotSeries{name(s, ""), t, s.values[kPumpState], true, colour});
+    propellant.series.push_back(PlotSeries{name(s, ""), t, s.values[kPropellant], false, colour});
     for (int axis = 0; axis < 3; ++axis) {
-      rates.series.push_back(PlotSeries{name(s, std::string(1, static_cast<char>('x' + axis))), t, s.values[kVrotX + axis]});
+      rates.series.push_back(PlotSeries{name(s, std::string(1, static_cast<char>('x' + axis))), t,
+                                        s.values[kVrotX + axis], false, colour, axis});
     }
     std::vector<double> magnitude(t.size());
     for (std::size_t i = 0; i < t.size(); ++i) {
       magnitude[i] = std::sqrt(s.values[kVelX][i] * s.values[kVelX][i] + s.values[kVelY][i] * s.values[kVelY][i] +
                                s.values[kVelZ][i] * s.values[kVelZ][i]);
     }
-    speed.series.push_back(PlotSeries{name(s, ""), t, magnitude});
+    speed.series.push_back(PlotSeries{name(s, ""), t, magnitude, false, colour});
+    ++colour;
   }
   return {pipe, pump, propellant, rates, speed};
 }

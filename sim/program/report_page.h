@@ -20,10 +20,16 @@ struct ReportPump {
 struct ReportSummary {
   double time = 0;          // s flown
   long steps = 0;
-  double wall_seconds = 0;  // the run's own time, for its speed
+  double wall_seconds = 0;  // the steps' wall time, for the speed (kSpeedCovers)
   double propellant_used = 0;
   std::vector<ReportPump> pumps;
 };
+
+// The speed the console and the report quote, simulated seconds per wall second ("64", "9.80"), and
+// what its wall time covers.
+std::string SpeedFigure(double flown, double wall_seconds);
+inline constexpr char kSpeedCovers[] =
+    "the steps alone, with the trace, frames and pipe frames; not start-up, the pictures or the report";
 
 struct FlightEvent {
   double t = 0;

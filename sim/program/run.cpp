@@ -7,6 +7,7 @@
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
 #include "sim/program/pump_probe.h"
+#include "sim/program/report_page.h"
 #include "sim/program/step_count.h"
 
 namespace sim {
@@ -20,17 +21,19 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-// wall: seconds from reading the inputs to the last file written.
+// wall: seconds from reading the inputs to the last file written. The speed is the report's: the
+// steps' own wall time.
 void PrintSummary(Flight& flight, double wall) {
   const FlightSummary& s = flight.summary();
   std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
               s.events, s.propellant_used);
-  if (wall > 0) {
-    const double speed = s.time / wall;
-    std::printf("  wall time %.3f s, %.*fx real time\n", wall, speed < 10 ? 2 : 0, speed);
+  if (s.flight_wall > 0) {
+    std::printf("  speed %sx real time: %.3f s of wall time for the flight (%s)\n",
+                SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
   } else {
-    std::printf("  wall time %.3f s\n", wall);  // below the clock's resolution
+    std::printf("  speed not measured: the flight took less than the clock's resolution\n");
   }
+  std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);

@@ -1,37 +1,40 @@
 #include "sim/program/dock_watch.h"
 
-#include <set>
-
 namespace sim {
-namespace {
-
-std::string MateOf(const Vessel& vessel) { return vessel.docked_to ? vessel.docked_to->name() : std::string(); }
-
-}  // namespace
 
 void DockWatch::Start(const Simulation& simulation) {
-  mates_.clear();
-  for (const auto& vessel : simulation.vessels()) mates_[vessel->name()] = MateOf(*vessel);
+  seen_.clear();
+  for (const auto& vessel : simulation.vessels()) {
+    const Vessel* mate = vessel->docked_to;
+    seen_.push_back(Seen{vessel.get(), mate, mate ? mate->name() : std::string()});
+  }
 }
 
 void DockWatch::AfterStep(const Simulation& simulation) {
-  std::set<std::string> told;  // both sides of a pair change together: one event for the two
-  for (const auto& vessel : simulation.vessels()) {
-    std::string& was = mates_[vessel->name()];
-    const std::string now = MateOf(*vessel);
-    if (now == was) continue;
-    if (!told.count(vessel->name())) {
-      if (!was.empty()) {
-        events_.push_back(FlightEvent{simulation.time(), "docking", vessel->name(), "undocked from " + was});
-        told.insert(was);
-      }
-      if (!now.empty()) {
-        events_.push_back(FlightEvent{simulation.time(), "docking", vessel->name(), "docked to " + now});
-        told.insert(now);
-      }
+  const auto& vessels = simulation.vessels();
+  const std::size_t first_new = events_.size();
+  for (std::size_t i = 0; i < vessels.size(); ++i) {
+    const Vessel& vessel = *vessels[i];
+    if (i >= seen_.size() || seen_[i].vessel != &vessel) {
+      Start(simulation);  // vessels came or went: take them as they are
+      return;
     }
-    was = now;
+    Seen& seen = seen_[i];
+    if (vessel.docked_to == seen.mate) continue;
+    const std::string now = vessel.docked_to ? vessel.docked_to->name() : std::string();
+    // Both sides of a pair change in one step: the one listed first tells it.
+    bool told = false;
+    for (std::size_t k = first_new; k < events_.size(); ++k) told = told || events_[k].vessel == seen.mate_name || events_[k].vessel == now;
+    if (!told && !seen.mate_name.empty()) {
+      events_.push_back(FlightEvent{simulation.time(), "docking", vessel.name(), "undocked from " + seen.mate_name});
+    }
+    if (!told && !now.empty()) {
+      events_.push_back(FlightEvent{simulation.time(), "docking", vessel.name(), "docked to " + now});
+    }
+    seen.mate = vessel.docked_to;
+    seen.mate_name = now;
   }
+  if (seen_.size() != vessels.size()) Start(simulation);
 }
 
 }  // namespace sim

@@ -1,8 +1,8 @@
 // Docking and undocking as the flight saw them: after each step every vessel's mate is compared with
 // the one it had before, and a change becomes an event for the report ("Tanker-1 docked to Tanker-2").
+// A step without a change costs a pointer comparison a vessel and allocates nothing.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -20,7 +20,12 @@ class DockWatch {
   const std::vector<FlightEvent>& events() const { return events_; }
 
  private:
-  std::map<std::string, std::string> mates_;  // vessel -> its mate's name; "" when free
+  struct Seen {
+    const Vessel* vessel;
+    const Vessel* mate;
+    std::string mate_name;  // kept: the mate may be gone by the time it is undocked from
+  };
+  std::vector<Seen> seen_;  // in the simulation's vessel order
   std::vector<FlightEvent> events_;
 };
 

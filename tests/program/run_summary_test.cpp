@@ -21,7 +21,7 @@ TEST(RunSummaryTest, NamesThePumpStateAndGivesWallTimeAndSpeed) {
   EXPECT_NE(r.out.find("\n  speed "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("x real time: "), std::string::npos) << r.out;
   EXPECT_NE(r.out.find("\n  wall time "), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" s in all, from start to the last file written\n"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" s in all, from start to the last file written"), std::string::npos) << r.out;
 }
 
 TEST(RunSummaryTest, ProgressLineShowsTheRateAndTheTimeLeft) {

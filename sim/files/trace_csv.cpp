@@ -81,40 +81,77 @@ void AppendTraceRow(const TraceRow& row, std::string* out) {
 
 TraceCsv::~TraceCsv() {
   if (!file_) return;
-  Flush();
+  Finish();
   std::fclose(file_);
 }
 
 bool TraceCsv::Open(const std::string& path, std::string* error) {
+  if (file_) {  // opened again: the first trace ends here
+    std::string ignored;
+    Close(&ignored);
+  }
   path_ = path;
   file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every platform
   if (!file_) {
     *error = "cannot write " + path;
     return false;
   }
-  // Rows gather in buffer_ and go out a megabyte at a time: the stream's own buffer would only copy them.
+  // The rows go out a megabyte at a time: the stream's own buffer would only copy them.
   std::setvbuf(file_, nullptr, _IONBF, 0);
   buffer_.clear();
   buffer_.reserve(kFlushAt + 4096);
+  pending_.clear();
+  pending_.reserve(kFlushAt + 4096);
+  has_pending_ = stopping_ = false;
   buffer_.append(kTraceHeader);
   buffer_.push_back('\n');
+  writer_ = std::thread([this] { Write(); });
   return true;
 }
 
-void TraceCsv::Flush() {
-  if (!buffer_.empty()) std::fwrite(buffer_.data(), 1, buffer_.size(), file_);
-  buffer_.clear();
+void TraceCsv::Write() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
+    if (!has_pending_) return;
+    lock.unlock();
+    // A failed write sets the stream's error flag, which Close reads once this thread has ended.
+    std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    lock.lock();
+    pending_.clear();
+    has_pending_ = false;
+    changed_.notify_all();
+  }
+}
+
+void TraceCsv::HandOver() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !has_pending_; });
+  pending_.swap(buffer_);  // buffer_ takes the written one back, its room kept
+  has_pending_ = true;
+  lock.unlock();
+  changed_.notify_all();
+}
+
+void TraceCsv::Finish() {
+  if (!buffer_.empty()) HandOver();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  if (writer_.joinable()) writer_.join();
 }
 
 void TraceCsv::WriteRow(const TraceRow& row) {
   if (!file_) return;
   AppendTraceRow(row, &buffer_);
-  if (buffer_.size() >= kFlushAt) Flush();
+  if (buffer_.size() >= kFlushAt) HandOver();
 }
 
 bool TraceCsv::Close(std::string* error) {
   if (!file_) return true;
-  Flush();
+  Finish();
   // A row lost to a full disk sets the error flag; the close alone may still succeed.
   bool ok = !std::ferror(file_);
   ok = std::fclose(file_) == 0 && ok;

@@ -3,9 +3,12 @@
 // when they hold a comma, a quote or a line break.
 #pragma once
 
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "sim/world/vec.h"
 
@@ -46,17 +49,26 @@ class TraceCsv {
 
   bool Open(const std::string& path, std::string* error);
   bool is_open() const { return file_ != nullptr; }
-  // Allocates nothing once its buffer has grown to a megabyte and the longest row.
+  // Allocates nothing once its buffers have grown to a megabyte and the longest row.
   void WriteRow(const TraceRow& row);
   bool Close(std::string* error);
 
  private:
   static constexpr std::size_t kFlushAt = 1 << 20;
-  void Flush();
+  // Rows gather in buffer_; a full one is handed to a thread of the trace's own, which writes it while
+  // the next fills, so the flight does not wait for the file system.
+  void HandOver();
+  void Finish();
+  void Write();
 
   std::FILE* file_ = nullptr;
   std::string path_;
   std::string buffer_;
+  std::string pending_;  // the writer's: written, then cleared
+  bool has_pending_ = false, stopping_ = false;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
 };
 
 }  // namespace sim

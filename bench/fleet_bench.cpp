@@ -51,7 +51,6 @@ void RunSteps(benchmark::State& state, sim::Simulation& sim, int n) {
 void BM_HeadlessStep(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
-  sim->set_cockpit_frames(false);
   RunSteps(state, *sim, n);
 }
 // Rates per wall second.
@@ -68,7 +67,6 @@ const int kSwing = 50;  // steps each way
 void BM_FiringStep(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
-  sim->set_cockpit_frames(false);
   long step = 0;
   auto fly = [&] {
     if (step % kSwing == 0) {
@@ -133,7 +131,6 @@ void BM_OneStepRun(benchmark::State& state) {
   double teardown_s = 0;
   for (auto _ : state) {
     auto sim = Fleet(n);
-    sim->set_cockpit_frames(false);
     sim->Step(kDt);
     auto start = std::chrono::steady_clock::now();
     sim.reset();
@@ -148,7 +145,6 @@ void BM_CrowdAtOnePoint(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = vxbench::NewSession();
   for (int i = 0; i < n; ++i) vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-  sim->set_cockpit_frames(false);
   for (auto _ : state) {
     for (int i = 0; i < 50; ++i) sim->Step(kDt);
   }

@@ -7,7 +7,8 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
-#include "sim/program/trace_rows.h"
+#include "sim/program/snapshot_rows.h"
+#include "sim/program/trace_writer.h"
 #include "sim/world/thruster_groups.h"
 
 namespace {
@@ -27,20 +28,25 @@ void BM_TraceRow(benchmark::State& state) {
     vxbench::Craft(v).pumpState = PUMP_DEPLOY;
     sim::SetGroupLevel(*v, THGROUP_ATT_PITCHUP, 0.3);
   }
-  sim->set_cockpit_frames(false);
   for (int i = 0; i < 10; ++i) sim->Step(kDt);
-  sim::FlightTrace trace;
+  sim::TraceWriter trace;
   std::string error;
   if (!trace.Open("/dev/null", &error)) {
     state.SkipWithError(error.c_str());
     return;
   }
-  for (int i = 0; i < 10; ++i) trace.WriteRows(*sim);  // buffers grown to the longest row
-  for (auto _ : state) trace.WriteRows(*sim);
+  // What the flight does for the trace after a step: the snapshot's rows built, then written.
+  sim::SnapshotRows rows;
+  auto write_rows = [&] {
+    const sim::StepSnapshot snapshot(sim->time(), 1, sim->vessels(), &rows.Build(*sim));
+    trace.AfterStep(snapshot, &error);
+  };
+  for (int i = 0; i < 10; ++i) write_rows();  // buffers grown to the longest row
+  for (auto _ : state) write_rows();
   state.counters["ns/vessel-row"] = benchmark::Counter(static_cast<double>(state.iterations()) * kFleet * 1e-9,
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["allocs/row"] = vxbench::AllocsPer([&] { trace.WriteRows(*sim); }) / kFleet;
-  trace.Close(&error);
+  state.counters["allocs/row"] = vxbench::AllocsPer(write_rows) / kFleet;
+  trace.Finish(true, &error);
 }
 BENCHMARK(BM_TraceRow);
 

@@ -108,15 +108,15 @@ std::string FilterPngRows(const Surface& surface, PngFilter filter) {
   return out;
 }
 
-bool EncodePng(const Surface& surface, const PngSettings& settings, std::string* png, std::string* error) {
+bool EncodePng(const Surface& surface, const PngSettings& settings, std::string* png, std::string* why) {
   const int width = surface.width(), height = surface.height();
   if (width <= 0 || height <= 0 || !surface.pixels()) {
-    *error = "empty surface";
+    *why = "empty surface";
     return false;
   }
   // zlib and the chunk length count the filtered image's bytes in 32 bits.
   if ((static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height) > INT_MAX / 2) {
-    *error = "too large to encode";
+    *why = "too large to encode";
     return false;
   }
   const std::string rows = FilterPngRows(surface, settings.filter);
@@ -124,7 +124,7 @@ bool EncodePng(const Surface& surface, const PngSettings& settings, std::string*
   Bytes packed(packed_size);
   if (compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(rows.data()),
                 static_cast<uLong>(rows.size()), settings.level) != Z_OK) {
-    *error = "cannot encode (out of memory)";
+    *why = "cannot encode (out of memory)";
     return false;
   }
 
@@ -143,18 +143,24 @@ bool EncodePng(const Surface& surface, const PngSettings& settings, std::string*
   return true;
 }
 
+bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
+  return EncodePng(surface, kPngSettings, png, why);
+}
+
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error) {
+  std::string failure;
+  if (WriteFileAtomically(path, png, &failure)) return true;
+  if (error) *error = failure;
+  return false;
+}
+
 bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
   std::string png, why;
-  if (!EncodePng(surface, kPngSettings, &png, &why)) {
+  if (!EncodePng(surface, &png, &why)) {
     if (error) *error = path + ": " + why;
     return false;
   }
-  std::string failure;
-  if (!WriteFileAtomically(path, png, &failure)) {
-    if (error) *error = failure;
-    return false;
-  }
-  return true;
+  return WritePngBytes(path, png, error);
 }
 
 }  // namespace sim

@@ -23,10 +23,12 @@ inline constexpr PngSettings kPngSettings{PngFilter::kUp, 6};
 // The filtered rows (each led by its filter byte) of the surface as R, G, B: what deflate compresses.
 std::string FilterPngRows(const Surface& surface, PngFilter filter);
 
-// The whole file in memory; false with a reason when the surface is empty or too large.
-bool EncodePng(const Surface& surface, const PngSettings& settings, std::string* png, std::string* error);
-
-// Encodes and writes the file through the safe whole-file writer; false with a reason.
+// The PNG file's bytes for a surface; false with *why when the surface is empty or too large.
+bool EncodePng(const Surface& surface, const PngSettings& settings, std::string* png, std::string* why);
+bool EncodePng(const Surface& surface, std::string* png, std::string* why);  // with kPngSettings
+// Writes PNG bytes to path through the safe whole-file writer; false with "cannot write PATH: reason".
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error);
+// Both: false with a message naming the path when the surface is empty or the file cannot be written.
 bool WritePng(const std::string& path, const Surface& surface, std::string* error);
 
 }  // namespace sim

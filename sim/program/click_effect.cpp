@@ -1,6 +1,6 @@
 #include "sim/program/click_effect.h"
 
-#include "sim/program/pump_probe.h"
+#include "sim/program/craft.h"
 
 namespace sim {
 namespace {

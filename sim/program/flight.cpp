@@ -6,10 +6,8 @@
 #include <cstdio>
 
 #include "sim/files/file_util.h"
-#include "sim/program/finite_state.h"
 #include "sim/program/flight_report.h"
 #include "sim/program/png_outputs.h"
-#include "sim/program/progress.h"
 #include "sim/program/report.h"
 #include "sim/program/stop_signal.h"
 
@@ -37,9 +35,15 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
     : options_(options),
       inputs_(std::move(inputs)),
       simulation_(std::make_unique<Simulation>(HostOptions(options))),
-      frames_(options.no_frames ? 0.0 : options.fps) {
+      pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
+      pipe_frames_(options.pipe_frames_dir),
+      progress_(!options.quiet, options.until) {
   simulation_->set_playback(inputs_.replay);
-  simulation_->set_cockpit_frames(false);  // painted at the pacer's rate instead of every step
+  observers_ = {&guard_, &pacer_, &trace_};
+  if (!options_.report_dir.empty()) observers_.push_back(&report_series_);
+  observers_.push_back(&pipe_frames_);
+  if (!options_.report_dir.empty()) observers_.push_back(&docks_);
+  observers_.push_back(&progress_);
 }
 
 bool Flight::SetUp(std::string* error) {
@@ -79,6 +83,27 @@ void Flight::ApplyDueEvents(double t0) {
   }
 }
 
+bool Flight::Observe(long step, std::string* error) {
+  const std::vector<TraceRow>* rows = build_rows_ ? &rows_.Build(*simulation_) : nullptr;
+  const StepSnapshot snapshot(simulation_->time(), step, simulation_->vessels(), rows);
+  for (StepObserver* observer : observers_) {
+    if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
+  }
+  return true;
+}
+
+bool Flight::FinishObservers(bool completed, std::string* error) {
+  bool ok = true;
+  for (StepObserver* observer : observers_) {
+    std::string why;
+    if (!observer->Finish(completed, &why) && ok) {
+      ok = false;
+      *error = why;
+    }
+  }
+  return ok;
+}
+
 bool Flight::Fly(long steps, std::string* error) {
   if (!options_.record_dir.empty()) {
     if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), options_.dt, error)) {
@@ -87,29 +112,17 @@ bool Flight::Fly(long steps, std::string* error) {
     simulation_->set_recorder(&recorder_);
     summary_.files.push_back(options_.record_dir + "/");
   }
-  // The report reads the trace back: without --trace it keeps its own beside the page.
-  trace_path_ = options_.trace;
-  if (trace_path_.empty() && !options_.report_dir.empty()) {
-    if (!MakeDirectories(options_.report_dir)) {
-      *error = "cannot create " + options_.report_dir;
-      return Abandon();
-    }
-    trace_path_ = options_.report_dir + "/trace.csv";
+  if (!options_.trace.empty()) {
+    if (!trace_.Open(options_.trace, error)) return Abandon();
+    summary_.files.push_back(options_.trace);
   }
-  if (!trace_path_.empty()) {
-    if (!trace_.Open(trace_path_, error)) return Abandon();
-    summary_.files.push_back(trace_path_);
-  }
-  trace_.WriteRows(*simulation_);  // the start, before any event
-  docks_.Start(*simulation_);
-  if (!options_.pipe_frames_dir.empty() && !pipe_frames_.Start(options_.pipe_frames_dir, *simulation_, error)) {
-    return Abandon();
-  }
+  build_rows_ = false;
+  for (const StepObserver* observer : observers_) build_rows_ = build_rows_ || observer->WantsRows();
+  if (!Observe(0, error)) return Abandon();  // the start, before any event
   const auto started = std::chrono::steady_clock::now();
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
-  ProgressBar progress(!options_.quiet);
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
     double t0 = simulation_->time();
@@ -119,24 +132,13 @@ bool Flight::Fly(long steps, std::string* error) {
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
-    // Stopped before the step's numbers reach the trace, a save or a picture.
-    if (const Vessel* bad = FirstNonFiniteVessel(*simulation_)) {
-      char when[64];
-      std::snprintf(when, sizeof when, "%.4f", simulation_->time());
-      *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
-               "finite number at t = " + when + " s; the run stops there";
-      return Abandon();
-    }
-    if (frames_.Due()) simulation_->cockpit_host().Frame();
-    trace_.WriteRows(*simulation_);
-    docks_.AfterStep(*simulation_);
-    if (!pipe_frames_.AfterStep(*simulation_, error)) return Abandon();
+    if (!Observe(i, error)) return Abandon();
     ++summary_.steps;
-    progress.Update(simulation_->time(), options_.until);
     stopped_by_ = StopRequested();
   }
-  progress.Finish();
-  if (!pipe_frames_.Finish(error)) return Abandon();
+  // The flight's own time takes in the observers' ends: the trace's last rows and the pipe frames still
+  // being written.
+  const bool observers_ended = FinishObservers(!stopped_by_, error);
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->time();
   summary_.flight_wall = wall_seconds_;
@@ -146,7 +148,7 @@ bool Flight::Fly(long steps, std::string* error) {
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
   RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
-  if (!trace_.Close(error) || !recorder_.Finish(how, simulation_->time(), error)) return false;
+  if (!observers_ended || !recorder_.Finish(how, simulation_->time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   if (stopped_by_) return true;
   if (next_script_ < script.size()) {
@@ -160,7 +162,7 @@ bool Flight::Abandon() {
   // The run failed: what was recorded up to here is still a flight, marked as cut off.
   simulation_->set_recorder(nullptr);
   std::string ignored;
-  trace_.Close(&ignored);
+  FinishObservers(false, &ignored);
   recorder_.Finish(RecordingEnd::kInterrupted, simulation_->time(), &ignored);
   return false;
 }
@@ -170,10 +172,14 @@ bool Flight::WriteOutputs(std::string* error) {
     if (!WriteScenarioFile(options_.save, simulation_->Save(inputs_.scenario.description), error)) return false;
     summary_.files.push_back(options_.save);
   }
-  if (!options_.png_dir.empty() && !WritePngOutputs(*simulation_, options_.png_dir, &summary_.files, error)) {
-    return false;
-  }
-  return true;
+  // The pictures go to --png and to the report's folder (once when they are the same).
+  std::vector<std::string> dirs;
+  if (!options_.png_dir.empty()) dirs.push_back(options_.png_dir);
+  if (!options_.report_dir.empty() && options_.report_dir != options_.png_dir) dirs.push_back(options_.report_dir);
+  if (dirs.empty()) return true;
+  pacer_.PaintNow();  // the pictures show the cockpit as it is now, whatever the frame rate
+  const std::size_t kept = options_.report_dir.empty() ? 0 : kReportVessels;
+  return WritePngOutputs(*simulation_, dirs, kept, &report_pictures_, &summary_.files, error);
 }
 
 bool Flight::WriteReport(std::string* error) {
@@ -182,36 +188,14 @@ bool Flight::WriteReport(std::string* error) {
   const std::string& scenario = inputs_.scenario.path;
   report.title = options_.playback_dir.empty() ? "VELTRIX flight: " + scenario.substr(scenario.find_last_of("/\\") + 1)
                                                : "VELTRIX replay of " + options_.playback_dir;
-  report.trace_path = trace_path_;
+  std::vector<ReportPump> pumps = FinalPumps(*simulation_);
+  if (pumps.size() > kReportVessels) pumps.resize(kReportVessels);
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
-                                 FinalPumps(*simulation_)};
+                                 std::move(pumps), report_series_.fleet(), report_series_.vessels().size()};
+  report.series = &report_series_;
   report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log(), click_effects_, docks_.events());
-  // The pictures, in the report's folder (written there unless --png already did).
-  std::vector<std::string> pictures;
-  if (options_.png_dir != options_.report_dir) {
-    if (!WritePngOutputs(*simulation_, options_.report_dir, &pictures, error)) return false;
-    summary_.files.insert(summary_.files.end(), pictures.begin(), pictures.end());
-  } else {
-    for (const std::string& file : summary_.files) {
-      if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) pictures.push_back(file);
-    }
-  }
-  // Pictures people look at first; the raw textures and pipe frames stay files beside the page.
-  for (const char* suffix : {"-cockpit.png", "scene.png", "-side.png", "-vc.png"}) {
-    const std::string end = suffix;
-    for (const std::string& file : pictures) {
-      if (file.size() >= end.size() && file.compare(file.size() - end.size(), end.size(), end) == 0) {
-        report.pictures.push_back(file);
-      }
-    }
-  }
-  // The pipe's frames, at most kReportFrames spread evenly over them: the page stays a few hundred kB.
-  constexpr std::size_t kReportFrames = 24;
-  const std::vector<std::string>& frames = pipe_frames_.files();
-  const std::size_t shown = std::min(frames.size(), kReportFrames);
-  for (std::size_t k = 0; k < shown; ++k) {
-    report.frames.push_back(frames[shown > 1 ? k * (frames.size() - 1) / (shown - 1) : 0]);
-  }
+  if (!options_.report_dir.empty()) report.pictures = std::move(report_pictures_);
+  report.frames = pipe_frames_.Kept();
   std::string written;
   if (!sim::WriteReport(options_.report_dir, report, &written, error)) return false;
   summary_.files.push_back(written);

@@ -1,5 +1,7 @@
 // One flight of the program: the simulation driven step by step, with the script's events, the
-// recorder's events and inputs, and the files the run writes.
+// recorder's events and inputs, and after every step one snapshot handed to the step observers
+// (sim/program/step_observer.h says their order and the snapshot's lifetime); at the end, the files the
+// observers' collections make.
 #pragma once
 
 #include <memory>
@@ -10,9 +12,13 @@
 #include "sim/program/cli.h"
 #include "sim/program/dock_watch.h"
 #include "sim/program/flight_inputs.h"
-#include "sim/program/pipe_frames.h"
 #include "sim/program/frame_pacer.h"
-#include "sim/program/trace_rows.h"
+#include "sim/program/non_finite_guard.h"
+#include "sim/program/pipe_frames.h"
+#include "sim/program/progress.h"
+#include "sim/program/report_series.h"
+#include "sim/program/snapshot_rows.h"
+#include "sim/program/trace_writer.h"
 #include "sim/session/simulation.h"
 
 namespace sim {
@@ -41,12 +47,17 @@ class Flight {
 
   Simulation& simulation() { return *simulation_; }
   const FlightSummary& summary() const { return summary_; }
+  const FramePacer& pacer() const { return pacer_; }
 
  private:
   void ApplyDueEvents(double t0);
   bool ApplyScriptEvent(const ScriptEvent& event, std::string* error);
   void ApplyClick(const ScriptEvent& event, Vessel* vessel);
   void SetThrust(Vessel* vessel, int group, double level);
+  // The snapshot of now, to every observer in order; false at the first that fails.
+  bool Observe(long step, std::string* error);
+  // Ends every observer; false with the first failure's message.
+  bool FinishObservers(bool completed, std::string* error);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
   bool Abandon();
@@ -56,13 +67,22 @@ class Flight {
   FlightInputs inputs_;
   std::unique_ptr<Simulation> simulation_;
   Recorder recorder_;
-  FlightTrace trace_;
-  std::string trace_path_;  // --trace, or the report's own trace
+
+  // The step observers, in the order they see each snapshot.
+  NonFiniteGuard guard_;
+  FramePacer pacer_;
+  TraceWriter trace_;
+  ReportSeries report_series_;
   PipeFrames pipe_frames_;
   DockWatch docks_;
+  ProgressObserver progress_;
+  std::vector<StepObserver*> observers_;
+  SnapshotRows rows_;
+  bool build_rows_ = false;
+
+  std::vector<Picture> report_pictures_;
   std::vector<std::string> click_effects_;  // what each script event that was a click did
   double wall_seconds_ = 0;
-  FramePacer frames_;
   std::size_t next_script_ = 0;
   std::size_t next_event_ = 0;
   std::size_t next_input_ = 0;

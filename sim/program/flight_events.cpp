@@ -85,7 +85,7 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
                       std::to_string(area) + " does not take mouse event " + std::to_string(mouse) + ", ignored");
     return;
   }
-  cockpit.Frame();  // the click meets the cockpit as it looks now, whatever the frame rate
+  pacer_.PaintNow();  // the click meets the cockpit as it looks now, whatever the frame rate
   const ClickEffect before(*simulation_);
   cockpit.Click(area, mouse);
   const std::vector<ScriptEvent>& script = inputs_.script.events;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "sim/program/pump_probe.h"
+#include "sim/program/craft.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {

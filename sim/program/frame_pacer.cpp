@@ -1,5 +1,7 @@
 #include "sim/program/frame_pacer.h"
 
+#include "sim/cockpit/cockpit_host.h"
+
 namespace sim {
 namespace {
 
@@ -13,13 +15,24 @@ Clock::duration Interval(double fps) {
 }  // namespace
 
 // The clock is read about eight times a frame, so a frame comes at most an eighth of an interval late.
-FramePacer::FramePacer(double fps) : interval_(Interval(fps)), clock_(interval_ / 8), on_(fps > 0) {}
+FramePacer::FramePacer(double fps, CockpitHost* cockpit, SampledClock::NowFunction now)
+    : cockpit_(cockpit), interval_(Interval(fps)), clock_(interval_ / 8, now), on_(fps > 0) {}
 
 bool FramePacer::Due() {
   Clock::time_point now;
   if (!on_ || !clock_.Sample(&now) || now < next_) return false;
   next_ = now + interval_;
   return true;
+}
+
+bool FramePacer::AfterStep(const StepSnapshot&, std::string*) {
+  if (Due()) PaintNow();
+  return true;
+}
+
+void FramePacer::PaintNow() {
+  ++frames_;
+  if (cockpit_) cockpit_->Frame();
 }
 
 }  // namespace sim

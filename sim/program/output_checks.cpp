@@ -43,10 +43,6 @@ std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs&
   if (!options.record_dir.empty()) add_recording(options.record_dir, "--record", Use::kOutput);
   if (!options.report_dir.empty()) {
     files.push_back({"--report's report.html", options.report_dir + "/report.html", Use::kOutput, true});
-    // Without --trace the report keeps the trace it reads back beside the page.
-    if (options.trace.empty()) {
-      files.push_back({"--report's trace.csv", options.report_dir + "/trace.csv", Use::kOutput, true});
-    }
   }
   return files;
 }

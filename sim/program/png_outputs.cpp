@@ -15,80 +15,108 @@
 namespace sim {
 namespace {
 
-// Draws the pictures one after another and hands each to the pool to be encoded and written. The
-// surfaces drawn are kept until the pool has written them.
-class Pictures {
+// Draws the pictures one after another and hands each to the pool, which encodes it once and writes it
+// into every folder. What it draws is kept until the pool has written it.
+class PictureWriter {
  public:
-  explicit Pictures(std::vector<std::string>* files) : files_(files) {}
+  PictureWriter(const std::vector<std::string>& dirs, std::vector<std::string>* files) : dirs_(dirs), files_(files) {}
 
-  void Write(const std::string& path, const Surface& surface) {
-    jobs_.Submit([path, &surface](std::string* why) { return WritePng(path, surface, why); });
-    files_->push_back(path);
+  // Writes VESSEL-WHAT.png (or WHAT.png for the scene) into every folder. The scenario reader lets no
+  // name through that could lead out of a folder; a name that is not plain is refused here too,
+  // whoever made the vessel.
+  bool Write(PictureKind kind, const Vessel* vessel, const std::string& what, const Surface& surface, bool keep,
+             std::string* error) {
+    if (vessel && !IsValidVesselName(vessel->name())) {
+      *error = "no picture written for vessel '" + vessel->name() + "': not a plain name";
+      return false;
+    }
+    auto picture = std::make_shared<Picture>();
+    picture->kind = kind;
+    picture->vessel = vessel ? vessel->name() : "";
+    picture->file_name = (vessel ? vessel->name() + "-" : "") + what + ".png";
+    std::vector<std::string> paths;
+    for (const std::string& dir : dirs_) paths.push_back(dir + "/" + picture->file_name);
+    jobs_.Submit([paths, picture, &surface](std::string* why) {
+      std::string reason;
+      if (!EncodePng(surface, &picture->png, &reason)) {
+        *why = paths.front() + ": " + reason;
+        return false;
+      }
+      for (const std::string& path : paths) {
+        if (!WritePngBytes(path, picture->png, why)) return false;
+      }
+      return true;
+    });
+    files_->insert(files_->end(), paths.begin(), paths.end());
+    if (keep) kept_.push_back(std::move(picture));
+    return true;
   }
-  void Write(const std::string& path, std::unique_ptr<Surface> surface) {
-    if (!surface) return;
+  bool Write(PictureKind kind, const Vessel* vessel, const std::string& what, std::unique_ptr<Surface> surface,
+             bool keep, std::string* error) {
+    if (!surface) return true;
     drawn_.push_back(std::move(surface));
-    Write(path, *drawn_.back());
+    return Write(kind, vessel, what, *drawn_.back(), keep, error);
   }
-  bool Wait(std::string* error) { return jobs_.Wait(error); }
+  // Waits for every picture; the kept ones, with their bytes, go to kept in the order drawn.
+  bool Finish(std::vector<Picture>* kept, std::string* error) {
+    if (!jobs_.Wait(error)) return false;
+    for (const auto& picture : kept_) kept->push_back(std::move(*picture));
+    return true;
+  }
 
  private:
+  const std::vector<std::string>& dirs_;
   std::vector<std::string>* files_;
+  std::vector<std::shared_ptr<Picture>> kept_;
   std::vector<std::unique_ptr<Surface>> drawn_;
   PictureJobs jobs_;  // last: destroyed first, finishing its jobs while the surfaces live
 };
 
-// DIR/VESSEL-WHAT.png. The scenario reader lets no name through that could lead out of DIR; a name that
-// is not plain is refused here too, whoever made the vessel.
-bool PathFor(const std::string& dir, const Vessel& vessel, const std::string& what, std::string* path,
-             std::string* error) {
-  if (!IsValidVesselName(vessel.name())) {
-    *error = "no picture written for vessel '" + vessel.name() + "': not a plain name";
-    return false;
-  }
-  *path = dir + "/" + vessel.name() + "-" + what + ".png";
-  return true;
-}
-
-bool Draw(Simulation& simulation, const std::string& dir, Pictures* out, std::string* error) {
-  std::string path;
-  if (Vessel* focus = simulation.focus()) {
-    simulation.cockpit_host().Frame();  // the pictures show the cockpit as it is now, whatever the frame rate
+bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWriter* writer, std::string* error) {
+  if (const Vessel* focus = simulation.focus()) {
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
       if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
-      if (!PathFor(dir, *focus, "tex" + std::to_string(index), &path, error)) return false;
-      out->Write(path, *mesh->textures[index - 1]);
+      const PictureKind kind = index == 5 ? PictureKind::kPanelTexture : PictureKind::kLabelTexture;
+      if (!writer->Write(kind, focus, "tex" + std::to_string(index), *mesh->textures[index - 1], false, error)) {
+        return false;
+      }
     }
     const CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
-    if (!PathFor(dir, *focus, "cockpit", &path, error)) return false;
-    out->Write(path, RenderCockpitView(*focus, simulation.cockpit(), screens));
-    if (!PathFor(dir, *focus, "vc", &path, error)) return false;
-    out->Write(path, RenderCockpitMap(*focus, simulation.cockpit()));
+    if (!writer->Write(PictureKind::kCockpit, focus, "cockpit", RenderCockpitView(*focus, simulation.cockpit(), screens),
+                       true, error) ||
+        !writer->Write(PictureKind::kClickMap, focus, "vc", RenderCockpitMap(*focus, simulation.cockpit()), true,
+                       error)) {
+      return false;
+    }
   }
   std::vector<const Vessel*> all;
   for (const auto& vessel : simulation.vessels()) {
+    const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
-    if (!PathFor(dir, *vessel, "side", &path, error)) return false;
-    out->Write(path, RenderSideView(*vessel, 800, 400));
+    if (!writer->Write(PictureKind::kSideView, vessel.get(), "side", RenderSideView(*vessel, 800, 400), keep, error)) {
+      return false;
+    }
   }
-  out->Write(dir + "/scene.png", RenderScene(all, 1000, 700));
-  return true;
+  return writer->Write(PictureKind::kScene, nullptr, "scene", RenderScene(all, 1000, 700), true, error);
 }
 
 }  // namespace
 
-bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
-                     std::string* error) {
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create " + dir;
-    return false;
+bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string>& dirs, std::size_t side_views_kept,
+                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error) {
+  if (dirs.empty()) return true;
+  for (const std::string& dir : dirs) {
+    if (!MakeDirectories(dir)) {
+      *error = "cannot create " + dir;
+      return false;
+    }
   }
-  Pictures pictures(files);
-  // Written before a vessel with a bad name stopped the drawing: their files exist and are listed.
-  const bool drawn = Draw(simulation, dir, &pictures, error);
+  PictureWriter writer(dirs, files);
+  // Pictures handed over before a vessel with a bad name stopped the drawing are still written.
+  const bool drawn = Draw(simulation, side_views_kept, &writer, error);
   std::string failed;
-  if (!pictures.Wait(&failed)) {
+  if (!writer.Finish(kept, &failed)) {
     if (drawn) *error = failed;
     return false;
   }

@@ -1,19 +1,23 @@
-// The pictures a run writes with --png: the focus vessel's painted panel and label textures, its
-// cockpit as the pilot sees it and a map of its click areas, both from the eye point; a side view of
-// every vessel and the scene of them all.
+// The pictures a run writes at its end (--png, --report): the focus vessel's painted panel and label
+// textures, its cockpit as the pilot sees it and a map of its click areas, both from the eye point; a side
+// view of every vessel and the scene of them all.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/program/picture.h"
+
 namespace sim {
 
 class Simulation;
 
-// Writes DIR/NAME-tex5.png, NAME-tex6.png, NAME-cockpit.png and NAME-vc.png for the focus vessel,
-// NAME-side.png for every vessel and scene.png, the cockpit repainted first; the paths written are added
-// to files. False with a message.
-bool WritePngOutputs(Simulation& simulation, const std::string& dir, std::vector<std::string>* files,
-                     std::string* error);
+// Renders each picture once and writes it into every folder of dirs (made first): DIR/NAME-tex5.png,
+// NAME-tex6.png, NAME-cockpit.png and NAME-vc.png for the focus vessel, NAME-side.png for every vessel
+// and scene.png. The cockpit must have been painted just before. The paths written are added to files;
+// the pictures the report shows (the cockpit, the scene, the side views of the first `side_views_kept`
+// vessels and the click map) are added to kept with their bytes. False with a message.
+bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string>& dirs, std::size_t side_views_kept,
+                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error);
 
 }  // namespace sim

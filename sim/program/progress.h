@@ -37,3 +37,27 @@ std::string ProgressLine(double done, double total, double elapsed);
 bool StandardErrorIsTerminal();
 
 }  // namespace sim
+
+#include "sim/program/step_observer.h"
+
+namespace sim {
+
+// The progress bar as the flight's last step observer.
+class ProgressObserver : public StepObserver {
+ public:
+  ProgressObserver(bool enabled, double until) : bar_(enabled), until_(until) {}
+  bool AfterStep(const StepSnapshot& snapshot, std::string*) override {
+    bar_.Update(snapshot.time(), until_);
+    return true;
+  }
+  bool Finish(bool, std::string*) override {
+    bar_.Finish();
+    return true;
+  }
+
+ private:
+  ProgressBar bar_;
+  double until_;
+};
+
+}  // namespace sim

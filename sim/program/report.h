@@ -1,30 +1,29 @@
-// --report DIR: the flight report, DIR/report.html, read back from the run's trace, with the run's
-// summary, its events and its pictures.
+// --report DIR: the flight report, DIR/report.html, drawn from what the flight collected as it went (the
+// report's series, its events and the pictures it wrote); it reads no file the run wrote.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "sim/program/picture.h"
 #include "sim/program/report_page.h"
+#include "sim/program/report_series.h"
 
 namespace sim {
 
-// The trace columns the report plots (besides `vessel`): each must be present and numeric.
-inline constexpr const char* kReportColumns[] = {"t",         "pump_state", "pipe_pos",     "propellant_kg",
-                                                 "vel_x_m_s", "vel_y_m_s",  "vel_z_m_s",    "vrot_x_deg_s",
-                                                 "vrot_y_deg_s", "vrot_z_deg_s"};
-
 struct ReportInputs {
   std::string title;
-  std::string trace_path;
   ReportSummary summary;
+  const ReportSeries* series = nullptr;
   std::vector<FlightEvent> events;
-  std::vector<std::string> pictures;  // PNG files, shown in this order
-  std::vector<std::string> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
+  std::vector<Picture> pictures;  // shown as the cockpit, the scene, the side views, the click map
+  std::vector<Picture> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
 };
 
-// Writes DIR/report.html; false with a message (a trace column missing or not a number is
-// "TRACE:LINE: ..."), writing nothing then.
+// Writes DIR/report.html; false with a message, writing nothing then.
 bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string* written, std::string* error);
+
+// The plots of the report's series, marked with the events.
+std::vector<Plot> ReportPlots(const ReportSeries& series, const std::vector<FlightEvent>& events);
 
 }  // namespace sim

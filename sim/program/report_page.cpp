@@ -4,7 +4,7 @@
 
 #include "sim/program/base64.h"
 #include "sim/program/html.h"
-#include "sim/program/pump_probe.h"
+#include "sim/program/craft.h"
 
 namespace sim {
 namespace {
@@ -78,6 +78,10 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
                                 : "not measured";
   page += Row("speed", speed);
   page += Row("propellant used", Fixed(summary.propellant_used, 3) + " kg");
+  if (summary.vessels > summary.plotted) {
+    page += Row("vessels", std::to_string(summary.vessels) + "; the plots and side views show the first " +
+                               std::to_string(summary.plotted));
+  }
   for (const ReportPump& p : summary.pumps) {
     page += Row(p.vessel, "pump " + std::string(PumpStateName(p.state)) + ", pipe " + Fixed(p.pipe_pos, 4) + ", propellant " +
                               Fixed(p.propellant_kg, 1) + " kg" + (p.docked ? ", docked" : ""));

@@ -23,6 +23,8 @@ struct ReportSummary {
   double wall_seconds = 0;  // the steps' wall time, for the speed (kSpeedCovers)
   double propellant_used = 0;
   std::vector<ReportPump> pumps;
+  std::size_t vessels = 0;  // in the flight
+  std::size_t plotted = 0;  // of them, in the plots and side views
 };
 
 // The speed the console and the report quote, simulated seconds per wall second ("64", "9.80"), and

@@ -6,7 +6,7 @@
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
-#include "sim/program/pump_probe.h"
+#include "sim/program/craft.h"
 #include "sim/program/report_page.h"
 #include "sim/program/step_count.h"
 

@@ -5,11 +5,11 @@ namespace {
 const long kMaxStride = 1 << 16;
 }  // namespace
 
-SampledClock::SampledClock(Clock::duration resolution) : resolution_(resolution) {}
+SampledClock::SampledClock(Clock::duration resolution, NowFunction now) : resolution_(resolution), now_(now) {}
 
 bool SampledClock::Sample(Clock::time_point* now) {
   if (--countdown_ > 0) return false;
-  *now = Clock::now();
+  *now = now_();
   if (last_read_ != Clock::time_point()) {
     // The calls that fit in the resolution at the pace of the last stretch; at most doubled at a time,
     // so one fast stretch after slow ones does not leave the clock unread for long.

@@ -10,15 +10,17 @@ namespace sim {
 class SampledClock {
  public:
   using Clock = std::chrono::steady_clock;
+  using NowFunction = Clock::time_point (*)();  // a test's own clock in place of the wall clock
 
   // resolution: about how much wall time may pass between two reads.
-  explicit SampledClock(Clock::duration resolution);
+  explicit SampledClock(Clock::duration resolution, NowFunction now = &Clock::now);
 
   // True, with the time, on the calls that read the clock (the first call always does).
   bool Sample(Clock::time_point* now);
 
  private:
   Clock::duration resolution_;
+  NowFunction now_;
   Clock::time_point last_read_;
   long stride_ = 1;     // calls between two reads
   long countdown_ = 1;  // calls left until the next read

@@ -70,8 +70,15 @@ void AppendCoordinate(std::string* out, double v) {
 std::string PlotSvg(const Plot& plot, std::size_t runs) {
   // The value range over every series, widened when flat so a constant still shows as a line.
   double low = HUGE_VAL, high = -HUGE_VAL;
+  bool gaps = false;
   for (const PlotSeries& s : plot.series) {
-    for (double v : s.y) low = std::min(low, v), high = std::max(high, v);
+    for (double v : s.y) {
+      if (!std::isfinite(v)) {
+        gaps = true;
+        continue;
+      }
+      low = std::min(low, v), high = std::max(high, v);
+    }
   }
   for (const auto& named : plot.y_names) low = std::min(low, named.first), high = std::max(high, named.first);
   detail::ValueRange(low, high, &low, &high);
@@ -84,7 +91,8 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
                     Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlEscape(plot.title) +
                     "\">\n";
   svg += "<text class=\"title\" x=\"" + Number(kLeft) + "\" y=\"18\">" + HtmlEscape(plot.title) +
-         (plot.unit.empty() ? "" : " (" + HtmlEscape(plot.unit) + ")") + "</text>\n";
+         (plot.unit.empty() ? "" : " (" + HtmlEscape(plot.unit) + ")") +
+         (gaps ? " \xe2\x80\x94 gaps where a value is not a finite number" : "") + "</text>\n";
   svg += "<rect class=\"frame\" x=\"" + Number(kLeft) + "\" y=\"" + Number(kTop) + "\" width=\"" + Number(plot_w) +
          "\" height=\"" + Number(plot_h) + "\"/>\n";
   // Axes: time ticks below, value ticks (or names) on the left.
@@ -127,12 +135,19 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
     const std::size_t n = std::min(s.t.size(), s.y.size());
     const std::vector<double> ys(s.y.begin(), s.y.begin() + static_cast<long>(n));
     const std::vector<std::size_t> kept = EnvelopeIndices(ys, runs);
-    std::string points;
+    // A value that is not finite breaks the line: each stretch of finite values is a line of its own.
+    std::vector<std::string> lines(1);
     double previous_y = 0;
-    for (std::size_t k = 0; k < kept.size(); ++k) {
-      const std::size_t i = kept[k];
+    bool after_gap = true;
+    for (const std::size_t i : kept) {
+      if (!std::isfinite(s.y[i])) {
+        if (!lines.back().empty()) lines.emplace_back();
+        after_gap = true;
+        continue;
+      }
+      std::string& points = lines.back();
       const double x = x_of(s.t[i]), y = y_of(s.y[i]);
-      if (s.steps && k > 0) {  // hold the previous value up to this sample's time
+      if (s.steps && !after_gap) {  // hold the previous value up to this sample's time
         AppendCoordinate(&points, x);
         points += ',';
         AppendCoordinate(&points, previous_y);
@@ -143,11 +158,15 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
       AppendCoordinate(&points, y);
       points += ' ';
       previous_y = y;
+      after_gap = false;
     }
-    if (!points.empty()) points.pop_back();
-    svg += "<polyline class=\"series\" data-series=\"" + HtmlEscape(s.name) + "\" data-samples=\"" +
-           std::to_string(n) + "\" data-drawn-points=\"" + std::to_string(kept.size()) + "\" stroke=\"" + stroke +
-           "\"" + dashed + " points=\"" + points + "\"/>\n";
+    for (std::string& points : lines) {
+      if (points.empty()) continue;
+      points.pop_back();
+      svg += "<polyline class=\"series\" data-series=\"" + HtmlEscape(s.name) + "\" data-samples=\"" +
+             std::to_string(n) + "\" data-drawn-points=\"" + std::to_string(kept.size()) + "\" stroke=\"" + stroke +
+             "\"" + dashed + " points=\"" + points + "\"/>\n";
+    }
     legend += "<line class=\"key\" x1=\"" + Number(legend_x) + "\" y1=\"11\" x2=\"" + Number(legend_x + 20) +
               "\" y2=\"11\" stroke=\"" + stroke + "\"" + dashed + "/><text class=\"legend\" x=\"" + Number(legend_x + 26) +
               "\" y=\"15\">" + HtmlEscape(s.name) + "</text>\n";

@@ -173,7 +173,6 @@ void Simulation::Step(double dt) {
     if (ahead) PrefetchStepObject(i);
     step_objects_[i]->clbkPostStep(simt, dt, 0.0);
   }
-  if (cockpit_frames_) cockpit_host_.Frame();
 }
 
 std::vector<ScenarioLine> Simulation::SaveVessel(const Vessel& vessel) const {

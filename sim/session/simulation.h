@@ -43,11 +43,14 @@ class Simulation {
   Faults& faults() { return faults_; }
   // The cockpit of the focus vessel, as its last clbkLoadVC declared it.
   Cockpit& cockpit() { return cockpit_host_.cockpit(); }
+  const Cockpit& cockpit() const { return cockpit_host_.cockpit(); }
   CockpitHost& cockpit_host() { return cockpit_host_; }
+  const CockpitHost& cockpit_host() const { return cockpit_host_; }
   // The vessel the pilot flies; the program sits in its virtual cockpit.
   Vessel* focus() const { return cockpit_host_.focus(); }
   void SetFocus(Vessel* vessel) { cockpit_host_.Enter(vessel); }
   MfdSet& mfds() { return mfds_; }
+  const MfdSet& mfds() const { return mfds_; }
 
   // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
   // given, post-creation. Null with a message when the module cannot give one.
@@ -63,9 +66,9 @@ class Simulation {
   const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
   Vessel* FindVessel(const std::string& name) const;
 
-  // One time step of length dt for every vessel, then a cockpit frame when frames are on.
+  // One time step of length dt for every vessel. It never paints the cockpit: whoever drives the
+  // session decides when (the program's frame pacer; a test calls cockpit_host().Frame()).
   void Step(double dt);
-  void set_cockpit_frames(bool on) { cockpit_frames_ = on; }
   double time() const { return time_; }
 
   // The scenario as the vessels would save it now.
@@ -132,7 +135,6 @@ class Simulation {
   std::vector<RecordedEvent> event_log_;
   bool playback_ = false;
   Recorder* recorder_ = nullptr;
-  bool cockpit_frames_ = true;
   double time_ = 0;
 };
 

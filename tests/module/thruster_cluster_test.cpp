@@ -17,7 +17,6 @@ class ThrusterClusterTest : public HostFixture {
   void SetUp() override {
     vessel_ = CreateVessel();
     ASSERT_NE(vessel_, nullptr);
-    Sim().set_cockpit_frames(false);
   }
   sim::Vessel* vessel_ = nullptr;
 };

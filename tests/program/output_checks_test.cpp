@@ -56,7 +56,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--record", d + "/plain-file"}, "--record " + d + "/plain-file: exists and is not a folder"},
       {{in, "--png", d + "/plain-file"}, "--png " + d + "/plain-file: exists and is not a folder"},
       {{in, "--pipe-frames", d + "/plain-file"}, "--pipe-frames " + d + "/plain-file: exists and is not a folder"},
-      {{in, "--report", d, "--save", d + "/trace.csv"}, "and --report's trace.csv " + d + "/trace.csv name the same file"},
+      {{in, "--report", d, "--save", d + "/report.html"}, "and --report's report.html " + d + "/report.html name the same file"},
   };
 #if !defined(_WIN32)
   fs::create_symlink("t.csv", d + "/link.csv");

@@ -47,36 +47,69 @@ TEST(Envelope, ThinsALongSeriesKeepingEveryPeakAndTrough) {
   }
 }
 
+TEST(SeriesEnvelope, ThinsAsItCollectsInBoundedRoomKeepingPeaksEndsAndGaps) {
+  SeriesEnvelope envelope(600);
+  const std::size_t n = 250000;
+  for (std::size_t i = 0; i < n; ++i) {
+    double y = std::sin(i * 0.0001);
+    if (i == 31337) y = 100;  // one-sample spikes a plain every-n-th thinning would miss
+    if (i == 4001) y = -100;
+    if (i == 200000) y = HUGE_VAL;  // the module may hold an infinite pipe position
+    envelope.Add(i * 0.02, y);
+  }
+  const std::vector<std::pair<double, double>> points = envelope.Points();
+  EXPECT_EQ(envelope.samples(), n);
+  EXPECT_LE(points.size(), 2 * 600 + 4u) << "bounded whatever the length";
+  EXPECT_GT(points.size(), 600u);
+  EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  EXPECT_EQ(points.front(), std::make_pair(0.0, std::sin(0.0)));
+  EXPECT_EQ(points.back().first, (n - 1) * 0.02);
+  double lowest = 0, highest = 0;
+  int gaps = 0;
+  for (const auto& [t, y] : points) {
+    if (std::isnan(y)) {
+      ++gaps;
+      EXPECT_NEAR(t, 200000 * 0.02, 1e-9) << "the gap where the value was";
+      continue;
+    }
+    lowest = std::min(lowest, y), highest = std::max(highest, y);
+  }
+  EXPECT_EQ(lowest, -100);
+  EXPECT_EQ(highest, 100);
+  EXPECT_EQ(gaps, 1);
+
+  // A short series is kept whole.
+  SeriesEnvelope short_one(600);
+  for (int i = 0; i < 1000; ++i) short_one.Add(i, i % 7);
+  EXPECT_EQ(short_one.Points().size(), 1000u);
+}
+
 class ReportTest : public ::testing::Test {
  protected:
   void SetUp() override { dir_ = vxtest::ScratchDirForCurrentTest(); }
 
-  // A trace of the report's columns (and one it does not read) for two vessels, `rows` rows each.
-  std::string Trace(int rows, const std::string& second_name) {
-    std::string text = "t,vessel,unused";
-    for (const char* column : kReportColumns) {
-      if (std::string(column) != "t") text += std::string(",") + column;
-    }
-    text += "\n";
+  // Two vessels' series, `rows` rows each.
+  void Collect(int rows, const std::string& second_name, double pipe_pos_at_half = NAN) {
+    series_.Begin({"Tanker-1", second_name}, 0);
     for (int i = 0; i < rows; ++i) {
-      for (const std::string& name : {std::string("Tanker-1"), second_name}) {
-        const double t = i * 0.02;
-        char row[512];
-        std::snprintf(row, sizeof row, "%g,%s,z,%d,%g,%g,%g,0,0,%g,%g,%g\n", t, name.c_str(), i > rows / 2 ? 1 : 0,
-                      std::min(1.0, t * 0.15), 1080 - t, 0.5 * t, std::sin(t), std::sin(t * 3),
-                      (name == "Tanker-1" ? 1.0 : -1.0) * std::cos(t));
-        text += row;
+      const double t = i * 0.02;
+      for (std::size_t v = 0; v < 2; ++v) {
+        TraceRow row;
+        row.pump_state = i > rows / 2 ? 1 : 0;
+        row.pipe_pos = i == rows / 2 && !std::isnan(pipe_pos_at_half) ? pipe_pos_at_half : std::min(1.0, t * 0.15);
+        row.propellant_kg = 1080 - t;
+        row.vel = {0.5 * t, 0, 0};
+        row.vrot_deg_s = {std::sin(t), std::sin(t * 3), (v == 0 ? 1.0 : -1.0) * std::cos(t)};
+        series_.Add(t, v, row);
       }
     }
-    const std::string path = dir_ + "/trace.csv";
-    vxtest::WriteText(path, text);
-    return path;
   }
 
-  ReportInputs Inputs(const std::string& trace) {
+  ReportInputs Inputs() {
     ReportInputs inputs;
     inputs.title = "flight <test>";
-    inputs.trace_path = trace;
+    inputs.series = &series_;
     inputs.summary.time = 24, inputs.summary.steps = 1200, inputs.summary.wall_seconds = 0.5;
     inputs.summary.pumps = {ReportPump{"Tanker-1", 1, 1.0, 1000, false}};
     inputs.events = {FlightEvent{1, "script", "Tanker-1", "key 25"},
@@ -85,15 +118,19 @@ class ReportTest : public ::testing::Test {
   }
 
   std::string dir_;
+  ReportSeries series_;
 };
 
 TEST_F(ReportTest, ThePageHoldsEveryPlotThinnedTheEventsAndThePicturesWithEveryTextEscaped) {
   const std::string odd = "Odd<b>&\"'";
-  ReportInputs inputs = Inputs(Trace(25000, "\"" + std::string("Odd<b>&\"\"'") + "\""));
-  Surface picture(4, 3);
+  Collect(25000, odd);
+  ReportInputs inputs = Inputs();
+  Surface surface(4, 3);
+  Picture picture;
+  picture.kind = PictureKind::kCockpit, picture.vessel = "Tanker-1", picture.file_name = "Tanker-1-cockpit.png";
   std::string error;
-  ASSERT_TRUE(WritePng(dir_ + "/Tanker-1-cockpit.png", picture, &error)) << error;
-  inputs.pictures = {dir_ + "/Tanker-1-cockpit.png"};
+  ASSERT_TRUE(EncodePng(surface, &picture.png, &error)) << error;
+  inputs.pictures = {picture};
   std::string written;
   ASSERT_TRUE(WriteReport(dir_ + "/out", inputs, &written, &error)) << error;
   EXPECT_EQ(written, dir_ + "/out/report.html");
@@ -104,9 +141,8 @@ TEST_F(ReportTest, ThePageHoldsEveryPlotThinnedTheEventsAndThePicturesWithEveryT
   }
   // A line a vessel in each plot, three for the rates: 2 x (1 + 1 + 1 + 3 + 1), each of 25000 samples thinned.
   EXPECT_EQ(CountOf(page, "<polyline class=\"series\""), 14u);
-  EXPECT_EQ(CountOf(page, "data-samples=\"25000\""), 14u);
   EXPECT_EQ(CountOf(page, "data-drawn-points=\"25000\""), 0u);
-  EXPECT_LT(page.size(), 4u << 20) << "a 50,000-row trace makes a page of a few hundred kB, not tens of MB";
+  EXPECT_LT(page.size(), 4u << 20) << "a 50,000-row flight makes a page of a few hundred kB, not tens of MB";
   // Each event across every plot's time axis.
   EXPECT_EQ(CountOf(page, "class=\"mark script\""), 5u);
   EXPECT_EQ(CountOf(page, "class=\"mark recorder\""), 5u);
@@ -116,36 +152,25 @@ TEST_F(ReportTest, ThePageHoldsEveryPlotThinnedTheEventsAndThePicturesWithEveryT
   EXPECT_EQ(page.find(odd), std::string::npos);
   EXPECT_NE(page.find("Odd&lt;b&gt;&amp;&quot;&#39;"), std::string::npos);
   EXPECT_NE(page.find("<title>flight &lt;test&gt;</title>"), std::string::npos);
-  // The picture inside the page; nothing it needs from the network.
-  EXPECT_NE(page.find("src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
+  // The picture inside the page, named by what it is; nothing it needs from the network.
+  EXPECT_NE(page.find("alt=\"Tanker-1 cockpit\" src=\"data:image/png;base64,iVBORw0KGgo"), std::string::npos);
   EXPECT_EQ(CountOf(page, "src=\""), CountOf(page, "src=\"data:"));
   EXPECT_EQ(CountOf(page, "href="), 0u);
   EXPECT_EQ(page.find("https://"), std::string::npos);
 }
 
-TEST_F(ReportTest, ATraceItCannotPlotIsAnErrorAndNoPage) {
-  struct Case {
-    const char* what;
-    std::string from, to;  // replaced in a good trace
-    const char* message;
-  };
-  const std::string good = vxtest::ReadText(Trace(3, "Tanker-2"));
-  const Case cases[] = {
-      {"missing column", ",vrot_z_deg_s", "", "trace.csv:1: the trace has no column 'vrot_z_deg_s'"},
-      {"renamed column", "propellant_kg", "propellant", "trace.csv:1: the trace has no column 'propellant_kg'"},
-      {"malformed value", "Tanker-2,z,0,", "Tanker-2,z,LOCKED,", "trace.csv:3: column 'pump_state' holds 'LOCKED', not a number"},
-  };
-  for (const Case& c : cases) {
-    std::string text = good;
-    const std::size_t at = text.find(c.from);
-    ASSERT_NE(at, std::string::npos) << c.what;
-    text.replace(at, c.from.size(), c.to);
-    vxtest::WriteText(dir_ + "/trace.csv", text);
-    std::string written, error;
-    EXPECT_FALSE(WriteReport(dir_ + "/out", Inputs(dir_ + "/trace.csv"), &written, &error)) << c.what;
-    EXPECT_NE(error.find(c.message), std::string::npos) << c.what << ": " << error;
-    EXPECT_FALSE(vxtest::Exists(dir_ + "/out/report.html")) << c.what;
-  }
+TEST_F(ReportTest, AValueThatIsNotFiniteIsAGapInItsLineNotAnError) {
+  Collect(200, "Tanker-2", HUGE_VAL);
+  std::string written, error;
+  ASSERT_TRUE(WriteReport(dir_ + "/out", Inputs(), &written, &error)) << error;
+  const std::string page = vxtest::ReadText(written);
+  const std::size_t pipe = page.find("id=\"plot-pipe\""), pump = page.find("id=\"plot-pump\"");
+  ASSERT_LT(pipe, pump);
+  const std::string pipe_plot = page.substr(pipe, pump - pipe);
+  EXPECT_NE(pipe_plot.find("gaps where a value is not a finite number"), std::string::npos);
+  EXPECT_EQ(CountOf(pipe_plot, "<polyline class=\"series\""), 4u) << "each vessel's line broken in two";
+  EXPECT_EQ(pipe_plot.find("inf"), std::string::npos);
+  EXPECT_EQ(page.substr(pump).find("gaps where"), std::string::npos) << "only the plot with the gap says so";
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "sim/program/trace_rows.h"
+#include "sim/program/snapshot_rows.h"
 
 #include "sim/files/host_items.h"
 #include "sim/world/thruster_groups.h"
@@ -15,7 +15,7 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   row.vessel = vessel.name();
   row.pump_state = pump.state;
   row.pipe_pos = pump.pos;
-  row.pipe_anim = vessel.animations.empty() ? 0.0 : vessel.animations[0].state;
+  row.pipe_anim = PipeAnimationState(vessel);
   row.propellant_kg = vessel.PropellantMass();
   if (vessel.docked_to) row.docked_to = vessel.docked_to->name();
   row.pos = vessel.state.pos;
@@ -37,9 +37,11 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   return row;
 }
 
-void FlightTrace::WriteRows(const Simulation& simulation) {
-  if (!csv_.is_open()) return;
-  for (const auto& vessel : simulation.vessels()) csv_.WriteRow(MakeTraceRow(simulation, *vessel, &probe_));
+const std::vector<TraceRow>& SnapshotRows::Build(const Simulation& simulation) {
+  const auto& vessels = simulation.vessels();
+  rows_.resize(vessels.size());
+  for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(simulation, *vessels[i], &probe_);
+  return rows_;
 }
 
 }  // namespace sim

@@ -1,0 +1,59 @@
+#include "sim/program/craft.h"
+
+#include <charconv>
+
+namespace sim {
+namespace {
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+// At least one blank, then the field up to the next blank or the end.
+bool NextField(std::string_view* rest, std::string_view* field) {
+  std::size_t i = 0;
+  while (i < rest->size() && IsBlank((*rest)[i])) ++i;
+  if (i == 0 || i == rest->size()) return false;
+  std::size_t end = i;
+  while (end < rest->size() && !IsBlank((*rest)[end])) ++end;
+  *field = rest->substr(i, end - i);
+  *rest = rest->substr(end);
+  return true;
+}
+
+}  // namespace
+
+bool ParsePipeItem(std::string_view line, PumpReading* reading) {
+  if (line.substr(0, kPipeItemKey.size()) != kPipeItemKey) return false;
+  std::string_view rest = line.substr(kPipeItemKey.size()), state_text, pos_text;
+  if (!NextField(&rest, &state_text) || !NextField(&rest, &pos_text)) return false;
+  PumpReading parsed;
+  const char* state_end = state_text.data() + state_text.size();
+  auto [state_stop, state_error] = std::from_chars(state_text.data(), state_end, parsed.state);
+  const char* pos_end = pos_text.data() + pos_text.size();
+  auto [pos_stop, pos_error] = std::from_chars(pos_text.data(), pos_end, parsed.pos);
+  if (state_error != std::errc() || state_stop != state_end || pos_error != std::errc() || pos_stop != pos_end) {
+    return false;
+  }
+  *reading = parsed;
+  return true;
+}
+
+PumpReading PumpProbe::Read(const Simulation& simulation, const Vessel& vessel) {
+  PumpReading reading;
+  simulation.SaveVessel(vessel, &writer_);
+  for (std::size_t i = 0; i < writer_.size(); ++i) {
+    PumpReading item;
+    if (ParsePipeItem(writer_[i].text, &item)) reading = item;
+  }
+  return reading;
+}
+
+double PipeAnimationState(const Vessel& vessel) {
+  return vessel.animations.size() > kPipeAnimation ? vessel.animations[kPipeAnimation].state : 0.0;
+}
+
+const char* PumpStateName(int state) {
+  static const char* const kNames[kPumpStates] = {"LOCKED", "READY", "RETRACT", "DEPLOY"};
+  return state >= 0 && state < kPumpStates ? kNames[state] : "?";
+}
+
+}  // namespace sim

@@ -1,0 +1,13 @@
+#include "sim/program/trace_writer.h"
+
+namespace sim {
+
+bool TraceWriter::AfterStep(const StepSnapshot& snapshot, std::string*) {
+  if (!csv_.is_open()) return true;
+  for (std::size_t i = 0; i < snapshot.size(); ++i) csv_.WriteRow(snapshot.row(i));
+  return true;
+}
+
+bool TraceWriter::Finish(bool, std::string* error) { return csv_.Close(error); }
+
+}  // namespace sim

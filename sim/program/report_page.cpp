@@ -72,8 +72,8 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
   page += Row("steps", std::to_string(summary.steps));
   const std::string speed = summary.wall_seconds > 0
                                 ? SpeedFigure(summary.time, summary.wall_seconds) + "× real time: " +
-                                      Fixed(summary.time, 2) + " s flown in " + Fixed(summary.wall_seconds, 3) +
-                                      " s of wall time, " + Fixed(summary.steps / summary.wall_seconds, 0) +
+                                      Fixed(summary.time, 2) + " s flown in the flight's " +
+                                      Fixed(summary.wall_seconds, 3) + " s of wall time, " + Fixed(summary.steps / summary.wall_seconds, 0) +
                                       " steps/s (" + kSpeedCovers + ")"
                                 : "not measured";
   page += Row("speed", speed);

@@ -30,8 +30,8 @@ struct ReportSummary {
 // The speed the console and the report quote, simulated seconds per wall second ("64", "9.80"), and
 // what its wall time covers.
 std::string SpeedFigure(double flown, double wall_seconds);
-inline constexpr char kSpeedCovers[] =
-    "the steps alone, with the trace, frames and pipe frames; not start-up, the pictures or the report";
+// The flight's wall time is its steps with every observer (trace, frames, pipe frames) and their ends.
+inline constexpr char kSpeedCovers[] = "without start-up, pictures and report";
 
 struct FlightEvent {
   double t = 0;

@@ -28,7 +28,7 @@ void PrintSummary(Flight& flight, double wall) {
   std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
               s.events, s.propellant_used);
   if (s.flight_wall > 0) {
-    std::printf("  speed %sx real time: %.3f s of wall time for the flight (%s)\n",
+    std::printf("  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
                 SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
   } else {
     std::printf("  speed not measured: the flight took less than the clock's resolution\n");

@@ -115,7 +115,8 @@ TEST(ReportItems, DockingIsMarkedClicksSayWhatTheyDidAndTheSpeedIsTheConsoles) {
   const std::string speed = SpeedIn(docking.out, "\n  speed ");
   EXPECT_NE(speed, "");
   EXPECT_EQ(SpeedIn(docked, "speed</th><td>"), speed) << docking.out;
-  EXPECT_NE(docked.find("the steps alone"), std::string::npos);
+  EXPECT_NE(docked.find("the flight's"), std::string::npos);
+  EXPECT_NE(docked.find("without start-up, pictures and report"), std::string::npos);
 
   std::string script = ReadText(flights + "/demo.inp");
   const std::size_t save = script.find(" save midflight.scn");

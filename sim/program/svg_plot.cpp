@@ -23,7 +23,12 @@ std::vector<double> Ticks(double low, double high, int count) {
       break;
     }
   }
-  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+  // Each tick a whole multiple of the step, not a sum of steps: no drift, whatever the floating point
+  // unit keeps between operations (i686's x87 keeps more than a double).
+  const double first = std::ceil(low / step - 1e-9), last = std::floor(high / step + 1e-9);
+  if (!std::isfinite(first) || !std::isfinite(last) || last - first > 1000) return {low};
+  for (double k = first; k <= last; ++k) {
+    const double v = k * step;
     ticks.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
   }
   return ticks;

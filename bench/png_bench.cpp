@@ -25,7 +25,7 @@ const sim::Surface& PictureOf(int which) {
   if (!sim) {
     sim = vxbench::NewSession();
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
-    sim->SetFocus(v);
+    sim->cockpit_host().Enter(v);
     sim->cockpit_host().Frame();
     pictures[kPipeFrame] = sim::RenderSideView(*v, 800, 400);
     const sim::CockpitScreens screens{&sim->mfds(), &sim->cockpit_host().hud_surface()};

@@ -3,11 +3,9 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
 
+#include "sim/io/number.h"
 #include "sim/program/run.h"
 
 namespace sim {
@@ -73,11 +71,10 @@ const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds"
 const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames},
                                    {"--partial", &RunOptions::partial}};
 
+// --until, --dt and --fps: finite and above zero, a '+' allowed.
 bool ParsePositive(const std::string& text, double* out) {
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end || errno == ERANGE || !std::isfinite(value) || value <= 0) return false;
+  double value = 0;
+  if (!ReadNumber(text, NumberRule{}, &value) || value <= 0) return false;
   *out = value;
   return true;
 }

@@ -6,7 +6,7 @@ namespace sim {
 namespace {
 
 int FocusPump(Simulation& simulation) {
-  const Vessel* focus = simulation.focus();
+  const Vessel* focus = simulation.cockpit_host().focus();
   if (!focus) return -1;
   PumpProbe probe;
   return probe.Read(simulation, *focus).state;

@@ -73,7 +73,7 @@ class PictureWriter {
 };
 
 bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWriter* writer, std::string* error) {
-  if (const Vessel* focus = simulation.focus()) {
+  if (const Vessel* focus = simulation.cockpit_host().focus()) {
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
       if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
@@ -91,7 +91,7 @@ bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWrit
     }
   }
   std::vector<const Vessel*> all;
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
     if (!writer->Write(PictureKind::kSideView, vessel.get(), "side", RenderSideView(*vessel, 800, 400), keep, error)) {

@@ -26,7 +26,7 @@ TEST(DefaultHudTest, TheSpeedBarIsOnePixelAMetreASecondUpToTheWidth) {
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {{0, 0}, {10.7, 10}, {64, 64}, {1e300, 64}, {inf, 64}, {std::nan(""), 0}};
   Simulation simulation{SimulationOptions{}};
-  Vessel vessel(&simulation, "hud", "hud");
+  Vessel vessel("hud", "hud");
   for (const Case& c : cases) {
     vessel.state.vel = Vec3{c.speed, 0, 0};
     Surface surface(64, 64);
@@ -47,8 +47,7 @@ TEST(DefaultHudTest, AnyMarkerDrawsWithinTheSurfaceAndIsRestored) {
   const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
   const Case cases[] = {{8, 8, 4, 17},          {8, 8, big, 31},  {big, 8, big, 16}, {small, 8, big, 0},
                         {8, big, big, 16},      {0, 0, 4, 9},     {-3, 8, 4, 2},     {8, 8, small, 17}};
-  Simulation simulation{SimulationOptions{}};
-  Vessel vessel(&simulation, "hud", "hud");
+  Vessel vessel("hud", "hud");
   for (const Case& c : cases) {
     Surface surface(16, 16);
     surface.KeepAsBackground();

@@ -10,7 +10,6 @@
 #include "sim/cockpit/cockpit.h"
 #include "sim/pictures/cockpit_view.h"
 #include "sim/pictures/raster.h"
-#include "sim/session/simulation.h"
 #include "sim/world/mesh.h"
 #include "sim/world/vessel.h"
 
@@ -48,8 +47,7 @@ TEST(CockpitView, AShrunkLabelReadsAsItsTextureDownscaled) {
   quad.triangles = {0, 1, 2, 0, 2, 3};
   mesh.groups.push_back(quad);
 
-  Simulation sim{SimulationOptions{}};
-  Vessel vessel(&sim, "label", "label");
+  Vessel vessel("label", "label");
   VesselMesh m;
   m.mesh = &mesh;
   vessel.meshes.push_back(m);

@@ -80,31 +80,18 @@ void AppendTraceRow(const TraceRow& row, std::string* out) {
 }
 
 TraceCsv::~TraceCsv() {
-  if (!file_) return;
-  Finish();
-  std::fclose(file_);
+  std::string ignored;
+  Finish(&ignored);
 }
 
 bool TraceCsv::Open(const std::string& path, std::string* error) {
-  if (file_) {  // opened again: the first trace ends here
-    std::string ignored;
-    Close(&ignored);
-  }
-  path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every platform
-  if (!file_) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  // The rows go out a megabyte at a time: the stream's own buffer would only copy them.
-  std::setvbuf(file_, nullptr, _IONBF, 0);
-  buffer_.clear();
-  buffer_.reserve(kFlushAt + 4096);
-  pending_.clear();
-  pending_.reserve(kFlushAt + 4096);
-  has_pending_ = stopping_ = false;
-  buffer_.append(kTraceHeader);
-  buffer_.push_back('\n');
+  if (file_.is_open()) Abandon();  // opened again: the first trace stops here
+  if (!file_.Open(path, Destination::kNamed, true, error)) return false;
+  buffer_.reserve(kTraceBuffer + 4096);
+  pending_.reserve(kTraceBuffer + 4096);
+  buffer_.assign(kTraceHeader);
+  buffer_ += '\n';
+  has_pending_ = stopping_ = failed_ = false;
   writer_ = std::thread([this] { Write(); });
   return true;
 }
@@ -115,49 +102,69 @@ void TraceCsv::Write() {
     changed_.wait(lock, [this] { return has_pending_ || stopping_; });
     if (!has_pending_) return;
     lock.unlock();
-    // A failed write sets the stream's error flag, which Close reads once this thread has ended.
-    std::fwrite(pending_.data(), 1, pending_.size(), file_);
+    std::string why;
+    const bool ok = failed_ || file_.Write(pending_, &why);  // after a failure the rest is dropped
     lock.lock();
+    if (!ok && !failed_) {
+      failed_ = true;
+      failure_ = why;
+    }
     pending_.clear();
     has_pending_ = false;
     changed_.notify_all();
   }
 }
 
-void TraceCsv::HandOver() {
+bool TraceCsv::HandOver(std::string* error) {
   std::unique_lock<std::mutex> lock(mutex_);
   changed_.wait(lock, [this] { return !has_pending_; });
+  if (failed_) {
+    buffer_.clear();
+    *error = failure_;
+    return false;
+  }
   pending_.swap(buffer_);  // buffer_ takes the written one back, its room kept
   has_pending_ = true;
   lock.unlock();
   changed_.notify_all();
+  return true;
 }
 
-void TraceCsv::Finish() {
-  if (!buffer_.empty()) HandOver();
+bool TraceCsv::Finish(std::string* error) {
+  if (!writer_.joinable()) return true;
+  bool ok = buffer_.empty() || HandOver(error);
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stopping_ = true;
   }
   changed_.notify_all();
-  if (writer_.joinable()) writer_.join();
+  writer_.join();
+  if (ok && failed_) {
+    *error = failure_;
+    ok = false;
+  }
+  return ok;
 }
 
-void TraceCsv::WriteRow(const TraceRow& row) {
-  if (!file_) return;
+bool TraceCsv::WriteRow(const TraceRow& row, std::string* error) {
+  if (!file_.is_open()) return true;
   AppendTraceRow(row, &buffer_);
-  if (buffer_.size() >= kFlushAt) HandOver();
+  return buffer_.size() < kTraceBuffer || HandOver(error);
 }
 
 bool TraceCsv::Close(std::string* error) {
-  if (!file_) return true;
-  Finish();
-  // A row lost to a full disk sets the error flag; the close alone may still succeed.
-  bool ok = !std::ferror(file_);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!ok) *error = "cannot finish writing " + path_;
-  return ok;
+  if (!file_.is_open()) return true;
+  if (Finish(error) && file_.Commit(error)) return true;
+  const std::string kept = file_.Keep();
+  if (!kept.empty()) *error += "; the trace so far is kept in " + kept;
+  return false;
+}
+
+std::string TraceCsv::Abandon() {
+  if (!file_.is_open()) return "";
+  std::string ignored;
+  Finish(&ignored);
+  return file_.Keep();
 }
 
 }  // namespace sim

@@ -1,11 +1,18 @@
 #include "sim/gdi/font_lookup.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+namespace sim {
+std::vector<std::string> FacesNotFound() { return {}; }
+}  // namespace sim
+
+#else
 
 #include <dlfcn.h>
 #include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace sim {
@@ -157,7 +164,26 @@ bool FindFontconfigFile(const std::string& face, bool bold, FontFile* file) {
 }
 
 bool FindFontFile(const std::string& face, bool bold, FontFile* file) {
-  return FindKnownFontFile(face, bold, file) || FindFontconfigFile(face, bold, file);
+  // A configuration the user names is theirs to keep: then fontconfig alone decides.
+  static const bool configured = std::getenv("FONTCONFIG_FILE") || std::getenv("FONTCONFIG_PATH");
+  if (!configured && FindKnownFontFile(face, bold, file)) return true;
+  return FindFontconfigFile(face, bold, file);
+}
+
+std::vector<std::string> FacesNotFound() {
+  std::vector<std::string> missing;
+  // Every face name maps to one of these families (FamilyForFace).
+  struct Face {
+    const char* name;   // looked up
+    const char* label;  // said
+  };
+  for (const Face& face : {Face{"Arial", "Arial"}, Face{"Courier New", "Courier New"}, Face{"System", "other faces"}}) {
+    FontFile file;
+    if (!FindFontFile(face.name, false, &file)) {
+      missing.push_back(std::string(face.label) + " (" + FamilyForFace(face.name) + ")");
+    }
+  }
+  return missing;
 }
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -15,7 +16,8 @@ struct FontFile {
 // "Arial" and "Courier New" (any case, as GDI face names are), DejaVu Sans for every other name.
 const char* FamilyForFace(const std::string& face);
 
-// The file of the face's family at regular or bold weight; false when none is found.
+// The file of the face's family at regular or bold weight: the known file, or fontconfig's match when
+// that is missing or FONTCONFIG_FILE or FONTCONFIG_PATH names a configuration; false when none is found.
 bool FindFontFile(const std::string& face, bool bold, FontFile* file);
 
 // The two ways FindFontFile looks, for the test that they agree: the family's file where
@@ -24,5 +26,9 @@ bool FindFontFile(const std::string& face, bool bold, FontFile* file);
 // that way finds nothing.
 bool FindKnownFontFile(const std::string& face, bool bold, FontFile* file);
 bool FindFontconfigFile(const std::string& face, bool bold, FontFile* file);
+
+// The GDI faces for which no font file is found at all ("Arial (Liberation Sans)"): text in them is
+// left blank. Empty on Windows, whose own GDI draws the text.
+std::vector<std::string> FacesNotFound();
 
 }  // namespace sim

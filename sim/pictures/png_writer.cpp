@@ -147,20 +147,18 @@ bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
   return EncodePng(surface, kPngSettings, png, why);
 }
 
-bool WritePngBytes(const std::string& path, const std::string& png, std::string* error) {
-  std::string failure;
-  if (WriteFileAtomically(path, png, &failure)) return true;
-  if (error) *error = failure;
-  return false;
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error, Destination where) {
+  std::string ignored;
+  return WriteFileAtomically(path, png, error ? error : &ignored, where);
 }
 
-bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
+bool WritePng(const std::string& path, const Surface& surface, std::string* error, Destination where) {
   std::string png, why;
   if (!EncodePng(surface, &png, &why)) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = "cannot write " + path + ": " + why;
     return false;
   }
-  return WritePngBytes(path, png, error);
+  return WritePngBytes(path, png, error, where);
 }
 
 }  // namespace sim

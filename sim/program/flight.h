@@ -46,6 +46,7 @@ class Flight {
   int stopped_by() const { return stopped_by_; }
 
   Simulation& simulation() { return *simulation_; }
+  const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
   const FramePacer& pacer() const { return pacer_; }
 
@@ -60,7 +61,7 @@ class Flight {
   bool FinishObservers(bool completed, std::string* error);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
-  bool Abandon();
+  bool Abandon(std::string* error);
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -79,6 +80,7 @@ class Flight {
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
   bool build_rows_ = false;
+  bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;
   std::vector<std::string> click_effects_;  // what each script event that was a click did

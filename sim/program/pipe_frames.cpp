@@ -13,10 +13,7 @@ namespace sim {
 
 bool PipeFrames::Start(const StepSnapshot& snapshot, std::string* error) {
   if (dir_.empty()) return true;
-  if (!MakeDirectories(dir_)) {
-    *error = "cannot create " + dir_;
-    return false;
-  }
+  if (!MakeDirectories(dir_, error)) return false;
   jobs_ = std::make_unique<PictureJobs>();
   watches_.resize(snapshot.size());
   for (std::size_t i = 0; i < snapshot.size(); ++i) watches_[i].state = PipeAnimationState(snapshot.vessel(i));
@@ -45,7 +42,7 @@ void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
   jobs_->Submit([path, drawn, picture](std::string* error) {
     std::string why;
     if (!EncodePng(*drawn, &picture->png, &why)) {
-      *error = path + ": " + why;
+      *error = "cannot write " + path + ": " + why;
       return false;
     }
     return WritePngBytes(path, picture->png, error);

@@ -39,7 +39,7 @@ class PictureWriter {
     jobs_.Submit([paths, picture, &surface](std::string* why) {
       std::string reason;
       if (!EncodePng(surface, &picture->png, &reason)) {
-        *why = paths.front() + ": " + reason;
+        *why = "cannot write " + paths.front() + ": " + reason;
         return false;
       }
       for (const std::string& path : paths) {
@@ -72,7 +72,8 @@ class PictureWriter {
   PictureJobs jobs_;  // last: destroyed first, finishing its jobs while the surfaces live
 };
 
-bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWriter* writer, std::string* error) {
+bool Draw(const Simulation& simulation, std::size_t side_views_kept, std::size_t side_views_written,
+          PictureWriter* writer, std::string* error) {
   if (const Vessel* focus = simulation.cockpit_host().focus()) {
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
@@ -94,6 +95,7 @@ bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWrit
   for (const auto& vessel : simulation.world().vessels()) {
     const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
+    if (all.size() > side_views_written) continue;
     if (!writer->Write(PictureKind::kSideView, vessel.get(), "side", RenderSideView(*vessel, 800, 400), keep, error)) {
       return false;
     }
@@ -104,17 +106,15 @@ bool Draw(const Simulation& simulation, std::size_t side_views_kept, PictureWrit
 }  // namespace
 
 bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string>& dirs, std::size_t side_views_kept,
-                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error) {
+                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error,
+                     std::size_t side_views_written) {
   if (dirs.empty()) return true;
   for (const std::string& dir : dirs) {
-    if (!MakeDirectories(dir)) {
-      *error = "cannot create " + dir;
-      return false;
-    }
+    if (!MakeDirectories(dir, error)) return false;
   }
   PictureWriter writer(dirs, files);
   // Pictures handed over before a vessel with a bad name stopped the drawing are still written.
-  const bool drawn = Draw(simulation, side_views_kept, &writer, error);
+  const bool drawn = Draw(simulation, side_views_kept, side_views_written, &writer, error);
   std::string failed;
   if (!writer.Finish(kept, &failed)) {
     if (drawn) *error = failed;

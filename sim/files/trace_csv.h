@@ -78,6 +78,7 @@ class TraceCsv {
   std::thread writer_;
 };
 
-constexpr std::size_t kTraceBuffer = 64 * 1024;
+// A megabyte a hand-over: the figure the trace benchmark was measured with (bench/RESULTS.md).
+constexpr std::size_t kTraceBuffer = 1024 * 1024;
 
 }  // namespace sim

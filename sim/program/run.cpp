@@ -36,6 +36,9 @@ void PrintSummary(Flight& flight, double wall) {
     std::printf("  speed not measured: the flight took less than the clock's resolution\n");
   }
   std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
+  // The frames the cockpit was painted in: those the frame rate made, and one before every click and
+  // before the pictures.
+  std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 #endif
@@ -196,19 +198,31 @@ bool OutputFile::Open(const std::string& path, Destination where, bool streamed,
     target_ = path;
   }
   int err = 0;
+#if !defined(_WIN32)
+  // A stop signal waits until the temporary is in its slot: a handler on this thread could not wait
+  // for it (on Windows the handler runs on a thread of its own and waits below).
+  sigset_t stops, old;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, &old);
+#endif
   g_creating.fetch_add(1);
   if (g_removing.load()) {
-    g_creating.fetch_sub(1);
-    return Fail(path, "the program is stopping", error);
+    fd_ = -1;
+    err = EINTR;
+  } else {
+    fd_ = CreateTemporary(target_, &temp_, &err);
+    if (fd_ >= 0) slot_ = TakeSlot(temp_.string(), streamed);
   }
-  fd_ = CreateTemporary(target_, &temp_, &err);
-  if (fd_ < 0) {
-    g_creating.fetch_sub(1);
-    temp_.clear();
-    return Fail(path, Reason(err), error);
-  }
-  slot_ = TakeSlot(temp_.string(), streamed);
   g_creating.fetch_sub(1);
+#if !defined(_WIN32)
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#endif
+  if (fd_ < 0) {
+    temp_.clear();
+    return Fail(path, err == EINTR && g_removing.load() ? std::string("the program is stopping") : Reason(err), error);
+  }
 #if !defined(_WIN32)
   // A replaced file keeps its permissions; what was planted in a run's folder passes on nothing.
   struct stat existing;

@@ -8,7 +8,7 @@ void DockWatch::Take(const StepSnapshot& snapshot) {
   seen_.clear();
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
     const Vessel& vessel = snapshot.vessel(i);
-    const Vessel* mate = vessel.docked_to;
+    const Vessel* mate = vessel.docked_to();
     seen_.push_back(Seen{&vessel, mate, mate ? mate->name() : std::string()});
   }
 }
@@ -27,8 +27,8 @@ bool DockWatch::AfterStep(const StepSnapshot& snapshot, std::string*) {
       return true;
     }
     Seen& seen = seen_[i];
-    if (vessel.docked_to == seen.mate) continue;
-    const std::string now = vessel.docked_to ? vessel.docked_to->name() : std::string();
+    if (vessel.docked_to() == seen.mate) continue;
+    const std::string now = vessel.docked_to() ? vessel.docked_to()->name() : std::string();
     // Both sides of a pair change in one step: the one listed first tells it.
     bool told = false;
     for (std::size_t k = first_new; k < events_.size(); ++k) {
@@ -40,7 +40,7 @@ bool DockWatch::AfterStep(const StepSnapshot& snapshot, std::string*) {
     if (!told && !now.empty()) {
       events_.push_back(FlightEvent{snapshot.time(), "docking", vessel.name(), "docked to " + now});
     }
-    seen.mate = vessel.docked_to;
+    seen.mate = vessel.docked_to();
     seen.mate_name = now;
   }
   if (seen_.size() != snapshot.size()) Take(snapshot);

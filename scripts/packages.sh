@@ -2,7 +2,7 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev nlohmann-json3-dev fonts-liberation2"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev nlohmann-json3-dev fonts-liberation2"
 # The lint step (scripts/lint.sh, scripts/format.sh): clang-format 14 (another version formats some lines
 # differently) and clang-tidy with run-clang-tidy.
 VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,8 @@
 #include <process.h>
 #include <windows.h>
 #else
+#include <pthread.h>
+#include <time.h>
 #include <unistd.h>
 #endif
 
@@ -77,6 +80,21 @@ int TakeSlot(const std::string& temp, bool streamed) {
 
 void FreeSlot(int slot) {
   if (slot >= 0) g_slot_state[slot].store(0);
+}
+
+// Pictures are written by several threads. A signal's removal first closes the door to new temporaries,
+// then waits (briefly) for those being created on other threads to take their slots, so none is made
+// after the removal looked.
+std::atomic<bool> g_removing{false};
+std::atomic<int> g_creating{0};
+
+void PauseBriefly() {
+#if defined(_WIN32)
+  Sleep(1);
+#else
+  const timespec pause{0, 100 * 1000};  // nanosleep is safe in a signal handler
+  nanosleep(&pause, nullptr);
+#endif
 }
 
 bool RenameOver(const fs::path& from, const fs::path& to, std::string* why) {
@@ -180,12 +198,31 @@ bool OutputFile::Open(const std::string& path, Destination where, bool streamed,
     target_ = path;
   }
   int err = 0;
-  fd_ = CreateTemporary(target_, &temp_, &err);
+#if !defined(_WIN32)
+  // A stop signal waits until the temporary is in its slot: a handler on this thread could not wait
+  // for it (on Windows the handler runs on a thread of its own and waits below).
+  sigset_t stops, old;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGINT);
+  sigaddset(&stops, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stops, &old);
+#endif
+  g_creating.fetch_add(1);
+  if (g_removing.load()) {
+    fd_ = -1;
+    err = EINTR;
+  } else {
+    fd_ = CreateTemporary(target_, &temp_, &err);
+    if (fd_ >= 0) slot_ = TakeSlot(temp_.string(), streamed);
+  }
+  g_creating.fetch_sub(1);
+#if !defined(_WIN32)
+  pthread_sigmask(SIG_SETMASK, &old, nullptr);
+#endif
   if (fd_ < 0) {
     temp_.clear();
-    return Fail(path, Reason(err), error);
+    return Fail(path, err == EINTR && g_removing.load() ? std::string("the program is stopping") : Reason(err), error);
   }
-  slot_ = TakeSlot(temp_.string(), streamed);
 #if !defined(_WIN32)
   // A replaced file keeps its permissions; what was planted in a run's folder passes on nothing.
   struct stat existing;
@@ -258,6 +295,9 @@ bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::s
 }
 
 void RemoveUnfinishedTemporaries(bool streamed_too) {
+  g_removing.store(true);
+  // Bounded: the handler may have interrupted this very thread inside a creation.
+  for (int i = 0; i < 2000 && g_creating.load() != 0; ++i) PauseBriefly();
   for (int i = 0; i < kSlots; ++i) {
     const int state = g_slot_state[i].load();
     if (state == 2 || (state == 3 && streamed_too)) RemoveFile(g_slot_paths[i]);

@@ -79,30 +79,82 @@ void AppendTraceRow(const TraceRow& row, std::string* out) {
   out->resize(start + static_cast<std::size_t>(p - begin));
 }
 
+TraceCsv::~TraceCsv() {
+  std::string ignored;
+  Finish(&ignored);
+}
+
 bool TraceCsv::Open(const std::string& path, std::string* error) {
+  if (file_.is_open()) Abandon();  // opened again: the first trace stops here
   if (!file_.Open(path, Destination::kNamed, true, error)) return false;
   buffer_.reserve(kTraceBuffer + 4096);
+  pending_.reserve(kTraceBuffer + 4096);
   buffer_.assign(kTraceHeader);
   buffer_ += '\n';
+  has_pending_ = stopping_ = failed_ = false;
+  writer_ = std::thread([this] { Write(); });
   return true;
 }
 
-bool TraceCsv::Flush(std::string* error) {
-  if (buffer_.empty()) return true;
-  const bool ok = file_.Write(buffer_, error);
-  buffer_.clear();
+void TraceCsv::Write() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    changed_.wait(lock, [this] { return has_pending_ || stopping_; });
+    if (!has_pending_) return;
+    lock.unlock();
+    std::string why;
+    const bool ok = failed_ || file_.Write(pending_, &why);  // after a failure the rest is dropped
+    lock.lock();
+    if (!ok && !failed_) {
+      failed_ = true;
+      failure_ = why;
+    }
+    pending_.clear();
+    has_pending_ = false;
+    changed_.notify_all();
+  }
+}
+
+bool TraceCsv::HandOver(std::string* error) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  changed_.wait(lock, [this] { return !has_pending_; });
+  if (failed_) {
+    buffer_.clear();
+    *error = failure_;
+    return false;
+  }
+  pending_.swap(buffer_);  // buffer_ takes the written one back, its room kept
+  has_pending_ = true;
+  lock.unlock();
+  changed_.notify_all();
+  return true;
+}
+
+bool TraceCsv::Finish(std::string* error) {
+  if (!writer_.joinable()) return true;
+  bool ok = buffer_.empty() || HandOver(error);
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  changed_.notify_all();
+  writer_.join();
+  if (ok && failed_) {
+    *error = failure_;
+    ok = false;
+  }
   return ok;
 }
 
 bool TraceCsv::WriteRow(const TraceRow& row, std::string* error) {
   if (!file_.is_open()) return true;
   AppendTraceRow(row, &buffer_);
-  return buffer_.size() < kTraceBuffer || Flush(error);
+  return buffer_.size() < kTraceBuffer || HandOver(error);
 }
 
 bool TraceCsv::Close(std::string* error) {
   if (!file_.is_open()) return true;
-  if (Flush(error) && file_.Commit(error)) return true;
+  if (Finish(error) && file_.Commit(error)) return true;
   const std::string kept = file_.Keep();
   if (!kept.empty()) *error += "; the trace so far is kept in " + kept;
   return false;
@@ -111,7 +163,7 @@ bool TraceCsv::Close(std::string* error) {
 std::string TraceCsv::Abandon() {
   if (!file_.is_open()) return "";
   std::string ignored;
-  Flush(&ignored);
+  Finish(&ignored);
   return file_.Keep();
 }
 

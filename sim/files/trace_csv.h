@@ -3,8 +3,11 @@
 // when they hold a comma, a quote or a line break.
 #pragma once
 
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "sim/files/file_write.h"
 #include "sim/world/vec.h"
@@ -38,12 +41,20 @@ extern const char kTraceHeader[];
 void AppendTraceRow(const TraceRow& row, std::string* out);
 
 // Written through OutputFile as a streamed output: the earlier file at the path stays until Close.
+// A full buffer is written by a thread of the trace's own while the next one fills, so the flight does
+// not wait for the file system.
 class TraceCsv {
  public:
+  TraceCsv() = default;
+  ~TraceCsv();
+  TraceCsv(const TraceCsv&) = delete;
+  TraceCsv& operator=(const TraceCsv&) = delete;
+
   bool Open(const std::string& path, std::string* error);
   bool is_open() const { return file_.is_open(); }
-  // False with "cannot write PATH: reason" as soon as a write fails (rows are handed to the system a
-  // buffer of kTraceBuffer bytes at a time). Allocates nothing once its buffers have grown.
+  // False with "cannot write PATH: reason" once a write has failed (rows are handed to the writer a
+  // buffer of kTraceBuffer bytes at a time; a failure shows at the next hand-over). Allocates nothing
+  // once its buffers have grown.
   bool WriteRow(const TraceRow& row, std::string* error);
   // Puts the whole trace in its place. On failure the message names the file its rows are kept in.
   bool Close(std::string* error);
@@ -52,12 +63,22 @@ class TraceCsv {
   std::string Abandon();
 
  private:
-  bool Flush(std::string* error);
+  bool HandOver(std::string* error);
+  // Hands over what is left and ends the writer; false with the first write's failure.
+  bool Finish(std::string* error);
+  void Write();
 
-  OutputFile file_;
+  OutputFile file_;  // written by the writer thread alone while it runs
   std::string buffer_;
+  std::string pending_;  // the writer's: written, then cleared
+  bool has_pending_ = false, stopping_ = false, failed_ = false;
+  std::string failure_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::thread writer_;
 };
 
-constexpr std::size_t kTraceBuffer = 64 * 1024;
+// A megabyte a hand-over: the figure the trace benchmark was measured with (bench/RESULTS.md).
+constexpr std::size_t kTraceBuffer = 1024 * 1024;
 
 }  // namespace sim

@@ -68,6 +68,7 @@ Surface::~Surface() {
 }
 
 void* Surface::DeviceContext() {
+  touched_all_ = true;
   if (platform_->dc) GdiFlush();  // callers may read pixels_ right after drawing
   return platform_->dc;
 }
@@ -139,6 +140,8 @@ std::uint32_t Surface::Pixel(int x, int y) const {
 
 void Surface::KeepAsBackground() {
   background_.assign(pixels_, pixels_ + static_cast<size_t>(width_) * height_ * 4);
+  touched_all_ = false;
+  touched_count_ = 0;
   uniform_byte_ = -1;
   if (background_.empty()) return;
   const std::uint8_t first = background_[0];
@@ -148,25 +151,63 @@ void Surface::KeepAsBackground() {
   uniform_byte_ = first;
 }
 
-void Surface::RestoreBackground(int left, int top, int right, int bottom) {
-  if (background_.size() != static_cast<size_t>(width_) * height_ * 4) return;
-  left = std::max(left, 0);
-  top = std::max(top, 0);
-  right = std::min(right, width_);
-  bottom = std::min(bottom, height_);
-  if (left >= right || top >= bottom) return;
-  const size_t row_bytes = static_cast<size_t>(right - left) * 4;
+std::uint8_t* Surface::PixelsToDraw(int left, int top, int right, int bottom) {
+  Rect r{std::max(left, 0), std::max(top, 0), std::min(right, width_), std::min(bottom, height_)};
+  if (touched_all_ || r.left >= r.right || r.top >= r.bottom) return pixels_;
+  for (int i = 0; i < touched_count_; ++i) {
+    const Rect& t = touched_[i];
+    if (t.left <= r.left && t.top <= r.top && t.right >= r.right && t.bottom >= r.bottom) return pixels_;
+  }
+  if (touched_count_ == kTouchedRects) {
+    for (int i = 0; i < touched_count_; ++i) {
+      r = Rect{std::min(r.left, touched_[i].left), std::min(r.top, touched_[i].top),
+               std::max(r.right, touched_[i].right), std::max(r.bottom, touched_[i].bottom)};
+    }
+    touched_count_ = 0;
+  }
+  touched_[touched_count_++] = r;
+  return pixels_;
+}
+
+void Surface::CopyBackground(const Rect& r) {
+  const size_t row_bytes = static_cast<size_t>(r.right - r.left) * 4;
   // Whole rows are one block.
-  const int rows = left == 0 && right == width_ ? 1 : bottom - top;
-  const size_t block_bytes = rows == 1 ? row_bytes * static_cast<size_t>(bottom - top) : row_bytes;
+  const int rows = r.left == 0 && r.right == width_ ? 1 : r.bottom - r.top;
+  const size_t block_bytes = rows == 1 ? row_bytes * static_cast<size_t>(r.bottom - r.top) : row_bytes;
   for (int i = 0; i < rows; ++i) {
-    const size_t offset = (static_cast<size_t>(top + i) * width_ + left) * 4;
+    const size_t offset = (static_cast<size_t>(r.top + i) * width_ + r.left) * 4;
     if (uniform_byte_ >= 0) {
       std::memset(pixels_ + offset, uniform_byte_, block_bytes);
     } else {
       std::memcpy(pixels_ + offset, background_.data() + offset, block_bytes);
     }
   }
+}
+
+void Surface::RestoreBackground(int left, int top, int right, int bottom) {
+  if (background_.size() != static_cast<size_t>(width_) * height_ * 4) return;
+  const Rect r{std::max(left, 0), std::max(top, 0), std::min(right, width_), std::min(bottom, height_)};
+  if (r.left >= r.right || r.top >= r.bottom) return;
+  if (touched_all_) {
+    CopyBackground(r);
+    // Untouched from here only when all of it was restored.
+    if (r.left == 0 && r.top == 0 && r.right == width_ && r.bottom == height_) {
+      touched_all_ = false;
+      touched_count_ = 0;
+    }
+    return;
+  }
+  int kept = 0;
+  for (int i = 0; i < touched_count_; ++i) {
+    const Rect t = touched_[i];
+    const Rect both{std::max(t.left, r.left), std::max(t.top, r.top), std::min(t.right, r.right),
+                    std::min(t.bottom, r.bottom)};
+    if (both.left < both.right && both.top < both.bottom) CopyBackground(both);
+    // A rectangle reaching outside the one restored stays touched, whole.
+    const bool inside = t.left >= r.left && t.top >= r.top && t.right <= r.right && t.bottom <= r.bottom;
+    if (!inside) touched_[kept++] = t;
+  }
+  touched_count_ = kept;
 }
 
 }  // namespace sim

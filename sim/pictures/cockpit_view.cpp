@@ -34,6 +34,38 @@ Rgb Texel(const Surface& s, double u, double v) {
              static_cast<std::uint8_t>(c >> 16 & 0xFF)};
 }
 
+// The texels a picture pixel covers, averaged by area: where the view shrinks a texture, a one-texel
+// stroke of a label still shows, as a fainter line, instead of dropping out between samples. (u, v) is
+// the pixel's centre, (su, sv) the extent of its footprint in texels; at or below one texel the nearest
+// texel is the answer, as magnified textures look.
+Rgb AreaTexel(const Surface& s, double u, double v, double su, double sv) {
+  constexpr double kMaxSpan = 16;  // an almost edge-on triangle: enough to blur, bounded in cost
+  su = std::min(su, kMaxSpan);
+  sv = std::min(sv, kMaxSpan);
+  if (su <= 1 && sv <= 1) return Texel(s, u, v);
+  su = std::max(su, 1.0);
+  sv = std::max(sv, 1.0);
+  const double cu = std::clamp(u, 0.0, 1.0) * s.width(), cv = std::clamp(v, 0.0, 1.0) * s.height();
+  const double u0 = std::max(cu - su / 2, 0.0), u1 = std::min(cu + su / 2, static_cast<double>(s.width()));
+  const double v0 = std::max(cv - sv / 2, 0.0), v1 = std::min(cv + sv / 2, static_cast<double>(s.height()));
+  if (!(u0 < u1 && v0 < v1)) return Texel(s, u, v);
+  double sum[3] = {0, 0, 0}, total = 0;
+  for (int y = static_cast<int>(v0); y < v1; ++y) {
+    const double wy = std::min(v1, y + 1.0) - std::max(v0, static_cast<double>(y));
+    const std::uint8_t* row = s.pixels() + static_cast<std::size_t>(y) * s.width() * 4;
+    for (int x = static_cast<int>(u0); x < u1; ++x) {
+      const double w = wy * (std::min(u1, x + 1.0) - std::max(u0, static_cast<double>(x)));
+      const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
+      sum[0] += w * p[2];
+      sum[1] += w * p[1];
+      sum[2] += w * p[0];
+      total += w;
+    }
+  }
+  auto channel = [&](double c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c / total), 0L, 255L)); };
+  return Rgb{channel(sum[0]), channel(sum[1]), channel(sum[2])};
+}
+
 // Texture coordinates at a picture point: the ray through it meets the triangle's plane, and the
 // point's barycentric weights there mix the corners' coordinates (so they are right in perspective).
 class TriangleCoordinates {
@@ -92,7 +124,14 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
         *out = shaded_flat;
         return true;
       }
-      const Rgb texel = Texel(*cover.surface, u, v);
+      // The footprint from the coordinates one pixel right and one down (the HUD glass keeps whole
+      // texels: black there means nothing drawn, a mix of it would darken the scene behind).
+      double ur, vr, ud, vd;
+      const Surface& texture = *cover.surface;
+      const bool footprint = !cover.see_through_black && coordinates.At(x + 1, y, &ur, &vr) && coordinates.At(x, y + 1, &ud, &vd);
+      const Rgb texel = footprint ? AreaTexel(texture, u, v, std::max(std::abs(ur - u), std::abs(ud - u)) * texture.width(),
+                                              std::max(std::abs(vr - v), std::abs(vd - v)) * texture.height())
+                                  : Texel(texture, u, v);
       if (cover.see_through_black && texel.r == 0 && texel.g == 0 && texel.b == 0) return false;
       *out = cover.glows ? texel : Shade(texel, normal, towards_light);
       return true;

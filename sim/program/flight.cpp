@@ -47,6 +47,7 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
   observers_.push_back(&trace_);
   if (!options_.report_dir.empty()) observers_.push_back(&report_series_);
   observers_.push_back(&pipe_frames_);
+  if (!options_.report_dir.empty()) observers_.push_back(&docks_);
   observers_.push_back(&progress_);
 }
 
@@ -147,15 +148,19 @@ bool Flight::Fly(long steps, std::string* error) {
   SetStopPhase(StopPhase::kWriting, " at t = " + FormatSeconds(simulation_->world().time()) +
                                         " while the outputs were written: those not finished were not written");
   stopped_by_ = StopRequested();  // also one that came after the last step's look
+  // The flight's own time takes in the observers' ends: the trace's last rows and the pipe frames still
+  // being written.
+  const bool observers_ended = FinishObservers(!stopped_by_, error);
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->world().time();
+  summary_.flight_wall = wall_seconds_;
   summary_.events = simulation_->flight_log().event_log().size();
   summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
   simulation_->flight_log().set_recorder(nullptr);
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
   RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
-  if (!FinishObservers(!stopped_by_, error)) return Abandon(error);
+  if (!observers_ended) return Abandon(error);
   if (!recorder_.Finish(how, simulation_->world().time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   if (stopped_by_) return true;
@@ -211,7 +216,8 @@ bool Flight::WriteReport(std::string* error) {
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
                                  std::move(pumps), report_series_.fleet(), report_series_.vessels().size()};
   report.series = &report_series_;
-  report.events = FlightEvents(inputs_.script, options_.until, simulation_->flight_log().event_log());
+  report.events = FlightEvents(inputs_.script, options_.until, simulation_->flight_log().event_log(), click_effects_,
+                               docks_.events());
   report.summary.events = report.events.size();
   if (report.events.size() > kReportEvents) report.events.resize(kReportEvents);
   if (!options_.report_dir.empty()) report.pictures = std::move(report_pictures_);

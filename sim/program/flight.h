@@ -10,6 +10,7 @@
 
 #include "sim/files/recorder.h"
 #include "sim/program/cli.h"
+#include "sim/program/dock_watch.h"
 #include "sim/program/expectations.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/frame_pacer.h"
@@ -28,6 +29,7 @@ struct FlightSummary {
   long steps = 0;
   std::size_t events = 0;  // RecordEvent calls the modules made
   double propellant_used = 0;
+  double flight_wall = 0;  // s of wall time the steps took (kSpeedCovers)
   std::vector<std::string> files;
 };
 
@@ -77,6 +79,7 @@ class Flight {
   TraceWriter trace_;
   ReportSeries report_series_;
   PipeFrames pipe_frames_;
+  DockWatch docks_;
   ProgressObserver progress_;
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
@@ -84,6 +87,7 @@ class Flight {
   bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;
+  std::vector<std::string> click_effects_;  // what each script event that was a click did
   double wall_seconds_ = 0;
   std::size_t next_script_ = 0;
   std::size_t next_event_ = 0;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "sim/files/file_util.h"
+#include "sim/program/click_effect.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
@@ -87,7 +88,13 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
     return;
   }
   pacer_.PaintNow();  // the click meets the cockpit as it looks now, whatever the frame rate
+  const ClickEffect before(*simulation_);
   cockpit.Click(area, mouse);
+  const std::vector<ScriptEvent>& script = inputs_.script.events;
+  if (!script.empty() && &event >= script.data() && &event < script.data() + script.size()) {
+    click_effects_.resize(script.size());
+    click_effects_[static_cast<std::size_t>(&event - script.data())] = before.Describe(*simulation_);
+  }
 }
 
 }  // namespace sim

@@ -29,13 +29,18 @@ std::string DescribeScriptEvent(const ScriptEvent& event) {
   return "";
 }
 
-std::vector<FlightEvent> FlightEvents(const Script& script, double until, const std::vector<RecordedEvent>& recorded) {
+std::vector<FlightEvent> FlightEvents(const Script& script, double until, const std::vector<RecordedEvent>& recorded,
+                                      const std::vector<std::string>& effects, const std::vector<FlightEvent>& docking) {
   std::vector<FlightEvent> events;
-  for (const ScriptEvent& e : script.events) {
+  for (std::size_t i = 0; i < script.events.size(); ++i) {
+    const ScriptEvent& e = script.events[i];
     if (e.time >= until) continue;
+    std::string text = DescribeScriptEvent(e);
+    if (i < effects.size() && !effects[i].empty()) text += ": " + effects[i];
     // Without @VESSEL an event goes to the vessel that has the focus at its time.
-    events.push_back(FlightEvent{e.time, "script", e.vessel.empty() ? "(focus)" : e.vessel, DescribeScriptEvent(e)});
+    events.push_back(FlightEvent{e.time, "script", e.vessel.empty() ? "(focus)" : e.vessel, text});
   }
+  events.insert(events.end(), docking.begin(), docking.end());
   for (const RecordedEvent& e : recorded) {
     events.push_back(FlightEvent{e.time, "recorder", e.vessel, e.type + (e.text.empty() ? "" : " " + e.text)});
   }

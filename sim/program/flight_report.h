@@ -13,9 +13,12 @@ namespace sim {
 // "key 25", "thrust back 1", "click 39", "focus Tanker-2": a script event as the report lists it.
 std::string DescribeScriptEvent(const ScriptEvent& event);
 
-// The script's events before `until` (those applied) and every RecordEvent call of the flight (in a
-// replay, those the replayed events led to), sorted by time.
-std::vector<FlightEvent> FlightEvents(const Script& script, double until, const std::vector<RecordedEvent>& recorded);
+// The script's events before `until` (those applied), each click with what it did (effects[i] for
+// script event i, when there is one), every RecordEvent call of the flight (in a replay, those the
+// replayed events led to) and the dockings, sorted by time.
+std::vector<FlightEvent> FlightEvents(const Script& script, double until, const std::vector<RecordedEvent>& recorded,
+                                      const std::vector<std::string>& effects = {},
+                                      const std::vector<FlightEvent>& docking = {});
 
 // The final state of each vessel's pump and tank.
 std::vector<ReportPump> FinalPumps(const Simulation& simulation);

@@ -4,9 +4,11 @@
 // Every frame is fitted to every pose the pipe can take, so the frames line up as a flip-book.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "sim/pictures/picture_jobs.h"
 #include "sim/program/picture.h"
 #include "sim/program/step_observer.h"
 
@@ -24,11 +26,15 @@ class PipeFrames : public StepObserver {
 
   // Makes the folder and notes where each vessel's pipe starts; false with a message.
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
-  // False with a message when a frame cannot be written.
+  // Frames are drawn here and encoded and written by threads of their own; false with a message once
+  // one could not be written.
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
+  // Waits for the frames still being written; false with the message of the first that failed.
+  bool Finish(bool completed, std::string* error) override;
 
   const std::vector<std::string>& files() const { return files_; }
   // At most kKeptPipeFrames of the frames written, spread evenly over them, in order, with their bytes.
+  // After Finish.
   std::vector<Picture> Kept() const;
 
  private:
@@ -38,15 +44,17 @@ class PipeFrames : public StepObserver {
     double last_frame = 0;  // time of the motion's last frame
     int frames = 0;
   };
-  bool WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* watch, std::string* error);
+  void WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* watch);
 
   std::string dir_;
   std::vector<Watch> watches_;  // by vessel, in snapshot order
   std::vector<std::string> files_;
   // Every stride_-th frame written, in order; when it holds twice the frames the report shows, every
   // other one goes and the stride doubles, so the frames kept stay spread over the whole run.
-  std::vector<Picture> kept_;
+  // A kept frame's bytes are filled in by the job that encodes it.
+  std::vector<std::shared_ptr<Picture>> kept_;
   std::size_t stride_ = 1;
+  std::unique_ptr<PictureJobs> jobs_;
 };
 
 }  // namespace sim

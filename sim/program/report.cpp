@@ -68,9 +68,11 @@ std::vector<Plot> ReportPlots(const ReportSeries& series, const std::vector<Flig
   auto name = [several](const VesselSeries& s, const std::string& what) {
     return several ? s.vessel + (what.empty() ? "" : " " + what) : (what.empty() ? s.vessel : what);
   };
-  auto line = [](const std::string& label, const SeriesEnvelope& envelope, bool steps = false) {
+  // A vessel has one colour in every plot; its three rotation rates differ by their lines.
+  std::size_t colour = 0;
+  auto line = [&colour](const std::string& label, const SeriesEnvelope& envelope, bool steps = false, int dash = 0) {
     const std::vector<std::pair<double, double>> points = envelope.Points();
-    return PlotSeries{label, Times(points), Values(points), steps};
+    return PlotSeries{label, Times(points), Values(points), steps, colour, dash};
   };
   auto of = [](const VesselSeries& s, ReportQuantity q) -> const SeriesEnvelope& {
     return s.quantities[static_cast<std::size_t>(q)];
@@ -88,9 +90,10 @@ std::vector<Plot> ReportPlots(const ReportSeries& series, const std::vector<Flig
     propellant.series.push_back(line(name(s, ""), of(s, ReportQuantity::kPropellant)));
     const ReportQuantity axes[] = {ReportQuantity::kVrotX, ReportQuantity::kVrotY, ReportQuantity::kVrotZ};
     for (int axis = 0; axis < 3; ++axis) {
-      rates.series.push_back(line(name(s, std::string(1, static_cast<char>('x' + axis))), of(s, axes[axis])));
+      rates.series.push_back(line(name(s, std::string(1, static_cast<char>('x' + axis))), of(s, axes[axis]), false, axis));
     }
     speed.series.push_back(line(name(s, ""), of(s, ReportQuantity::kSpeed)));
+    ++colour;
   }
   return {pipe, pump, propellant, rates, speed};
 }

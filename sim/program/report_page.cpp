@@ -19,6 +19,8 @@ svg .title { fill: #d6dae2; font-size: 13px; } svg .tick, svg .legend { fill: #8
 svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; }
 svg .series { fill: none; stroke-width: 1.5; }
 svg .mark { stroke-width: 1; stroke-dasharray: 3 3; } svg .mark.script { stroke: #c8c8c8; } svg .mark.recorder { stroke: #f05050; }
+svg .mark.docking { stroke: #50d0e0; stroke-width: 2; stroke-dasharray: none; } svg .key { stroke-width: 2; }
+svg .hover { stroke: transparent; stroke-width: 9; pointer-events: stroke; } svg .event:hover .mark { stroke-width: 3; }
 .key span { display: inline-block; width: 18px; border-top: 2px dashed; margin: 0 4px 3px 12px; }
 figure { display: inline-block; margin: 0 16px 16px 0; vertical-align: top; } figure img { max-width: 100%; display: block; }
 figcaption { color: #8a93a3; font-size: 12px; }
@@ -37,6 +39,11 @@ std::string Row(const std::string& name, const std::string& value) {
 
 }  // namespace
 
+std::string SpeedFigure(double flown, double wall_seconds) {
+  const double speed = flown / wall_seconds;
+  return Fixed(speed, speed < 10 ? 2 : 0);
+}
+
 std::string ReportPage(const std::string& title, const ReportSummary& summary, const std::vector<Plot>& plots,
                        const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
@@ -45,8 +52,10 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
   page += Row("time flown", Fixed(summary.time, 2) + " s");
   page += Row("steps", std::to_string(summary.steps));
   const std::string speed = summary.wall_seconds > 0
-                                ? Fixed(summary.time / summary.wall_seconds, 0) + " × real time (" +
-                                      Fixed(summary.steps / summary.wall_seconds, 0) + " steps/s)"
+                                ? SpeedFigure(summary.time, summary.wall_seconds) + "× real time: " +
+                                      Fixed(summary.time, 2) + " s flown in the flight's " +
+                                      Fixed(summary.wall_seconds, 3) + " s of wall time, " + Fixed(summary.steps / summary.wall_seconds, 0) +
+                                      " steps/s (" + kSpeedCovers + ")"
                                 : "not measured";
   page += Row("speed", speed);
   page += Row("propellant used", Fixed(summary.propellant_used, 3) + " kg");
@@ -59,7 +68,8 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
                               Fixed(p.propellant_kg, 1) + " kg" + (p.docked ? ", docked" : ""));
   }
   page += "</table>\n<h2>Against time</h2>\n<p class=\"key\">Events:<span style=\"color:#c8c8c8\"></span>the "
-          "script's<span style=\"color:#f05050\"></span>the recorder's (hover a mark for its text)</p>\n";
+          "script's<span style=\"color:#f05050\"></span>the recorder's<span style=\"color:#50d0e0;border-top-style:solid\">"
+          "</span>docking and undocking (hover a mark for its text)</p>\n";
   for (const Plot& plot : plots) page += PlotSvg(plot);
 
   page += "<h2>Events</h2>\n<table class=\"events\">\n<tr><th>t (s)</th><th>from</th><th>vessel</th><th>event</th></tr>\n";

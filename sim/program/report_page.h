@@ -20,13 +20,19 @@ struct ReportPump {
 struct ReportSummary {
   double time = 0;          // s flown
   long steps = 0;
-  double wall_seconds = 0;  // the run's own time, for its speed
+  double wall_seconds = 0;  // the steps' wall time, for the speed (kSpeedCovers)
   double propellant_used = 0;
   std::vector<ReportPump> pumps;
   std::size_t vessels = 0;  // in the flight
   std::size_t plotted = 0;  // of them, in the plots and side views
   std::size_t events = 0;   // in the flight; the page may list fewer
 };
+
+// The speed the console and the report quote, simulated seconds per wall second ("64", "9.80"), and
+// what its wall time covers.
+std::string SpeedFigure(double flown, double wall_seconds);
+// The flight's wall time is its steps with every observer (trace, frames, pipe frames) and their ends.
+inline constexpr char kSpeedCovers[] = "without start-up, pictures and report";
 
 struct FlightEvent {
   double t = 0;

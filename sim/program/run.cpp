@@ -13,6 +13,7 @@
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
 #include "sim/program/craft.h"
+#include "sim/program/report_page.h"
 #include "sim/program/step_count.h"
 
 namespace sim {
@@ -45,18 +46,20 @@ void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_f
   }
 }
 
-// wall: seconds from reading the inputs to the last file written.
+// wall: seconds from reading the inputs to the last file written. The speed is the report's: the
+// flight's own wall time.
 void PrintSummary(const RunOptions& options, Flight& flight, double wall, const std::vector<std::string>& files) {
   const FlightSummary& s = flight.summary();
   // The events the modules raised; recorded only with --record.
   std::printf("flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
               options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
-  if (wall > 0) {
-    const double speed = s.time / wall;
-    std::printf("  wall time %.3f s, %.*fx real time\n", wall, speed < 10 ? 2 : 0, speed);
+  if (s.flight_wall > 0) {
+    std::printf("  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
+                SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
   } else {
-    std::printf("  wall time %.3f s\n", wall);  // below the clock's resolution
+    std::printf("  speed not measured: the flight took less than the clock's resolution\n");
   }
+  std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
   // The frames the cockpit was painted in: those the frame rate made, and one before every click and
   // before the pictures.
   std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());

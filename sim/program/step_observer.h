@@ -1,7 +1,8 @@
 // One step's flow. After each step the flight builds one snapshot of the world and hands it to its step
 // observers, always in this order:
 //
-//   non-finite guard | expectations | frame pacer | trace | report series | pipe frames | live page | progress
+//   non-finite guard | expectations | frame pacer | trace | report series | pipe frames | docking watch |
+//   live page | progress
 //
 // Each observer sees Start once with the snapshot at t = 0 (before any event), AfterStep after every step,
 // and Finish once when the flight ends, however it ends. An observer that fails (false, with a message)

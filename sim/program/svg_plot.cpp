@@ -34,13 +34,28 @@ std::vector<double> Ticks(double low, double high, int count) {
   return ticks;
 }
 
+void ValueRange(double low, double high, double* from, double* to) {
+  if (!(low <= high)) low = 0, high = 1;
+  double pad = (high - low) * 0.05;
+  if (!(high - low > 1e-9 * std::max(std::fabs(low), std::fabs(high)))) {
+    // Flat: zero on a 0..1 axis rather than a hair's breadth either side; any other value with room.
+    if (low == 0 && high == 0) {
+      *from = -0.05, *to = 1.05;
+      return;
+    }
+    pad = std::max(std::fabs(high), std::fabs(low)) * 0.1;
+  }
+  *from = low - pad;
+  *to = high + pad;
+}
+
 }  // namespace detail
 
 namespace {
 
 constexpr double kWidth = 920, kHeight = 240;
 constexpr double kLeft = 64, kRight = 16, kTop = 30, kBottom = 34;
-const char* const kColours[] = {"#4e9af1", "#f1a24e", "#5bc66b", "#d65f8f", "#a98ff0", "#e3d35b"};
+const char* const kDashes[] = {"", "6 3", "1.5 3"};
 
 std::string Number(double v) {
   char text[32];
@@ -71,14 +86,7 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
     }
   }
   for (const auto& named : plot.y_names) low = std::min(low, named.first), high = std::max(high, named.first);
-  if (!(low <= high)) low = 0, high = 1;
-  if (high - low < 1e-12) {
-    const double pad = std::max(1e-3, std::fabs(high) * 0.1);
-    low -= pad, high += pad;
-  } else {
-    const double pad = (high - low) * 0.05;
-    low -= pad, high += pad;
-  }
+  detail::ValueRange(low, high, &low, &high);
   const double t0 = plot.t0, t1 = plot.t1 > plot.t0 ? plot.t1 : plot.t0 + 1;
   const double plot_w = kWidth - kLeft - kRight, plot_h = kHeight - kTop - kBottom;
   auto x_of = [&](double t) { return kLeft + (t - t0) / (t1 - t0) * plot_w; };
@@ -111,19 +119,24 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
            "\" y2=\"" + y + "\"/><text class=\"tick\" x=\"" + Number(kLeft - 6) + "\" y=\"" + y +
            "\" text-anchor=\"end\" dominant-baseline=\"middle\">" + HtmlEscape(name) + "</text>\n";
   }
-  // Events across the time axis, under the lines.
+  // Events across the time axis, under the lines: a thin dashed line to see and, over it, a wide clear
+  // one to hover, both carrying the event's text.
   for (const PlotMark& mark : plot.marks) {
     if (mark.t < t0 || mark.t > t1) continue;
     const std::string x = Number(x_of(mark.t));
-    svg += "<line class=\"mark " + HtmlEscape(mark.kind) + "\" x1=\"" + x + "\" y1=\"" + Number(kTop) + "\" x2=\"" + x +
-           "\" y2=\"" + Number(kTop + plot_h) + "\"><title>" + Number(mark.t) + " s: " + HtmlEscape(mark.text) +
-           "</title></line>\n";
+    const std::string ends = "\" x1=\"" + x + "\" y1=\"" + Number(kTop) + "\" x2=\"" + x + "\" y2=\"" +
+                             Number(kTop + plot_h) + "\"/>";
+    svg += "<g class=\"event\"><title>" + Number(mark.t) + " s: " + HtmlEscape(mark.text) + "</title><line class=\"mark " +
+           HtmlEscape(mark.kind) + ends + "<line class=\"hover\"" + ends + "</g>\n";
   }
-  std::size_t colour = 0;
-  double legend_x = kLeft + plot_w;
   std::string legend;
+  double legend_width = 0;
+  for (const PlotSeries& s : plot.series) legend_width += 26 + 7.5 * static_cast<double>(s.name.size()) + 8;
+  double legend_x = kLeft + plot_w - legend_width + 8;  // in the plots' order, ending at the right edge
   for (const PlotSeries& s : plot.series) {
-    const char* stroke = kColours[colour++ % (sizeof kColours / sizeof *kColours)];
+    const char* stroke = kPlotColours[s.colour % (sizeof kPlotColours / sizeof *kPlotColours)];
+    const char* dash = kDashes[s.dash >= 0 && s.dash < 3 ? s.dash : 0];
+    const std::string dashed = *dash ? std::string(" stroke-dasharray=\"") + dash + "\"" : "";
     const std::size_t n = std::min(s.t.size(), s.y.size());
     const std::vector<double> ys(s.y.begin(), s.y.begin() + static_cast<long>(n));
     const std::vector<std::size_t> kept = EnvelopeIndices(ys, runs);
@@ -157,12 +170,12 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
       points.pop_back();
       svg += "<polyline class=\"series\" data-series=\"" + HtmlEscape(s.name) + "\" data-samples=\"" +
              std::to_string(n) + "\" data-drawn-points=\"" + std::to_string(kept.size()) + "\" stroke=\"" + stroke +
-             "\" points=\"" + points + "\"/>\n";
+             "\"" + dashed + " points=\"" + points + "\"/>\n";
     }
-    legend_x -= 8 + 7.5 * static_cast<double>(s.name.size()) + 16;
-    legend += "<rect x=\"" + Number(legend_x) + "\" y=\"9\" width=\"12\" height=\"4\" fill=\"" + stroke +
-              "\"/><text class=\"legend\" x=\"" + Number(legend_x + 16) + "\" y=\"15\">" + HtmlEscape(s.name) +
-              "</text>\n";
+    legend += "<line class=\"key\" x1=\"" + Number(legend_x) + "\" y1=\"11\" x2=\"" + Number(legend_x + 20) +
+              "\" y2=\"11\" stroke=\"" + stroke + "\"" + dashed + "/><text class=\"legend\" x=\"" + Number(legend_x + 26) +
+              "\" y=\"15\">" + HtmlEscape(s.name) + "</text>\n";
+    legend_x += 26 + 7.5 * static_cast<double>(s.name.size()) + 8;
   }
   svg += legend;
   svg += "</svg>\n";

@@ -21,10 +21,10 @@ TEST(RunSummaryTest, NamesThePumpStateAndGivesWallTimeAndSpeed) {
                            "  I: pump state 2 RETRACT, pipe 0.4970,", "  D: pump state 3 DEPLOY, pipe 0.2530,"}) {
     EXPECT_NE(r.out.find(line), std::string::npos) << r.out;
   }
-  std::size_t wall = r.out.find("\n  wall time ");
-  ASSERT_NE(wall, std::string::npos) << r.out;
-  EXPECT_NE(r.out.find(" s, ", wall), std::string::npos) << r.out;
-  EXPECT_NE(r.out.find("x real time", wall), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  speed "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("x real time: "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("\n  wall time "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" s in all, from start to the last file written"), std::string::npos) << r.out;
 }
 
 // The pump key raises one module event at 0.5 s; it is called recorded only when --record records it.

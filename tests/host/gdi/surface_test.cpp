@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <vector>
 
 #ifndef _WIN32
 #include "sim/gdi/native_dc.h"
@@ -111,6 +113,55 @@ TEST(Surface, KeptBackgroundIsACopy) {
   Paint(&s, 90);
   s.RestoreBackground(0, 0, 2, 1);
   EXPECT_EQ(s.pixels()[4], 51);
+}
+
+// Restoring copies back only what writers said they touched; against a copy restored in full the
+// whole surface must stay the same through drawing that overlaps, crosses the areas restored, outgrows
+// the list of rectangles, and writes through pixels() or a device context without saying where.
+TEST(Surface, RestoringOnlyWhatWasTouchedLeavesWhatAFullRestoreLeaves) {
+  constexpr int kW = 41, kH = 29;
+  Surface s(kW, kH);
+  Paint(&s, 3);
+  s.KeepAsBackground();
+  std::vector<std::uint8_t> background(s.pixels(), s.pixels() + kW * kH * 4), model = background;
+  unsigned seed = 12345;
+  auto next = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(n));
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int what = next(100);
+    // Now and then all of it, which is what ends an unknown write.
+    const bool all = what >= 95;
+    const int l = all ? -1 : next(kW + 6) - 3, t = all ? 0 : next(kH + 6) - 3;
+    const int r = all ? kW : l + next(kW / 2), b = all ? kH + 2 : t + next(kH / 2);
+    const std::uint8_t ink = static_cast<std::uint8_t>(next(256));
+    if (what < 55) {  // a writer saying where: it draws inside what it named
+      std::uint8_t* p = s.PixelsToDraw(l, t, r, b);
+      for (int y = std::max(t, 0); y < std::min(b, kH); ++y) {
+        for (int x = std::max(l, 0); x < std::min(r, kW); ++x) {
+          if (next(3) == 0) continue;
+          const std::size_t at = (static_cast<std::size_t>(y) * kW + x) * 4 + next(4);
+          p[at] = model[at] = ink;
+        }
+      }
+    } else if (what < 56) {  // one that does not
+      const std::size_t at = static_cast<std::size_t>(next(kW * kH * 4));
+      s.pixels()[at] = model[at] = ink;
+    } else if (what < 57) {
+      s.DeviceContext();
+    } else {
+      s.RestoreBackground(l, t, r, b);
+      for (int y = std::max(t, 0); y < std::min(b, kH); ++y) {
+        for (int x = std::max(l, 0); x < std::min(r, kW); ++x) {
+          const std::size_t at = (static_cast<std::size_t>(y) * kW + x) * 4;
+          std::copy(background.begin() + at, background.begin() + at + 4, model.begin() + at);
+        }
+      }
+    }
+    const Surface& view = s;
+    ASSERT_TRUE(std::equal(model.begin(), model.end(), view.pixels())) << "step " << step;
+  }
 }
 
 #ifndef _WIN32

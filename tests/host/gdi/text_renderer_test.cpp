@@ -357,6 +357,65 @@ TEST(TextRenderer, TransparentBlendsOnlyGlyphPixels) {
   EXPECT_GT(full, 10);
 }
 
+// A string drawn again where it was, over what it left: the pixels under it changed, so it blends
+// anew (exactly, on every pixel) rather than repeating the first result; once the background is put
+// back, drawing it again gives the first result again.
+TEST(TextRenderer, TheSameStringOverOtherPixelsBlendsAnew) {
+  const std::string text = "REF 1076.9 kg";
+  Font font(-13);
+  Surface coverage(150, 30);
+  FillSurface(coverage, 0);
+  Draw(coverage, {font.get(), TA_LEFT, TRANSPARENT, kWhite}, 4, 5, text);
+
+  const COLORREF color = RGB(0xC4, 0xC4, 0xC4);
+  Surface s(150, 30);
+  for (int y = 0; y < s.height(); ++y)
+    for (int x = 0; x < s.width(); ++x) Put(s, x, y, Pattern(x, y), 0x33);
+  s.KeepAsBackground();
+  const Style style{font.get(), TA_LEFT, TRANSPARENT, color};
+  Draw(s, style, 4, 5, text);
+  const std::vector<std::uint8_t> first(s.pixels(), s.pixels() + 150 * 30 * 4);
+  Draw(s, style, 4, 5, text);
+  long partial = 0;
+  for (int y = 0; y < s.height(); ++y) {
+    for (int x = 0; x < s.width(); ++x) {
+      const unsigned a = coverage.Pixel(x, y) & 0xFF;
+      const std::size_t at = (static_cast<std::size_t>(y) * s.width() + x) * 4;
+      const Surface& view = s;
+      for (int k = 0; k < 3; ++k) {
+        const unsigned c = (color >> (16 - 8 * k)) & 0xFF;  // B, G, R
+        const unsigned v = c * a + first[at + k] * (255 - a);
+        ASSERT_EQ(view.pixels()[at + k], (2 * v + 255) / 510) << x << "," << y << " byte " << k;
+      }
+      ASSERT_EQ(view.pixels()[at + 3], 0x33);
+      if (a > 0 && a < 255) ++partial;
+    }
+  }
+  EXPECT_GT(partial, 50);
+  s.RestoreBackground(0, 0, 150, 30);
+  Draw(s, style, 4, 5, text);
+  const Surface& view = s;
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), view.pixels()));
+}
+
+// A label repainted on a background that was replaced under it shows the new background.
+TEST(TextRenderer, ARepaintSeesANewBackground) {
+  Font font(-12);
+  const Style style{font.get(), TA_CENTER, TRANSPARENT, kGreen};
+  Surface s(80, 20), fresh(80, 20);
+  FillSurface(s, kDark);
+  s.KeepAsBackground();
+  Draw(s, style, 40, 3, "SET");
+  s.RestoreBackground(0, 0, 80, 20);
+  FillSurface(s, kWhite);
+  s.KeepAsBackground();
+  s.RestoreBackground(0, 0, 80, 20);
+  Draw(s, style, 40, 3, "SET");
+  FillSurface(fresh, kWhite);
+  Draw(fresh, style, 40, 3, "SET");
+  EXPECT_TRUE(SamePixels(s, fresh));
+}
+
 // Opaque text first fills its cell, the advance width by ascent + descent, with white.
 TEST(TextRenderer, OpaqueFillsTheCellWhite) {
   Font font(-8);
@@ -421,6 +480,28 @@ TEST(FontLookup, MapsFaceAndWeightToFiles) {
     ASSERT_GE(path.size(), name.size());
     EXPECT_EQ(path.substr(path.size() - name.size()), name) << path;
   }
+}
+
+// Start-up takes the files where the packages put them, without reading fontconfig's configuration:
+// they must be the very files fontconfig would choose, for every family and weight.
+TEST(FontLookup, KnownFilesAreTheOnesFontconfigChooses) {
+  int known = 0;
+  for (const char* face : {"Arial", "Courier New", "Anything else"}) {
+    for (bool bold : {false, true}) {
+      SCOPED_TRACE(std::string(face) + (bold ? " bold" : ""));
+      sim::FontFile fast, full, chosen;
+      ASSERT_TRUE(sim::FindFontconfigFile(face, bold, &full));
+      ASSERT_TRUE(sim::FindFontFile(face, bold, &chosen));
+      if (sim::FindKnownFontFile(face, bold, &fast)) {
+        ++known;
+        EXPECT_EQ(fast.path, full.path);
+        EXPECT_EQ(fast.index, full.index);
+      }
+      EXPECT_EQ(chosen.path, full.path);
+    }
+  }
+  // CI installs fonts-liberation2 and DejaVu comes with it: every lookup took the short way.
+  EXPECT_EQ(known, 6);
 }
 
 TEST(TextRenderer, BoldIsWiderAndDarker) {

@@ -64,6 +64,8 @@ bool Decode(const std::string& path, int* width, int* height, std::vector<std::u
 #endif
 }
 
+void ExpectPixels(const std::string& path, const Surface& s);
+
 class PngRoundTrip : public PngFile, public ::testing::WithParamInterface<std::pair<int, int>> {};
 
 TEST_P(PngRoundTrip, DecodesToTheSamePixelsOpaque) {
@@ -80,9 +82,26 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsOpaque) {
   }
   std::string error;
   ASSERT_TRUE(WritePng(path_, s, &error)) << error;
+  // Every row filter the encoder offers, and the fastest and best zlib levels, read back the same.
+  for (int filter = 0; filter <= static_cast<int>(PngFilter::kMinSum); ++filter) {
+    for (int level : {1, 9}) {
+      std::string png;
+      ASSERT_TRUE(EncodePng(s, PngSettings{static_cast<PngFilter>(filter), level}, &png, &error)) << error;
+      const std::string path = path_ + "." + std::to_string(filter) + "-" + std::to_string(level) + ".png";
+      vxtest::WriteText(path, png);
+      ExpectPixels(path, s);
+    }
+  }
+  ExpectPixels(path_, s);
+}
+
+void ExpectPixels(const std::string& path, const Surface& s) {
+  SCOPED_TRACE(path);
+  const int w = s.width(), h = s.height();
+  std::string error;
   int dw = 0, dh = 0;
   std::vector<std::uint8_t> rgba;
-  ASSERT_TRUE(Decode(path_, &dw, &dh, &rgba, &error)) << error;
+  ASSERT_TRUE(Decode(path, &dw, &dh, &rgba, &error)) << error;
   ASSERT_EQ(dw, w);
   ASSERT_EQ(dh, h);
   for (int y = 0; y < h; ++y) {

@@ -36,6 +36,8 @@ bool SameFaceName(const std::string& a, const char* b) {
 // configuration reads some sixty files, most of a short run's start-up.
 class FontConfig {
  public:
+  FontConfig(const FontConfig&) = delete;
+  FontConfig& operator=(const FontConfig&) = delete;
   static FontConfig& Get() {
     static FontConfig fc;
     return fc;
@@ -83,9 +85,6 @@ class FontConfig {
     if (config_) destroy_(config_);
     // The library stays loaded: fontconfig keeps process-wide state that outlives our configuration.
   }
-  FontConfig(const FontConfig&) = delete;
-  FontConfig& operator=(const FontConfig&) = delete;
-
   template <typename F>
   bool Bind(F* function, const char* name) {
     *function = reinterpret_cast<F>(dlsym(library_, name));

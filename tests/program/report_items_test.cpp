@@ -33,11 +33,11 @@ TEST(PlotSvg, LegendsFollowTheSeriesAndKeepEachSeriesColour) {
                  PlotSeries{"third", {0, 1}, {1, 1}, false, 2, 2}};
   const std::string svg = PlotSvg(plot);
   double last_x = -1;
-  for (std::size_t k = 0; k < plot.series.size(); ++k) {
-    const std::string& s = plot.series[k].name;
+  for (const PlotSeries& series : plot.series) {
+    const std::string& s = series.name;
     const std::size_t line = svg.rfind("<polyline", svg.find("data-series=\"" + s + "\""));
     ASSERT_NE(line, std::string::npos) << s;
-    const std::string colour = kPlotColours[plot.series[k].colour];
+    const std::string colour = kPlotColours[series.colour];
     EXPECT_EQ(Attribute(svg, "stroke", line), colour) << s;
     // Its key: a line in the same colour and dash, left of its name, each key right of the one before.
     const std::size_t name = svg.find(">" + s + "</text>");
@@ -45,7 +45,7 @@ TEST(PlotSvg, LegendsFollowTheSeriesAndKeepEachSeriesColour) {
     const std::size_t key = svg.rfind("<line class=\"key\"", name);
     ASSERT_NE(key, std::string::npos) << s;
     EXPECT_EQ(Attribute(svg, "stroke", key), colour) << s;
-    EXPECT_EQ(Attribute(svg, "stroke-dasharray", key) == "", plot.series[k].dash == 0) << s;
+    EXPECT_EQ(Attribute(svg, "stroke-dasharray", key) == "", series.dash == 0) << s;
     const double x = std::stod(Attribute(svg, "x1", key));
     EXPECT_GT(x, last_x) << s;
     last_x = x;

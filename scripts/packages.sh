@@ -2,9 +2,10 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev fonts-liberation2"
-# A browser for the flight report's test (tests/program/report_browser_test.cpp): it skips without one.
-VX_BROWSER_PACKAGES="chromium"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libcpp-httplib-dev fonts-liberation2"
+# A browser for the flight report's and the live page's tests (tests/program/report_browser_test.cpp,
+# live_page_test.cpp): they skip without one. The live page's is driven through chromedriver by Selenium.
+VX_BROWSER_PACKAGES="chromium chromium-driver python3-selenium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's

@@ -1,5 +1,7 @@
 #include "sim/files/recorder.h"
 
+#include <cmath>
+
 #include <cstdarg>
 
 #include "sim/files/file_util.h"
@@ -10,6 +12,7 @@ Recorder::~Recorder() { Close(); }
 
 bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error) {
   dir_ = dir;
+  dt_ = dt;
   if (!MakeDirectories(dir)) {
     *error = "cannot create recording folder " + dir;
     return false;
@@ -41,18 +44,25 @@ void Recorder::WriteLine(std::FILE* file, const char* format, ...) {
   if (!ok || std::fflush(file) != 0) failed_ = true;
 }
 
+double Recorder::Relative(double time) const {
+  if (origin_ == 0) return time;
+  const double steps = std::round(time / dt_), start = std::round(origin_ / dt_);
+  if (steps * dt_ == time && start * dt_ == origin_) return (steps - start) * dt_;
+  return time - origin_;
+}
+
 void Recorder::AddEvent(const RecordedEvent& event) {
-  WriteLine(events_, "%.17g %s %s %s\n", event.time, event.vessel.c_str(), event.type.c_str(), event.text.c_str());
+  WriteLine(events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(), event.text.c_str());
 }
 
 void Recorder::AddInput(const RecordedInput& input) {
-  WriteLine(inputs_, "%.17g %s %d %.17g\n", input.time, input.vessel.c_str(), input.group, input.level);
+  WriteLine(inputs_, "%.17g %s %d %.17g\n", Relative(input.time), input.vessel.c_str(), input.group, input.level);
 }
 
 bool Recorder::Finish(RecordingEnd end, double time, std::string* error) {
   if (!recording()) return true;
   const char* how = end == RecordingEnd::kComplete ? "complete" : "interrupted";
-  for (std::FILE* file : {events_, inputs_}) WriteLine(file, "end %s %.17g\n", how, time);
+  for (std::FILE* file : {events_, inputs_}) WriteLine(file, "end %s %.17g\n", how, Relative(time));
   Close();
   if (failed_) *error = "cannot write the recording in " + dir_;
   return !failed_;

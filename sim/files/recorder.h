@@ -60,6 +60,10 @@ class Recorder {
   // Creates the folder, writes the start state and begins both logs; false with a message.
   bool Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error);
   bool recording() const { return events_ != nullptr; }
+  // A recording begun mid-flight (from the live page): its times count from `origin`, the simulation
+  // time of its start state, so it replays from 0. Times on the step grid stay on the replay's grid
+  // (step k after the start is written as k * dt exactly, as the replay's steps end). Set before Start.
+  void set_origin(double origin) { origin_ = origin; }
   void AddEvent(const RecordedEvent& event);
   void AddInput(const RecordedInput& input);
   // Ends both logs with their end line and closes them; false with a message if any line failed.
@@ -68,11 +72,14 @@ class Recorder {
  private:
   void WriteLine(std::FILE* file, const char* format, ...);
   void Close();
+  double Relative(double time) const;
 
   std::string dir_;
   std::FILE* events_ = nullptr;
   std::FILE* inputs_ = nullptr;
   bool failed_ = false;
+  double origin_ = 0;
+  double dt_ = 0;
 };
 
 }  // namespace sim

@@ -37,7 +37,7 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
       simulation_(std::make_unique<Simulation>(HostOptions(options))),
       pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
       pipe_frames_(options.pipe_frames_dir),
-      progress_(!options.quiet, options.until) {
+      progress_(!options.quiet && !options.live.on, options.until) {
   simulation_->set_playback(inputs_.replay);
   observers_ = {&guard_, &pacer_, &trace_};
   if (!options_.report_dir.empty()) observers_.push_back(&report_series_);
@@ -124,6 +124,11 @@ bool Flight::Fly(long steps, std::string* error) {
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
+    if (live_) {
+      if (!LiveBetweenSteps(error)) return Abandon();
+      stopped_by_ = StopRequested();
+      if (reset_ || stopped_by_) break;
+    }
     double t0 = simulation_->time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
@@ -142,11 +147,12 @@ bool Flight::Fly(long steps, std::string* error) {
   simulation_->set_recorder(nullptr);
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
-  RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
-  const bool observers_ended = FinishObservers(!stopped_by_, error);
+  const bool cut = stopped_by_ || reset_;
+  RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
+  const bool observers_ended = FinishObservers(!cut, error);
   if (!observers_ended || !recorder_.Finish(how, simulation_->time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
-  if (stopped_by_) return true;
+  if (cut) return true;
   if (next_script_ < script.size()) {
     simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");

@@ -88,7 +88,7 @@ async function frameLoop() {
         await img.decode().catch(() => {});
         if (shownUrl) URL.revokeObjectURL(shownUrl);
         shownUrl = url;
-        live.seq = seq; live.frames++; live.commands = applied;
+        live.seq = seq; live.frames++; live.commands = applied; live.width = img.naturalWidth;
         const now = performance.now();
         while (clicks.length && clicks[0].number <= applied) live.latencies.push(now - clicks.shift().at);
         frameTimes.push(now);

@@ -51,28 +51,4 @@ double PipeAnimationState(const Vessel& vessel) {
   return vessel.animations.size() > kPipeAnimation ? vessel.animations[kPipeAnimation].state : 0.0;
 }
 
-const char* PumpStateName(int state) {
-  static const char* const kNames[kPumpStates] = {"LOCKED", "READY", "RETRACT", "DEPLOY"};
-  return state >= 0 && state < kPumpStates ? kNames[state] : "?";
-}
-
-}  // namespace sim
-
-namespace sim {
-
-std::string CockpitAreaName(int id) {
-  const std::string display = "display " + std::to_string((id - 1) % 2);
-  if (id == 39) return "pump switch";
-  if (id == 1 || id == 2) return display + " power";
-  if (id == 3 || id == 4) return display + " mode selection";
-  if (id == 5 || id == 6) return display + " next labels";
-  if (id >= 7 && id <= 30) {
-    // Four columns of six, each from its bottom button up: 5..0, 11..6 of display 0, then display 1's.
-    const int column = (id - 7) / 6, row = (id - 7) % 6;
-    const int button = (column % 2 == 0 ? 5 : 11) - row;
-    return "display " + std::to_string(column / 2) + " button " + std::to_string(button);
-  }
-  return "area " + std::to_string(id);
-}
-
 }  // namespace sim

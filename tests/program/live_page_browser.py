@@ -134,6 +134,18 @@ try:
     time.sleep(2.5)
     note("time_runs_after_resume", state()["time"] > t0)
     note("frames_per_second", round(live()["fps"], 1))
+
+    # Saved and recorded from the page: the recording holds a click on the switch made while it ran.
+    browser.find_element(By.ID, "save").click()
+    note("status_after_save", wait_for(lambda: state()["status"].startswith("saved") and state()["status"], 10))
+    browser.find_element(By.ID, "record").click()
+    wait_for(lambda: state()["recording"], 10)
+    time.sleep(0.5)
+    at_switch().click().perform()
+    wait_for(lambda: pump_on_page() == "RETRACT", 10)
+    time.sleep(0.5)
+    browser.find_element(By.ID, "record").click()
+    note("status_after_record", wait_for(lambda: not state()["recording"] and state()["status"], 10))
     latencies = live()["latencies"]
     note("click_to_frame_ms", " ".join("%.0f" % x for x in latencies))
     note("page_errors", live()["errors"])

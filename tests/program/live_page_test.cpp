@@ -12,6 +12,7 @@
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/headless_browser.h"
+#include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/fixtures/trace_table.h"
 
@@ -37,6 +38,28 @@ std::vector<int> PumpStates(const CsvTable& trace) {
     if (states.empty() || states.back() != state) states.push_back(state);
   }
   return states;
+}
+
+// Every row of the replay, its time moved by the recording's start, is a row of the flight: the pump
+// state, pipe position and propellant the same, and the switch's click among them. (The pipe's
+// animation state is left out: restored from the save, it differs in its last digits, as after any load.)
+void ExpectReplayWithinFlight(const CsvTable& replay, const CsvTable& flight) {
+  ASSERT_GT(replay.rows.size(), 2u);
+  const std::vector<std::string> columns = {"pump_state", "pipe_pos", "propellant_kg"};
+  auto same = [&](std::size_t r, std::size_t f) {
+    for (const std::string& c : columns) {
+      if (replay.Field(r, c) != flight.Field(f, c)) return false;
+    }
+    return true;
+  };
+  std::size_t start = 0;
+  bool found = false;
+  for (; start + replay.rows.size() <= flight.rows.size() && !found; ++start) {
+    found = true;
+    for (std::size_t r = 0; r < replay.rows.size() && found; ++r) found = same(r, start + r);
+  }
+  EXPECT_TRUE(found) << "the replay's rows are not a stretch of the flight's";
+  EXPECT_NE(PumpStates(replay).size(), 1u) << "the recording holds no change of the pump";
 }
 
 TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndForeignRequestsAreRefused) {
@@ -66,7 +89,7 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   EXPECT_EQ(seen["status_after_key"].rfind("key 25 ", 0), 0u) << seen["status_after_key"];  // down, or up by now
   // The trace flown alongside went the same way.
   const CsvTable trace = ReadTrace(dir + "/trace.csv");
-  EXPECT_EQ(PumpStates(trace), (std::vector<int>{0, 3, 2, 3}));
+  EXPECT_EQ(PumpStates(trace), (std::vector<int>{0, 3, 2, 3, 2}));  // the last: the click while recording
 
   // Paused, time stands; one step moves it by one step of 0.02 s.
   EXPECT_EQ(seen["paused"], "True");
@@ -83,6 +106,20 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   // Malformed commands, an oversized one, a wrong method, a bad frame number, a path outside the page.
   EXPECT_EQ(seen["malformed_statuses"], "400 400 413 405 400 404 405");
   EXPECT_EQ(seen["page_errors"], "0");
+
+  // The page's save and recording went into --out; the recording, begun mid-flight, replays from 0 the
+  // very rows the live flight had from where it began.
+  EXPECT_EQ(seen["status_after_save"], "saved " + dir + "/out/save-001.scn");
+  EXPECT_NE(ReadText(dir + "/out/save-001.scn").find("PIPE 3 "), std::string::npos);
+  EXPECT_EQ(seen["status_after_record"], "recording stopped");
+  const std::string events = ReadText(dir + "/out/recording-001/events.log");
+  const std::size_t end = events.rfind("end complete ");
+  ASSERT_NE(end, std::string::npos) << events;
+  const std::string until = events.substr(end + 13, events.find('\n', end) - end - 13);
+  const ProgramResult replay =
+      RunSim({"run", "--playback", dir + "/out/recording-001", "--until", until, "--trace", dir + "/replay.csv", "--quiet"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  ExpectReplayWithinFlight(ReadTrace(dir + "/replay.csv"), trace);
 
   // Ctrl+C stops it as it stops `run`.
   EXPECT_EQ(seen["exit_status"], "130");

@@ -87,7 +87,7 @@ bool Flight::LiveBetweenSteps(std::string*) {
     } else if (pacer_.Due()) {
       // Steps slower than frames (real time, a pause): the display goes on at its own rate.
       pacer_.PaintNow();
-      live_page_->PublishNow();
+      live_page_->PublishPainted();
     }
   }
   return true;

@@ -55,10 +55,16 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
 bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   state_.step = snapshot.step();
   Sample(snapshot);
-  if (pacer_.frames() == painted_) return true;
+  if (pacer_.frames() == painted_ || !WithinBudget()) return true;
   Take(snapshot);
   Publish();
   return true;
+}
+
+bool LivePage::WithinBudget() const { return std::chrono::steady_clock::now() >= next_render_; }
+
+void LivePage::PublishPainted() {
+  if (pacer_.frames() != painted_ && WithinBudget()) PublishNow();
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
@@ -122,6 +128,14 @@ void LivePage::PublishNow() {
 void LivePage::Publish() {
   painted_ = pacer_.frames();
   const auto now = std::chrono::steady_clock::now();
+  struct Budget {  // the render's own time, charged once it is done, whichever way Publish returns
+    LivePage* page;
+    std::chrono::steady_clock::time_point start;
+    ~Budget() {
+      const auto end = std::chrono::steady_clock::now();
+      page->next_render_ = end + (end - start);
+    }
+  } budget{this, now};
   const double wall = std::chrono::duration<double>(now - rate_wall_).count();
   if (wall >= 0.5) {
     state_.achieved = (state_.time - rate_sim_) / wall;

@@ -35,13 +35,19 @@ class LivePage : public StepObserver {
 
   // The flight's own state, taken into the next publication.
   void SetStatus(const LiveFlightStatus& status);
-  // Publishes at once (after the page's commands, while paused): the cockpit as last painted.
+  // Publishes at once (after the page's commands): the cockpit as last painted.
   void PublishNow();
+  // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
+  // within the rendering budget.
+  void PublishPainted();
 
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
   void Publish();
+  // Rendering the eye view is the costly part: at most half the wall-clock time goes to it, so a slow
+  // machine shows fewer frames rather than flying slower than the warp asks.
+  bool WithinBudget() const;
 
   const Simulation& simulation_;
   const FramePacer& pacer_;
@@ -51,6 +57,7 @@ class LivePage : public StepObserver {
   long publications_ = 0;
   double next_sample_ = 0;
   std::chrono::steady_clock::time_point rate_wall_;
+  std::chrono::steady_clock::time_point next_render_{};
   double rate_sim_ = 0;
   PumpProbe probe_;  // for PublishNow, which has no snapshot
 };

@@ -20,6 +20,7 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+#if !defined(_WIN32)
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -31,6 +32,7 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   if (IsLoopback(address)) return {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
   return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
 }
+#endif
 
 }  // namespace
 

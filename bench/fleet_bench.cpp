@@ -28,7 +28,7 @@ std::unique_ptr<sim::Simulation> Fleet(int n) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
     v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
   }
-  sim->SetFocus(sim->vessels().front().get());
+  sim->cockpit_host().Enter(sim->world().vessels().front().get());
   return sim;
 }
 
@@ -71,7 +71,7 @@ void BM_FiringStep(benchmark::State& state) {
   auto fly = [&] {
     if (step % kSwing == 0) {
       bool up = (step / kSwing) % 2 == 0;
-      for (const auto& v : sim->vessels()) {
+      for (const auto& v : sim->world().vessels()) {
         sim::SetGroupLevel(*v, up ? THGROUP_ATT_PITCHDOWN : THGROUP_ATT_PITCHUP, 0.0);
         sim::SetGroupLevel(*v, up ? THGROUP_ATT_PITCHUP : THGROUP_ATT_PITCHDOWN, 0.05);
       }
@@ -94,7 +94,7 @@ void BM_FleetLoopFloor(benchmark::State& state) {
   auto sim = Fleet(n);
   for (auto _ : state) {
     double sum = 0;
-    for (const auto& v : sim->vessels()) {
+    for (const auto& v : sim->world().vessels()) {
       const sim::Kinematics& k = v->state;
       sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def.empty_mass + v->def.pmi.x + v->PropellantMass() +
              v->def.dock.pos.z + (v->lit.any() ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
@@ -113,7 +113,7 @@ void BM_CallbackPassFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
   std::vector<VESSEL2*> objects;
-  for (const auto& v : sim->vessels()) objects.push_back(v->iface());
+  for (const auto& v : sim->world().vessels()) objects.push_back(v->iface());
   for (auto _ : state) {
     for (std::size_t i = 0; i < objects.size(); ++i) {
       if (i + sim::kPrefetchAhead < objects.size()) sim::Prefetch(objects[i + sim::kPrefetchAhead], sizeof(VESSEL3) + 16);

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   long frames = argc > 1 ? std::atol(argv[1]) : 20000;
   if (frames <= 0) frames = 20000;
   auto sim = vxbench::NewSession();
-  sim->SetFocus(vxbench::CreateVeltrix(*sim, "Tanker-1"));
+  sim->cockpit_host().Enter(vxbench::CreateVeltrix(*sim, "Tanker-1"));
   for (int i = 0; i < 100; ++i) sim->cockpit_host().Frame();  // fonts and caches warm
   // Best of five runs: the least disturbed by the rest of the machine.
   double best = 0;

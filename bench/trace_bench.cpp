@@ -38,7 +38,7 @@ void BM_TraceRow(benchmark::State& state) {
   // What the flight does for the trace after a step: the snapshot's rows built, then written.
   sim::SnapshotRows rows;
   auto write_rows = [&] {
-    const sim::StepSnapshot snapshot(sim->time(), 1, sim->vessels(), &rows.Build(*sim));
+    const sim::StepSnapshot snapshot(sim->world().time(), 1, sim->world().vessels(), &rows.Build(*sim));
     trace.AfterStep(snapshot, &error);
   };
   for (int i = 0; i < 10; ++i) write_rows();  // buffers grown to the longest row

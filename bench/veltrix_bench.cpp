@@ -62,7 +62,7 @@ void BM_PostStep_Empty(benchmark::State& state) {
   std::vector<std::unique_ptr<EmptyVessel>> empties;
   std::vector<sim::Vessel*> fleet;
   for (int i = 0; i < kCallbackFleet; ++i) {
-    holders.push_back(std::make_unique<sim::Vessel>(sim.get(), "Empty-" + std::to_string(i), "EMPTY"));
+    holders.push_back(std::make_unique<sim::Vessel>("Empty-" + std::to_string(i), "EMPTY"));
     empties.push_back(std::make_unique<EmptyVessel>(holders.back()->handle()));
     holders.back()->set_iface(empties.back().get(), nullptr);
     fleet.push_back(holders.back().get());
@@ -94,7 +94,7 @@ BENCHMARK(BM_PostStep_PipeResting);
 void BM_CockpitFrame(benchmark::State& state) {
   auto sim = vxbench::NewSession();
   sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
-  sim->SetFocus(v);
+  sim->cockpit_host().Enter(v);
   for (int i = 0; i < 10; ++i) sim->cockpit_host().Frame();  // glyphs cached
   for (auto _ : state) sim->cockpit_host().Frame();
   state.counters["allocs/frame"] = AllocsPer([&] { sim->cockpit_host().Frame(); });
@@ -105,7 +105,7 @@ BENCHMARK(BM_CockpitFrame)->Unit(benchmark::kMicrosecond);
 // from its background first, and the HUD surface) from one buffer to another.
 void BM_RepaintMemcpyFloor(benchmark::State& state) {
   auto sim = vxbench::NewSession();
-  sim->SetFocus(vxbench::CreateVeltrix(*sim, "Tanker-1"));
+  sim->cockpit_host().Enter(vxbench::CreateVeltrix(*sim, "Tanker-1"));
   std::size_t bytes = 0;
   for (const sim::TextureArea& area : sim->cockpit().texture_areas()) {
     if (!(area.redraw & PANEL_REDRAW_ALWAYS)) continue;

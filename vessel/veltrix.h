@@ -7,34 +7,36 @@
 #include "pump/pump_state.h"
 
 // No virtual destructor: only ovcExit destroys a vessel, through this type.
+// When the host calls each callback and what holds then is its contract, in host/vessel_api.h; the
+// lines here say what the craft does.
 class VELTRIX final : public VESSEL3 {
  public:
   VELTRIX(OBJHANDLE hVessel, int flightmodel);
 
-  // After construction: the physical definition, thrusters and mesh.
+  // The physical definition, thrusters and mesh.
   void clbkSetClassCaps(FILEHANDLE cfg) override;
-  // After class caps and any scenario state: show the pipe where it is.
+  // Shows the pipe where it is.
   void clbkPostCreation() override;
-  // HUD repaint: the host's HUD, reported as drawn in every case.
+  // The host's HUD, reported as drawn in every case.
   bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) override;
   using VESSEL3::clbkDrawHUD;
 
-  // After every time step: moves a pipe that is on its way; a resting pipe is left alone.
+  // Moves a pipe that is on its way; a resting pipe is left alone.
   void clbkPostStep(double simt, double simdt, double mjd) override;
-  // On each buffered key event: the pump key, pressed outside a replay, toggles the pump (1 = consumed).
+  // The pump key, pressed outside a replay, toggles the pump (1 = consumed).
   int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate) override;
-  // When the host saves: its own items, then "PIPE" unless the pump is locked.
+  // The host's own items, then "PIPE" unless the pump is locked.
   void clbkSaveState(FILEHANDLE scn) override;
-  // Between class caps and post-creation, for a vessel from a scenario: reads "PIPE", hands the rest on.
+  // Reads "PIPE", hands the rest on.
   void clbkLoadStateEx(FILEHANDLE scn, void* status) override;
-  // During a replay, at a recorded event's time: a "PIPE" event starts the recorded motion.
+  // A "PIPE" event starts the recorded motion.
   bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event) override;
 
-  // On entering cockpit position id: declares HUD, displays and, for position 0, every area.
+  // Declares HUD, displays and, for position 0, every area.
   bool clbkLoadVC(int id) override;
-  // On a click the host reports on a registered area: that area's one action.
+  // That area's one action.
   bool clbkVCMouseEvent(int id, int event, VECTOR3& p) override;
-  // When a texture area is due for repainting, its texture restored: that area's painter.
+  // That area's painter.
   bool clbkVCRedrawEvent(int id, int event, SURFHANDLE surf) override;
 
   // Starts a motion (PUMP_RETRACT or PUMP_DEPLOY) and records it as a "PIPE" event.

@@ -1,71 +1,68 @@
 // The host's default callbacks: what a vessel class gets for every callback it leaves alone.
-#include "host/oapi.h"
-#include "host/vessel_api.h"
+#include "sim/api/bodies.h"
 #include "sim/cockpit/hud.h"
 #include "sim/files/host_items.h"
 #include "sim/files/scenario_io.h"
-#include "sim/session/simulation.h"
-
-using sim::Vessel;
+#include "sim/world/vessel.h"
 
 VESSEL2::VESSEL2(OBJHANDLE h, int fmodel) : VESSEL(h, fmodel) { version = 1; }
-
-void VESSEL2::clbkSetClassCaps(FILEHANDLE) {}
-
-void VESSEL2::clbkSaveState(FILEHANDLE scn) {
-  Vessel& vessel = *Vessel::FromHandle(hVessel);
-  vessel.simulation().trace().Record("VESSEL2::clbkSaveState");
-  auto* writer = static_cast<sim::ScenarioWriter*>(scn);
-  if (writer && writer->wants_host_items()) sim::WriteHostItems(vessel, writer);
-}
-
-void VESSEL2::clbkLoadStateEx(FILEHANDLE scn, void* status) {
-  char* line;
-  while (oapiReadScenario_nextline(scn, line)) ParseScenarioLineEx(line, status);
-}
-
-void VESSEL2::clbkSetStateEx(const void*) {}
-void VESSEL2::clbkPostCreation() {}
-void VESSEL2::clbkFocusChanged(bool, OBJHANDLE, OBJHANDLE) {}
-void VESSEL2::clbkPreStep(double, double, double) {}
-void VESSEL2::clbkPostStep(double, double, double) {}
-bool VESSEL2::clbkPlaybackEvent(double, double, const char*, const char*) { return false; }
-void VESSEL2::clbkVisualCreated(VISHANDLE, int) {}
-void VESSEL2::clbkVisualDestroyed(VISHANDLE, int) {}
-void VESSEL2::clbkDrawHUD(int, const HUDPAINTSPEC*, HDC) {}
-void VESSEL2::clbkRCSMode(int) {}
-void VESSEL2::clbkADCtrlMode(DWORD) {}
-void VESSEL2::clbkHUDMode(int) {}
-void VESSEL2::clbkMFDMode(int, int) {}
-void VESSEL2::clbkNavMode(int, bool) {}
-void VESSEL2::clbkDockEvent(int, OBJHANDLE) {}
-void VESSEL2::clbkAnimate(double) {}
-int VESSEL2::clbkConsumeDirectKey(char*) { return 0; }
-int VESSEL2::clbkConsumeBufferedKey(DWORD, bool, char*) { return 0; }
-bool VESSEL2::clbkLoadGenericCockpit() { return false; }
-bool VESSEL2::clbkLoadPanel(int) { return false; }
-bool VESSEL2::clbkPanelMouseEvent(int, int, int, int) { return false; }
-bool VESSEL2::clbkPanelRedrawEvent(int, int, SURFHANDLE) { return false; }
-bool VESSEL2::clbkLoadVC(int) { return false; }
-bool VESSEL2::clbkVCMouseEvent(int, int, VECTOR3&) { return false; }
-bool VESSEL2::clbkVCRedrawEvent(int, int, SURFHANDLE) { return false; }
-
 VESSEL3::VESSEL3(OBJHANDLE h, int fmodel) : VESSEL2(h, fmodel) { version = 2; }
 
-bool VESSEL3::clbkPanelMouseEvent(int, int, int, int, void*) { return false; }
-bool VESSEL3::clbkPanelRedrawEvent(int, int, SURFHANDLE, void*) { return false; }
-int VESSEL3::clbkGeneric(int, int, void*) { return 0; }
-bool VESSEL3::clbkLoadPanel2D(int, PANELHANDLE, DWORD, DWORD) { return false; }
+namespace sim {
+namespace body {
 
-bool VESSEL3::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
-  Vessel& vessel = *Vessel::FromHandle(hVessel);
-  vessel.simulation().trace().Record("VESSEL3::clbkDrawHUD", mode);
-  if (vessel.simulation().faults().base_hud_fails) return false;
-  return sim::DrawDefaultHud(vessel, mode, hps, skp);
+void VESSEL2_clbkSetClassCaps(VESSEL2&, OBJHANDLE, FILEHANDLE) {}
+
+void VESSEL2_clbkSaveState(VESSEL2&, OBJHANDLE hVessel, FILEHANDLE scn) {
+  auto* writer = static_cast<ScenarioWriter*>(scn);
+  if (writer && writer->wants_host_items()) WriteHostItems(*Vessel::FromHandle(hVessel), writer);
 }
 
-void VESSEL3::clbkRenderHUD(int, const HUDPAINTSPEC*, SURFHANDLE) {}
-void VESSEL3::clbkGetRadiationForce(const VECTOR3&, VECTOR3& F, VECTOR3& pos) {
+void VESSEL2_clbkLoadStateEx(VESSEL2& self, OBJHANDLE, FILEHANDLE scn, void* status) {
+  char* line;
+  while (::oapiReadScenario_nextline(scn, line)) self.ParseScenarioLineEx(line, status);
+}
+
+void VESSEL2_clbkSetStateEx(VESSEL2&, OBJHANDLE, const void*) {}
+void VESSEL2_clbkPostCreation(VESSEL2&, OBJHANDLE) {}
+void VESSEL2_clbkFocusChanged(VESSEL2&, OBJHANDLE, bool, OBJHANDLE, OBJHANDLE) {}
+void VESSEL2_clbkPreStep(VESSEL2&, OBJHANDLE, double, double, double) {}
+void VESSEL2_clbkPostStep(VESSEL2&, OBJHANDLE, double, double, double) {}
+bool VESSEL2_clbkPlaybackEvent(VESSEL2&, OBJHANDLE, double, double, const char*, const char*) { return false; }
+void VESSEL2_clbkVisualCreated(VESSEL2&, OBJHANDLE, VISHANDLE, int) {}
+void VESSEL2_clbkVisualDestroyed(VESSEL2&, OBJHANDLE, VISHANDLE, int) {}
+void VESSEL2_clbkDrawHUD(VESSEL2&, OBJHANDLE, int, const HUDPAINTSPEC*, HDC) {}
+void VESSEL2_clbkRCSMode(VESSEL2&, OBJHANDLE, int) {}
+void VESSEL2_clbkADCtrlMode(VESSEL2&, OBJHANDLE, DWORD) {}
+void VESSEL2_clbkHUDMode(VESSEL2&, OBJHANDLE, int) {}
+void VESSEL2_clbkMFDMode(VESSEL2&, OBJHANDLE, int, int) {}
+void VESSEL2_clbkNavMode(VESSEL2&, OBJHANDLE, int, bool) {}
+void VESSEL2_clbkDockEvent(VESSEL2&, OBJHANDLE, int, OBJHANDLE) {}
+void VESSEL2_clbkAnimate(VESSEL2&, OBJHANDLE, double) {}
+int VESSEL2_clbkConsumeDirectKey(VESSEL2&, OBJHANDLE, char*) { return 0; }
+int VESSEL2_clbkConsumeBufferedKey(VESSEL2&, OBJHANDLE, DWORD, bool, char*) { return 0; }
+bool VESSEL2_clbkLoadGenericCockpit(VESSEL2&, OBJHANDLE) { return false; }
+bool VESSEL2_clbkLoadPanel(VESSEL2&, OBJHANDLE, int) { return false; }
+bool VESSEL2_clbkPanelMouseEvent(VESSEL2&, OBJHANDLE, int, int, int, int) { return false; }
+bool VESSEL2_clbkPanelRedrawEvent(VESSEL2&, OBJHANDLE, int, int, SURFHANDLE) { return false; }
+bool VESSEL2_clbkLoadVC(VESSEL2&, OBJHANDLE, int) { return false; }
+bool VESSEL2_clbkVCMouseEvent(VESSEL2&, OBJHANDLE, int, int, VECTOR3&) { return false; }
+bool VESSEL2_clbkVCRedrawEvent(VESSEL2&, OBJHANDLE, int, int, SURFHANDLE) { return false; }
+
+bool VESSEL3_clbkPanelMouseEvent(VESSEL3&, OBJHANDLE, int, int, int, int, void*) { return false; }
+bool VESSEL3_clbkPanelRedrawEvent(VESSEL3&, OBJHANDLE, int, int, SURFHANDLE, void*) { return false; }
+int VESSEL3_clbkGeneric(VESSEL3&, OBJHANDLE, int, int, void*) { return 0; }
+bool VESSEL3_clbkLoadPanel2D(VESSEL3&, OBJHANDLE, int, PANELHANDLE, DWORD, DWORD) { return false; }
+
+bool VESSEL3_clbkDrawHUD(VESSEL3&, OBJHANDLE hVessel, int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp) {
+  return DrawDefaultHud(*Vessel::FromHandle(hVessel), mode, hps, skp);
+}
+
+void VESSEL3_clbkRenderHUD(VESSEL3&, OBJHANDLE, int, const HUDPAINTSPEC*, SURFHANDLE) {}
+void VESSEL3_clbkGetRadiationForce(VESSEL3&, OBJHANDLE, const VECTOR3&, VECTOR3& F, VECTOR3& pos) {
   F = _V(0, 0, 0);
   pos = _V(0, 0, 0);
 }
+
+}  // namespace body
+}  // namespace sim

@@ -2,7 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "host/module_support.h"
+#include "sim/api/bodies.h"
 #include "sim/api/module_support.h"
 
 namespace sim {
@@ -14,11 +14,11 @@ HINSTANCE last_attached = nullptr;
 int InitLibCalls() { return init_lib_calls; }
 HINSTANCE LastAttachedModule() { return last_attached; }
 
-}  // namespace sim
+namespace body {
 
 void InitLib(HINSTANCE hModule) {
-  ++sim::init_lib_calls;
-  sim::last_attached = hModule;
+  ++init_lib_calls;
+  last_attached = hModule;
 }
 
 // "Mmm dd yyyy" as yyyymmdd, so later dates compare greater; 0 for a text not in that form.
@@ -35,3 +35,6 @@ int Date2Int(char* date) {
   if (day < 1 || day > 31 || year < 1) return 0;
   return year * 10000 + month * 100 + day;
 }
+
+}  // namespace body
+}  // namespace sim

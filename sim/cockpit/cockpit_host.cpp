@@ -7,9 +7,9 @@ namespace {
 const int kHudSize = 128;  // enough for the marker and the speed bar; cleared every frame
 }
 
-CockpitHost::CockpitHost()
+CockpitHost::CockpitHost(const ReplayState& replay)
     : hud_surface_(kHudSize, kHudSize), sketchpad_(&hud_surface_),
-      hud_spec_{kHudSize, kHudSize, kHudSize / 2, kHudSize / 2, 1.0, 8} {
+      hud_spec_{kHudSize, kHudSize, kHudSize / 2, kHudSize / 2, 1.0, 8}, replay_(replay) {
   hud_surface_.KeepAsBackground();
 }
 
@@ -45,7 +45,7 @@ bool CockpitHost::Click(int id, int event) {
   const ClickArea* area = cockpit_.FindClickArea(id);
   if (!vessel || !vessel->iface() || !area) return false;
   if (!(area->mouse & event)) return false;
-  if (replaying_ && !(area->mouse & PANEL_MOUSE_ONREPLAY)) return false;
+  if (replay_.playback() && !(area->mouse & PANEL_MOUSE_ONREPLAY)) return false;
   VECTOR3 point = ToVector3(area->centre);
   return vessel->iface()->clbkVCMouseEvent(id, event, point);
 }

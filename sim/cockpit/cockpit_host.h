@@ -12,9 +12,19 @@ namespace sim {
 
 class Vessel;
 
+// Whether a recorded flight is being replayed: the flight log knows, the cockpit host asks.
+class ReplayState {
+ public:
+  virtual bool playback() const = 0;
+
+ protected:
+  ~ReplayState() = default;
+};
+
 class CockpitHost {
  public:
-  CockpitHost();
+  // replay outlives the cockpit host.
+  explicit CockpitHost(const ReplayState& replay);
 
   // Moves the pilot into vessel's cockpit position 0: every declaration is made anew by clbkLoadVC.
   void Enter(Vessel* vessel);
@@ -34,8 +44,6 @@ class CockpitHost {
   // picture --png writes); 0 for none.
   int PickAt(double u, double v) const;
   int frames() const { return frames_; }
-  // True while a recorded flight is replayed: only areas that ask for replayed events hear clicks.
-  void set_replaying(bool on) { replaying_ = on; }
   const Surface& hud_surface() const { return hud_surface_; }
 
  private:
@@ -43,8 +51,8 @@ class CockpitHost {
   Surface hud_surface_;
   oapi::Sketchpad sketchpad_;
   HUDPAINTSPEC hud_spec_;
+  const ReplayState& replay_;
   int frames_ = 0;
-  bool replaying_ = false;
 };
 
 }  // namespace sim

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/world/angles.h"
+
 namespace sim {
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 

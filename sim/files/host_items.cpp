@@ -1,17 +1,15 @@
 #include "sim/files/host_items.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
+#include "sim/io/number.h"
+#include "sim/world/angles.h"
 #include "sim/world/vessel.h"
 
 namespace sim {
 namespace {
-
-const double kDegree = 3.14159265358979323846 / 180.0;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -20,17 +18,16 @@ const char* SkipBlanks(const char* p) {
   return p;
 }
 
-// A finite number at p, ending at a blank, ':' or the end.
-bool ReadNumber(const char*& p, double* out) {
+// The token at p, up to a blank or the end; p moves past it.
+std::string_view NextToken(const char*& p) {
   p = SkipBlanks(p);
-  char* end = nullptr;
-  double value = std::strtod(p, &end);
-  if (end == p || !std::isfinite(value)) return false;
-  if (*end && !IsBlank(*end)) return false;
-  *out = value;
-  p = end;
-  return true;
+  const char* start = p;
+  while (*p && !IsBlank(*p)) ++p;
+  return std::string_view(start, static_cast<std::size_t>(p - start));
 }
+
+// A host item's numbers: finite, a '+' allowed, each a token of its own.
+bool ReadNumber(const char*& p, double* out) { return sim::ReadNumber(NextToken(p), NumberRule{}, out); }
 
 bool ReadVector(const char* p, double limit, Vec3* v) {
   if (!ReadNumber(p, &v->x) || !ReadNumber(p, &v->y) || !ReadNumber(p, &v->z)) return false;
@@ -48,17 +45,17 @@ bool ReadLevels(const char* p, std::vector<std::pair<int, double>>* levels) {
   p = SkipBlanks(p);
   if (!*p) return false;
   while (*p) {
-    char* end = nullptr;
-    errno = 0;
-    long index = std::strtol(p, &end, 10);
-    if (end == p || *end != ':' || errno == ERANGE || index < 0 || index > 1000) return false;
-    p = end + 1;
-    char* vend = nullptr;
-    double fraction = std::strtod(p, &vend);
-    if (vend == p || !(fraction >= 0.0 && fraction <= 1.0)) return false;
-    if (*vend && !IsBlank(*vend)) return false;
+    // INDEX:LEVEL, the index 0..1000 and the level 0..1.
+    const std::string_view token = NextToken(p);
+    const std::size_t colon = token.find(':');
+    long long index = 0;
+    double fraction = 0;
+    if (colon == std::string_view::npos || !ReadInteger(token.substr(0, colon), 0, 1000, IntegerRule{}, &index) ||
+        !sim::ReadNumber(token.substr(colon + 1), NumberRule{}, &fraction) || !(fraction >= 0.0 && fraction <= 1.0)) {
+      return false;
+    }
     levels->emplace_back(static_cast<int>(index), fraction);
-    p = SkipBlanks(vend);
+    p = SkipBlanks(p);
   }
   return true;
 }
@@ -156,31 +153,6 @@ void WriteHostItems(const Vessel& vessel, ScenarioWriter* writer) {
     writer->Write("PRPLEVEL", levels);
   }
   if (vessel.docked_to) writer->Write("DOCKED", vessel.docked_to->name());
-}
-
-// R = Rx(a) Ry(b) Rz(c), taking vessel-frame vectors to the global frame.
-Mat3 RotationFromEuler(Vec3 degrees) {
-  double a = degrees.x * kDegree, b = degrees.y * kDegree, c = degrees.z * kDegree;
-  double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b), cc = std::cos(c), sc = std::sin(c);
-  Mat3 m;
-  m.r0 = {cb * cc, -cb * sc, sb};
-  m.r1 = {ca * sc + sa * sb * cc, ca * cc - sa * sb * sc, -sa * cb};
-  m.r2 = {sa * sc - ca * sb * cc, sa * cc + ca * sb * sc, ca * cb};
-  return m;
-}
-
-Vec3 EulerFromRotation(const Mat3& m) {
-  double sb = m.r0.z < -1 ? -1 : (m.r0.z > 1 ? 1 : m.r0.z);
-  double b = std::asin(sb);
-  double a, c;
-  if (std::fabs(sb) > 0.9999999) {  // gimbal lock: put the whole turn into a
-    c = 0;
-    a = std::atan2(m.r2.y, m.r1.y);
-  } else {
-    a = std::atan2(-m.r1.z, m.r2.z);
-    c = std::atan2(-m.r0.y, m.r0.x);
-  }
-  return Vec3{a, b, c} * (1.0 / kDegree);
 }
 
 }  // namespace sim

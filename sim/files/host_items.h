@@ -38,8 +38,4 @@ void ApplyHostItem(const HostItem& item, Vessel* vessel);
 // The host's items for a vessel, in the order above; DOCKED only for a docked vessel.
 void WriteHostItems(const Vessel& vessel, ScenarioWriter* writer);
 
-// Attitude as Euler angles in degrees (rotations about x, then y, then z of the vessel frame).
-Mat3 RotationFromEuler(Vec3 degrees);
-Vec3 EulerFromRotation(const Mat3& rot);
-
 }  // namespace sim

@@ -1,22 +1,14 @@
 #include "sim/files/recording_reader.h"
 
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
 
 #include "sim/io/input_file.h"
+#include "sim/io/number.h"
 
 namespace sim {
 namespace {
 
-bool ParseNumber(const std::string& token, double* out) {
-  if (token.empty() || std::strchr(" \t\n\r\f\v", token[0])) return false;  // strtod would skip them
-  char* end = nullptr;
-  double value = std::strtod(token.c_str(), &end);
-  if (*end || !std::isfinite(value)) return false;
-  *out = value;
-  return true;
-}
+// A recording's times, step and levels: finite, a '+' allowed.
+bool ParseNumber(const std::string& token, double* out) { return ReadNumber(token, NumberRule{}, out); }
 
 bool ParseTime(const std::string& token, double* out) { return ParseNumber(token, out) && *out >= 0; }
 
@@ -79,9 +71,8 @@ bool ParseInput(const std::string& line, RecordedInput* input, std::string* why)
   if (!ParseTime(NextToken(line, &pos), &input->time)) return *why = "expected a time", false;
   input->vessel = NextToken(line, &pos);
   std::string group = NextToken(line, &pos), level = NextToken(line, &pos);
-  char* end = nullptr;
-  long type = std::strtol(group.c_str(), &end, 10);
-  if (group.empty() || *end || type < 3 || type > 14) return *why = "expected a thruster group 3..14", false;
+  long long type = 0;
+  if (!ReadInteger(group, 3, 14, IntegerRule{}, &type)) return *why = "expected a thruster group 3..14", false;
   input->group = static_cast<int>(type);
   if (!ParseNumber(level, &input->level) || !(input->level >= 0 && input->level <= 1)) {
     return *why = "expected a level 0..1", false;

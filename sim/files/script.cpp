@@ -1,12 +1,11 @@
 #include "sim/files/script.h"
 
-#include <charconv>
 #include <climits>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
 #include "sim/io/input_file.h"
+#include "sim/io/number.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
@@ -43,44 +42,13 @@ class Tokens {
   std::size_t pos_ = 0;
 };
 
-bool ParseFinite(std::string_view token, double* value) {
-  const char* first = token.data();
-  const char* last = first + token.size();
-  // from_chars takes no '+', and must not be handed a second sign after it.
-  if (first != last && *first == '+') {
-    ++first;
-    if (first != last && *first == '-') return false;
-  }
-  double v = 0;
-  const auto result = std::from_chars(first, last, v);
-  if (first == last || result.ec != std::errc() || result.ptr != last || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
-
-bool IsHexDigit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
+// A script's numbers: a '+' allowed; times, levels and click points finite.
+bool ParseFinite(std::string_view token, double* value) { return ReadNumber(token, NumberRule{}, value); }
 
 // An integer in [min, max]: decimal, or "0x" hex where allow_hex; a sign only where allow_sign.
 bool ParseInteger(std::string_view token, long long min, long long max, bool allow_hex, bool allow_sign,
                   long long* value) {
-  const char* first = token.data();
-  const char* last = first + token.size();
-  int base = 10;
-  if (allow_hex && token.size() > 2 && token[0] == '0' && (token[1] == 'x' || token[1] == 'X')) {
-    first += 2;
-    base = 16;
-    if (!IsHexDigit(*first)) return false;  // from_chars would take a '-' here
-  } else if (allow_sign && first != last && *first == '+') {
-    ++first;
-    if (first == last || *first < '0' || *first > '9') return false;
-  } else if (first == last || ((*first < '0' || *first > '9') && !(allow_sign && *first == '-'))) {
-    return false;
-  }
-  long long v = 0;
-  const auto result = std::from_chars(first, last, v, base);
-  if (result.ec != std::errc() || result.ptr != last || v < min || v > max) return false;
-  *value = v;
-  return true;
+  return ReadInteger(token, min, max, IntegerRule{allow_sign, allow_sign, allow_hex}, value);
 }
 
 // Names are matched against the scenario later; here only what no scenario name can hold is refused.

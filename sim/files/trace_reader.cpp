@@ -1,9 +1,8 @@
 #include "sim/files/trace_reader.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <fstream>
+
+#include "sim/io/number.h"
 
 namespace sim {
 
@@ -47,15 +46,8 @@ bool SplitCsvLine(const std::string& line, std::vector<std::string>* fields) {
 
 namespace {
 
-bool ParseNumber(const std::string& text, double* out) {
-  if (text.empty()) return false;
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end || errno == ERANGE || !std::isfinite(value)) return false;
-  *out = value;
-  return true;
-}
+// A trace's cells as the trace writes them: finite, a '+' allowed.
+bool ParseNumber(const std::string& text, double* out) { return ReadNumber(text, NumberRule{}, out); }
 
 }  // namespace
 

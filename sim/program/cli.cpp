@@ -3,11 +3,10 @@
 #include <CLI/CLI.hpp>
 
 #include <cctype>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "sim/io/number.h"
 #include "sim/program/live.h"
 #include "sim/program/run.h"
 
@@ -92,11 +91,10 @@ const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet, true},
 // live's own, each a value.
 const char* const kLiveOptions[] = {"--port", "--warp", "--listen", "--out"};
 
+// --until, --dt and --fps: finite and above zero, a '+' allowed.
 bool ParsePositive(const std::string& text, double* out) {
-  char* end = nullptr;
-  errno = 0;
-  double value = std::strtod(text.c_str(), &end);
-  if (end == text.c_str() || *end || errno == ERANGE || !std::isfinite(value) || value <= 0) return false;
+  double value = 0;
+  if (!ReadNumber(text, NumberRule{}, &value) || value <= 0) return false;
   *out = value;
   return true;
 }

@@ -1,6 +1,8 @@
 #include "sim/program/craft.h"
 
-#include <charconv>
+#include <climits>
+
+#include "sim/io/number.h"
 
 namespace sim {
 namespace {
@@ -25,21 +27,21 @@ bool ParsePipeItem(std::string_view line, PumpReading* reading) {
   if (line.substr(0, kPipeItemKey.size()) != kPipeItemKey) return false;
   std::string_view rest = line.substr(kPipeItemKey.size()), state_text, pos_text;
   if (!NextField(&rest, &state_text) || !NextField(&rest, &pos_text)) return false;
+  // The module's own text: no '+', and a position kept as saved, infinite or not.
+  long long state = 0;
   PumpReading parsed;
-  const char* state_end = state_text.data() + state_text.size();
-  auto [state_stop, state_error] = std::from_chars(state_text.data(), state_end, parsed.state);
-  const char* pos_end = pos_text.data() + pos_text.size();
-  auto [pos_stop, pos_error] = std::from_chars(pos_text.data(), pos_end, parsed.pos);
-  if (state_error != std::errc() || state_stop != state_end || pos_error != std::errc() || pos_stop != pos_end) {
+  if (!ReadInteger(state_text, INT_MIN, INT_MAX, IntegerRule{false, true, false}, &state) ||
+      !ReadNumber(pos_text, NumberRule{false, false}, &parsed.pos)) {
     return false;
   }
+  parsed.state = static_cast<int>(state);
   *reading = parsed;
   return true;
 }
 
 PumpReading PumpProbe::Read(const Simulation& simulation, const Vessel& vessel) {
   PumpReading reading;
-  simulation.SaveVessel(vessel, &writer_);
+  simulation.module_host().SaveVessel(vessel, &writer_);
   for (std::size_t i = 0; i < writer_.size(); ++i) {
     PumpReading item;
     if (ParsePipeItem(writer_[i].text, &item)) reading = item;

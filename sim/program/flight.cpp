@@ -25,7 +25,7 @@ SimulationOptions HostOptions(const RunOptions& options) {
 
 double TotalPropellant(const Simulation& simulation) {
   double total = 0;
-  for (const auto& vessel : simulation.vessels()) total += vessel->PropellantMass();
+  for (const auto& vessel : simulation.world().vessels()) total += vessel->PropellantMass();
   return total;
 }
 
@@ -38,7 +38,7 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
       pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
       pipe_frames_(options.pipe_frames_dir),
       progress_(!options.quiet && !options.live.on, options.until) {
-  simulation_->set_playback(inputs_.replay);
+  simulation_->flight_log().set_playback(inputs_.replay);
   observers_ = {&guard_, &pacer_, &trace_};
   if (!options_.report_dir.empty()) observers_.push_back(&report_series_);
   observers_.push_back(&pipe_frames_);
@@ -46,9 +46,9 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
 }
 
 bool Flight::SetUp(std::string* error) {
-  if (!simulation_->LoadScenario(inputs_.scenario, error)) return false;
+  if (!simulation_->module_host().LoadScenario(inputs_.scenario, error)) return false;
   // A vessel flies without its mesh or a texture of it, but what it shows and writes would be wrong.
-  for (const auto& vessel : simulation_->vessels()) {
+  for (const auto& vessel : simulation_->world().vessels()) {
     for (const VesselMesh& mesh : vessel->meshes) {
       if (mesh.mesh && mesh.mesh->texture_error.empty()) continue;
       const ScenarioShip* ship = nullptr;
@@ -59,7 +59,7 @@ bool Flight::SetUp(std::string* error) {
       if (mesh.mesh) {
         *error = where + "a texture of vessel '" + vessel->name() + "' could not be loaded: " + mesh.mesh->texture_error;
       } else {
-        const std::vector<std::string>& why = simulation_->mesh_errors();
+        const std::vector<std::string>& why = simulation_->world().mesh_errors();
         *error = where + "a mesh of vessel '" + vessel->name() + "' could not be loaded" +
                  (why.empty() ? " from " + simulation_->options().data_dir + "/Meshes" : ": " + why.front());
       }
@@ -75,16 +75,16 @@ void Flight::ApplyDueEvents(double t0) {
   const Recording& rec = inputs_.recording;
   while (next_input_ < rec.inputs.size() && rec.inputs[next_input_].time <= t0) {
     const RecordedInput& input = rec.inputs[next_input_++];
-    SetThrust(simulation_->FindVessel(input.vessel), input.group, input.level);
+    SetThrust(simulation_->world().FindVessel(input.vessel), input.group, input.level);
   }
   while (next_event_ < rec.events.size() && rec.events[next_event_].time <= t0) {
-    simulation_->PlayEvent(rec.events[next_event_++]);
+    simulation_->module_host().PlayEvent(rec.events[next_event_++]);
   }
 }
 
 bool Flight::Observe(long step, std::string* error) {
   const std::vector<TraceRow>* rows = build_rows_ ? &rows_.Build(*simulation_) : nullptr;
-  const StepSnapshot snapshot(simulation_->time(), step, simulation_->vessels(), rows);
+  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(), rows);
   for (StepObserver* observer : observers_) {
     if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
   }
@@ -105,10 +105,10 @@ bool Flight::FinishObservers(bool completed, std::string* error) {
 
 bool Flight::Fly(long steps, std::string* error) {
   if (!options_.record_dir.empty()) {
-    if (!recorder_.Start(options_.record_dir, simulation_->Save(inputs_.scenario.description), options_.dt, error)) {
+    if (!recorder_.Start(options_.record_dir, simulation_->module_host().Save(inputs_.scenario.description), options_.dt, error)) {
       return false;
     }
-    simulation_->set_recorder(&recorder_);
+    simulation_->flight_log().set_recorder(&recorder_);
     summary_.files.push_back(options_.record_dir + "/");
   }
   if (!options_.trace.empty()) {
@@ -129,7 +129,7 @@ bool Flight::Fly(long steps, std::string* error) {
       stopped_by_ = StopRequested();
       if (reset_ || stopped_by_) break;
     }
-    double t0 = simulation_->time();
+    double t0 = simulation_->world().time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
       if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon();
@@ -141,20 +141,20 @@ bool Flight::Fly(long steps, std::string* error) {
     stopped_by_ = StopRequested();
   }
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  summary_.time = simulation_->time();
-  summary_.events = simulation_->event_log().size();
+  summary_.time = simulation_->world().time();
+  summary_.events = simulation_->flight_log().event_log().size();
   summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
-  simulation_->set_recorder(nullptr);
+  simulation_->flight_log().set_recorder(nullptr);
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
   const bool cut = stopped_by_ || reset_;
   RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
   const bool observers_ended = FinishObservers(!cut, error);
-  if (!observers_ended || !recorder_.Finish(how, simulation_->time(), error)) return false;
+  if (!observers_ended || !recorder_.Finish(how, simulation_->world().time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   if (cut) return true;
   if (next_script_ < script.size()) {
-    simulation_->Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
+    simulation_->warnings().Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");
   }
   return WriteOutputs(error) && WriteReport(error);
@@ -162,16 +162,16 @@ bool Flight::Fly(long steps, std::string* error) {
 
 bool Flight::Abandon() {
   // The run failed: what was recorded up to here is still a flight, marked as cut off.
-  simulation_->set_recorder(nullptr);
+  simulation_->flight_log().set_recorder(nullptr);
   std::string ignored;
   FinishObservers(false, &ignored);
-  recorder_.Finish(RecordingEnd::kInterrupted, simulation_->time(), &ignored);
+  recorder_.Finish(RecordingEnd::kInterrupted, simulation_->world().time(), &ignored);
   return false;
 }
 
 bool Flight::WriteOutputs(std::string* error) {
   if (!options_.save.empty()) {
-    if (!WriteScenarioFile(options_.save, simulation_->Save(inputs_.scenario.description), error)) return false;
+    if (!WriteScenarioFile(options_.save, simulation_->module_host().Save(inputs_.scenario.description), error)) return false;
     summary_.files.push_back(options_.save);
   }
   // The pictures go to --png and to the report's folder (once when they are the same).
@@ -195,7 +195,7 @@ bool Flight::WriteReport(std::string* error) {
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
                                  std::move(pumps), report_series_.fleet(), report_series_.vessels().size()};
   report.series = &report_series_;
-  report.events = FlightEvents(inputs_.script, options_.until, simulation_->event_log());
+  report.events = FlightEvents(inputs_.script, options_.until, simulation_->flight_log().event_log());
   if (!options_.report_dir.empty()) report.pictures = std::move(report_pictures_);
   report.frames = pipe_frames_.Kept();
   std::string written;

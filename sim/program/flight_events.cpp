@@ -19,20 +19,20 @@ std::string Number(double v) {
 
 // An event without @VESSEL goes where the keyboard and mouse go: to the focus vessel.
 Vessel* Flight::Target(const std::string& name) const {
-  if (!name.empty()) return simulation_->FindVessel(name);
-  return simulation_->focus() ? simulation_->focus() : simulation_->vessels().front().get();
+  if (!name.empty()) return simulation_->world().FindVessel(name);
+  return simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus() : simulation_->world().vessels().front().get();
 }
 
 void Flight::SetThrust(Vessel* vessel, int group, double level) {
   if (!vessel || !SetGroupLevel(*vessel, static_cast<THGROUP_TYPE>(group), level)) return;
-  if (recorder_.recording()) recorder_.AddInput(RecordedInput{simulation_->time(), vessel->name(), group, level});
+  if (recorder_.recording()) recorder_.AddInput(RecordedInput{simulation_->world().time(), vessel->name(), group, level});
 }
 
 bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
   Vessel* vessel = Target(event.vessel);
   switch (event.kind) {
     case ScriptEventKind::kKey:
-      simulation_->PressKey(vessel, static_cast<DWORD>(event.code), event.down);
+      simulation_->module_host().PressKey(vessel, static_cast<DWORD>(event.code), event.down);
       break;
     case ScriptEventKind::kClick:
     case ScriptEventKind::kClickAt:
@@ -42,10 +42,10 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
       SetThrust(vessel, event.code, event.level);
       break;
     case ScriptEventKind::kFocus:
-      simulation_->SetFocus(simulation_->FindVessel(event.text));
+      simulation_->cockpit_host().Enter(simulation_->world().FindVessel(event.text));
       break;
     case ScriptEventKind::kSave:
-      if (!WriteScenarioFile(event.text, simulation_->Save(inputs_.scenario.description), error)) return false;
+      if (!WriteScenarioFile(event.text, simulation_->module_host().Save(inputs_.scenario.description), error)) return false;
       summary_.files.push_back(event.text);
       break;
   }
@@ -57,8 +57,8 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
 void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
   std::string at = inputs_.script.path + ":" + std::to_string(event.line) + ": ";
   CockpitHost& cockpit = simulation_->cockpit_host();
-  if (vessel != simulation_->focus()) {
-    simulation_->Warn(at + "the cockpit is " + (simulation_->focus() ? simulation_->focus()->name() : std::string("nobody")) +
+  if (vessel != simulation_->cockpit_host().focus()) {
+    simulation_->warnings().Warn(at + "the cockpit is " + (simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus()->name() : std::string("nobody")) +
                       "'s, click ignored");
     return;
   }
@@ -68,19 +68,19 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
     area = cockpit.PickAt(event.u, event.v);
     mouse = PANEL_MOUSE_LBDOWN;
     if (area == 0) {
-      simulation_->Warn(at + "click-at " + Number(event.u) + " " + Number(event.v) + " reaches no click area of " +
+      simulation_->warnings().Warn(at + "click-at " + Number(event.u) + " " + Number(event.v) + " reaches no click area of " +
                         vessel->name() + "'s cockpit, ignored");
       return;
     }
   }
   const ClickArea* target = cockpit.cockpit().FindClickArea(area);
   if (!target) {
-    simulation_->Warn(at + "click " + std::to_string(area) + ": " + vessel->name() + "'s cockpit has no click area " +
+    simulation_->warnings().Warn(at + "click " + std::to_string(area) + ": " + vessel->name() + "'s cockpit has no click area " +
                       std::to_string(area) + ", ignored");
     return;
   }
   if (!(target->mouse & mouse)) {
-    simulation_->Warn(at + "click " + std::to_string(area) + " " + std::to_string(mouse) + ": area " +
+    simulation_->warnings().Warn(at + "click " + std::to_string(area) + " " + std::to_string(mouse) + ": area " +
                       std::to_string(area) + " does not take mouse event " + std::to_string(mouse) + ", ignored");
     return;
   }

@@ -48,7 +48,7 @@ void Flight::set_live(LiveControl* control) {
 
 void Flight::RebaseLiveClock() {
   live_wall_ = std::chrono::steady_clock::now();
-  live_sim_ = simulation_->time();
+  live_sim_ = simulation_->world().time();
 }
 
 void Flight::UpdateLiveStatus() {
@@ -72,7 +72,7 @@ bool Flight::LiveBetweenSteps(std::string*) {
     } else {
       if (live_->warp == 0) break;
       const auto due = live_wall_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                        (simulation_->time() - live_sim_) / live_->warp));
+                                        (simulation_->world().time() - live_sim_) / live_->warp));
       const auto now = Clock::now();
       if (now >= due) {
         if (now - due > kBehind) RebaseLiveClock();  // too slow for this warp: go on from here, not in a burst
@@ -106,7 +106,7 @@ bool Flight::DrainLive() {
 }
 
 bool Flight::ApplyLiveCommand(const LiveCommand& command) {
-  Vessel* focus = simulation_->focus();
+  Vessel* focus = simulation_->cockpit_host().focus();
   switch (command.kind) {
     case LiveCommandKind::kClickAt:
       LiveClick(command.u, command.v);
@@ -116,7 +116,7 @@ bool Flight::ApplyLiveCommand(const LiveCommand& command) {
         live_->status = "no vessel has the focus: key ignored";
         return false;
       }
-      simulation_->PressKey(focus, static_cast<DWORD>(command.code), command.down);
+      simulation_->module_host().PressKey(focus, static_cast<DWORD>(command.code), command.down);
       live_->status = "key " + std::to_string(command.code) + (command.down ? "" : " up") + " to " + focus->name();
       return true;
     case LiveCommandKind::kPause:
@@ -139,8 +139,8 @@ bool Flight::ApplyLiveCommand(const LiveCommand& command) {
       live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + Number(command.warp) + "x";
       return true;
     case LiveCommandKind::kFocus:
-      if (Vessel* vessel = simulation_->FindVessel(command.vessel)) {
-        simulation_->SetFocus(vessel);
+      if (Vessel* vessel = simulation_->world().FindVessel(command.vessel)) {
+        simulation_->cockpit_host().Enter(vessel);
         live_->status = "focus on " + vessel->name();
       } else {
         live_->status = std::string("no vessel named ") + command.vessel;
@@ -164,7 +164,7 @@ bool Flight::ApplyLiveCommand(const LiveCommand& command) {
 // As `click-at` in a script: the area under the picture point, by the same picking, takes a press.
 void Flight::LiveClick(double u, double v) {
   CockpitHost& cockpit = simulation_->cockpit_host();
-  if (!simulation_->focus()) {
+  if (!simulation_->cockpit_host().focus()) {
     live_->status = "no vessel has the focus: click ignored";
     return;
   }
@@ -190,7 +190,7 @@ void Flight::LiveSave() {
     return;
   }
   const std::string path = NextFree(live_->out_dir, "save", ".scn");
-  if (!WriteScenarioFile(path, simulation_->Save(inputs_.scenario.description), &error)) {
+  if (!WriteScenarioFile(path, simulation_->module_host().Save(inputs_.scenario.description), &error)) {
     live_->status = error;
     return;
   }
@@ -205,8 +205,8 @@ void Flight::LiveRecord(bool start) {
       live_->status = "not recording";
       return;
     }
-    simulation_->set_recorder(nullptr);
-    live_->status = recorder_.Finish(RecordingEnd::kComplete, simulation_->time(), &error) ? "recording stopped" : error;
+    simulation_->flight_log().set_recorder(nullptr);
+    live_->status = recorder_.Finish(RecordingEnd::kComplete, simulation_->world().time(), &error) ? "recording stopped" : error;
     return;
   }
   if (recorder_.recording()) {
@@ -218,12 +218,12 @@ void Flight::LiveRecord(bool start) {
     return;
   }
   const std::string dir = NextFree(live_->out_dir, "recording", "");
-  recorder_.set_origin(simulation_->time());
-  if (!recorder_.Start(dir, simulation_->Save(inputs_.scenario.description), options_.dt, &error)) {
+  recorder_.set_origin(simulation_->world().time());
+  if (!recorder_.Start(dir, simulation_->module_host().Save(inputs_.scenario.description), options_.dt, &error)) {
     live_->status = error;
     return;
   }
-  simulation_->set_recorder(&recorder_);
+  simulation_->flight_log().set_recorder(&recorder_);
   summary_.files.push_back(dir + "/");
   live_->status = "recording into " + dir;
 }

@@ -46,7 +46,7 @@ std::vector<FlightEvent> FlightEvents(const Script& script, double until, const 
 std::vector<ReportPump> FinalPumps(const Simulation& simulation) {
   std::vector<ReportPump> pumps;
   PumpProbe probe;
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     const PumpReading pump = probe.Read(simulation, *vessel);
     pumps.push_back(ReportPump{vessel->name(), pump.state, pump.pos, vessel->PropellantMass(), vessel->docked_to != nullptr});
   }

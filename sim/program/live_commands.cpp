@@ -1,10 +1,8 @@
 #include "sim/program/live_commands.h"
 
-#include <cerrno>
-#include <cmath>
-#include <cstdlib>
 #include <cstring>
-#include <string>
+
+#include "sim/io/number.h"
 
 namespace sim {
 namespace {
@@ -18,16 +16,7 @@ std::string_view NextWord(std::string_view* rest) {
   return word;
 }
 
-bool Number(std::string_view word, double* out) {
-  if (word.empty() || word.size() > 32) return false;
-  const std::string text(word);
-  char* end = nullptr;
-  errno = 0;
-  const double value = std::strtod(text.c_str(), &end);
-  if (*end || errno == ERANGE || !std::isfinite(value)) return false;
-  *out = value;
-  return true;
-}
+bool Number(std::string_view word, double* out) { return ReadNumber(word, NumberRule{false, true}, out); }
 
 bool PlainName(std::string_view name) {
   if (name.empty() || name.size() >= LiveCommand::kNameSize) return false;
@@ -56,8 +45,8 @@ bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** 
     if (!Number(a, &c.u) || !Number(b, &c.v) || extra) *why = "needs two numbers: click-at U V";
   } else if (verb == "key") {
     c.kind = LiveCommandKind::kKey;
-    double code = -1;
-    if (!Number(a, &code) || code < 0 || code > 255 || code != std::floor(code)) {
+    long long code = -1;
+    if (!ReadInteger(a, 0, 255, IntegerRule{false, false, false}, &code)) {
       *why = "needs a key code 0..255";
     } else if ((!b.empty() && b != "up") || extra) {
       *why = "key CODE [up]";

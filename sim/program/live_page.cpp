@@ -68,7 +68,7 @@ void LivePage::PublishPainted() {
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
-  const Vessel* focus = simulation_.focus();
+  const Vessel* focus = simulation_.cockpit_host().focus();
   if (!focus || snapshot.time() < next_sample_) return;
   next_sample_ = snapshot.time() + kSampleEvery;
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
@@ -100,15 +100,15 @@ void LivePage::Take(const StepSnapshot& snapshot) {
     v.speed = Length(row.vel);
     v.vrot = row.vrot_deg_s;
     v.docked = !row.docked_to.empty();
-    if (&snapshot.vessel(i) == simulation_.focus()) state_.focus = static_cast<int>(i);
+    if (&snapshot.vessel(i) == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
 }
 
 void LivePage::PublishNow() {
   // No snapshot between steps: the vessels are read as the trace would, through the probe.
-  state_.time = simulation_.time();
+  state_.time = simulation_.world().time();
   state_.focus = -1;
-  const auto& vessels = simulation_.vessels();
+  const auto& vessels = simulation_.world().vessels();
   state_.fleet = vessels.size();
   state_.vessel_count = std::min(vessels.size(), kLiveVessels);
   for (std::size_t i = 0; i < state_.vessel_count; ++i) {
@@ -120,7 +120,7 @@ void LivePage::PublishNow() {
     v.pipe_pos = pump.pos;
     v.propellant = vessel.PropellantMass();
     v.docked = vessel.docked_to != nullptr;
-    if (&vessel == simulation_.focus()) state_.focus = static_cast<int>(i);
+    if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
   Publish();
 }
@@ -143,7 +143,7 @@ void LivePage::Publish() {
     rate_sim_ = state_.time;
   }
   // The newest events, oldest first.
-  const std::vector<RecordedEvent>& log = simulation_.event_log();
+  const std::vector<RecordedEvent>& log = simulation_.flight_log().event_log();
   state_.event_total = log.size();
   state_.event_count = std::min(log.size(), kLiveEvents);
   for (std::size_t i = 0; i < state_.event_count; ++i) {
@@ -155,7 +155,7 @@ void LivePage::Publish() {
   // The focus cockpit's click areas where the picture shows them, and the picture itself.
   state_.area_count = 0;
   std::unique_ptr<Surface> view, side;
-  if (const Vessel* focus = simulation_.focus()) {
+  if (const Vessel* focus = simulation_.cockpit_host().focus()) {
     const Cockpit& cockpit = simulation_.cockpit();
     const CockpitCamera camera = CockpitCamera::ForCockpit(*focus, cockpit);
     for (const ClickArea& area : cockpit.click_areas()) {

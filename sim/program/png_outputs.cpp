@@ -62,7 +62,7 @@ bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string
     }
   }
   PictureWriter writer(dirs, kept, files);
-  if (const Vessel* focus = simulation.focus()) {
+  if (const Vessel* focus = simulation.cockpit_host().focus()) {
     const Mesh* mesh = focus->meshes.empty() ? nullptr : focus->meshes[0].mesh;
     for (unsigned index : {5u, 6u}) {
       if (!mesh || index > mesh->textures.size() || !mesh->textures[index - 1]) continue;
@@ -78,7 +78,7 @@ bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string
     if (map && !writer.Write(PictureKind::kClickMap, focus, "vc", *map, true, error)) return false;
   }
   std::vector<const Vessel*> all;
-  for (const auto& vessel : simulation.vessels()) {
+  for (const auto& vessel : simulation.world().vessels()) {
     const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);

@@ -32,7 +32,7 @@ void PrintSummary(Flight& flight, double wall) {
     std::printf("  wall time %.3f s\n", wall);  // below the clock's resolution
   }
   PumpProbe probe;
-  for (const auto& vessel : flight.simulation().vessels()) {
+  for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
                 PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");

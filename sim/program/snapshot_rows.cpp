@@ -1,17 +1,14 @@
 #include "sim/program/snapshot_rows.h"
 
-#include "sim/files/host_items.h"
+#include "sim/world/angles.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
-namespace {
-const double kDegree = 3.14159265358979323846 / 180.0;
-}  // namespace
 
 TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
   const PumpReading pump = probe->Read(simulation, vessel);
   TraceRow row;
-  row.t = simulation.time();
+  row.t = simulation.world().time();
   row.vessel = vessel.name();
   row.pump_state = pump.state;
   row.pipe_pos = pump.pos;
@@ -38,7 +35,7 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
 }
 
 const std::vector<TraceRow>& SnapshotRows::Build(const Simulation& simulation) {
-  const auto& vessels = simulation.vessels();
+  const auto& vessels = simulation.world().vessels();
   rows_.resize(vessels.size());
   for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(simulation, *vessels[i], &probe_);
   return rows_;

@@ -3,13 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/world/angles.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/vessel.h"
 
 namespace sim {
 namespace {
-
-const double kPi = 3.14159265358979323846;
 
 Vec3 PortPosition(const Vessel& v) { return v.state.pos + v.state.rot * v.def.dock.pos; }
 Vec3 PortDirection(const Vessel& v) { return Normalized(v.state.rot * v.def.dock.dir); }

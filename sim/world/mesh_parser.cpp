@@ -1,9 +1,8 @@
 // ParseMesh: the MSHX1 text format described in mesh.h, read strictly, the first error with its line.
-#include <charconv>
-#include <cmath>
 #include <string_view>
 #include <utility>
 
+#include "sim/io/number.h"
 #include "sim/world/mesh.h"
 #include "sim/world/relative_name.h"
 
@@ -57,27 +56,15 @@ class LineReader {
   bool at_end_ = false;
 };
 
+// A mesh's counts and indices: decimal, a '+' allowed; its coordinates and colours finite.
 bool ParseLong(std::string_view token, long min, long max, long* value) {
-  long v = 0;
-  const char* first = token.data();
-  const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;  // from_chars takes no sign but '-'
-  const auto result = std::from_chars(first, last, v);
-  if (result.ec != std::errc() || result.ptr != last || v < min || v > max) return false;
-  *value = v;
+  long long v = 0;
+  if (!ReadInteger(token, min, max, IntegerRule{}, &v)) return false;
+  *value = static_cast<long>(v);
   return true;
 }
 
-bool ParseDouble(std::string_view token, double* value) {
-  double v = 0;
-  const char* first = token.data();
-  const char* last = first + token.size();
-  if (first != last && *first == '+') ++first;
-  const auto result = std::from_chars(first, last, v);
-  if (result.ec != std::errc() || result.ptr != last || !std::isfinite(v)) return false;
-  *value = v;
-  return true;
-}
+bool ParseDouble(std::string_view token, double* value) { return ReadNumber(token, NumberRule{}, value); }
 
 std::string Count(long n, const char* one, const char* many) {
   return std::to_string(n) + " " + (n == 1 ? one : many);

@@ -10,8 +10,8 @@ namespace {
 std::atomic<std::uint64_t> next_serial{1};
 }
 
-Vessel::Vessel(Simulation* sim, std::string name, std::string class_name)
-    : serial_(next_serial++), sim_(sim), name_(std::move(name)), class_name_(std::move(class_name)) {}
+Vessel::Vessel(std::string name, std::string class_name)
+    : serial_(next_serial++), name_(std::move(name)), class_name_(std::move(class_name)) {}
 
 Vessel::~Vessel() = default;
 

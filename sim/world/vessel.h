@@ -16,7 +16,6 @@
 namespace sim {
 
 class Module;
-class Simulation;
 
 struct DockPort {
   bool defined = false;
@@ -57,7 +56,7 @@ class Vessel {
   std::uint64_t serial_;
 
  public:
-  Vessel(Simulation* sim, std::string name, std::string class_name);
+  Vessel(std::string name, std::string class_name);
   // Vessels come from a pool of their own, in the order they are made.
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
@@ -65,7 +64,6 @@ class Vessel {
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
 
-  Simulation& simulation() const { return *sim_; }
   const std::string& name() const { return name_; }
   const std::string& class_name() const { return class_name_; }
   // Unique among the vessels of the process, never reused: tells a new vessel from one that had its address.
@@ -128,7 +126,6 @@ class Vessel {
   void ForEachPosedTriangle(Visit visit) const;
 
  private:
-  Simulation* sim_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

@@ -1,4 +1,5 @@
 // The virtual cockpit as the craft declares it, and what a click on each area does.
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
@@ -120,6 +121,20 @@ TEST_F(CockpitLayoutTest, OtherPositionsGetHudAndDisplaysOnly) {
   }
 }
 
+// Any host call can fail by its name; here both forms of area registration, in front of the cockpit.
+TEST_F(CockpitLayoutTest, AreasThatCannotBeRegisteredLeaveACockpitWithoutThem) {
+  ASSERT_TRUE(Faults().Fail("oapiVCRegisterArea"));
+  Strings trace = LoadVcTrace(0);
+  EXPECT_EQ(std::count_if(trace.begin(), trace.end(),
+                          [](const std::string& e) { return e.rfind("oapiVCRegisterArea(", 0) == 0; }),
+            31 + 6);  // the module asked for every click and texture area, and the trace shows it
+  EXPECT_TRUE(Sim().cockpit().click_areas().empty());
+  EXPECT_TRUE(Sim().cockpit().texture_areas().empty());
+  EXPECT_EQ(Sim().cockpit().hud_count(), 1);  // what the failing call does not touch is declared
+  EXPECT_FALSE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN));
+  Sim().Step(0.1);  // and a frame with no texture areas paints nothing and survives
+}
+
 TEST_F(CockpitLayoutTest, DeclaringTwiceDeclaresTheSameSet) { EXPECT_EQ(LoadVcTrace(0), LoadVcTrace(0)); }
 
 TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
@@ -167,16 +182,16 @@ TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
   VECTOR3 point = _V(0, 0, 0);
   Craft(vessel_).pumpState = PUMP_DEPLOY;
   Craft(vessel_).pipePos = 0.4;
-  Sim().set_playback(true);
+  Sim().flight_log().set_playback(true);
   EXPECT_TRUE(Craft(vessel_).clbkVCMouseEvent(39, PANEL_MOUSE_LBDOWN, point));
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_RETRACT);
   EXPECT_EQ(Craft(vessel_).pipePos, 0.4);
-  ASSERT_FALSE(Sim().event_log().empty());
-  EXPECT_EQ(Sim().event_log().back().text, "IN");
+  ASSERT_FALSE(Sim().flight_log().event_log().empty());
+  EXPECT_EQ(Sim().flight_log().event_log().back().text, "IN");
 }
 
 TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN));
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
   EXPECT_FALSE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBUP));  // not in the area's mask
@@ -198,7 +213,7 @@ namespace vxtest {
 namespace {
 
 TEST_F(CockpitLayoutTest, ARayFromTheEyeThroughEachHotSpotReachesItsAction) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   const sim::Cockpit& cockpit = Sim().cockpit();
   sim::CockpitCamera camera = sim::CockpitCamera::ForCockpit(*vessel_, cockpit);
   for (const HotSpot& s : ExpectedHotSpots()) {

@@ -46,7 +46,7 @@ class CockpitViewTest : public HostFixture {
   void SetUp() override {
     vessel_ = CreateVessel();
     ASSERT_NE(vessel_, nullptr);
-    Sim().SetFocus(vessel_);
+    Sim().cockpit_host().Enter(vessel_);
     ASSERT_FALSE(vessel_->meshes.empty());
     ASSERT_NE(vessel_->meshes[0].mesh, nullptr);
   }
@@ -163,7 +163,7 @@ TEST_F(CockpitViewTest, StatusLineShowsThePaintedColourOfThePumpStateWhereTheMes
   EXPECT_GE(Count(*locked, status, StatusGreen), 10);
   EXPECT_EQ(Count(*locked, status, StatusYellow), 0);
 
-  ASSERT_EQ(Sim().PressKey(vessel_, kPumpKey, true), 1);  // deploying: "PUMP: DEPLOY" in yellow
+  ASSERT_EQ(Sim().module_host().PressKey(vessel_, kPumpKey, true), 1);  // deploying: "PUMP: DEPLOY" in yellow
   std::unique_ptr<sim::Surface> deploying = Picture(camera);
   EXPECT_GE(Count(*deploying, status, StatusYellow), 10);
   EXPECT_EQ(Count(*deploying, status, StatusGreen), 0);

@@ -36,7 +36,7 @@ TEST_F(ModuleExportsTest, InterleavedVesselsDestroyExactlyWhatTheyMade) {
   const void* object_a = a->iface();
   const void* object_b = b->iface();
   TrackFrees();
-  Sim().DestroyVessel(a);
+  Sim().module_host().DestroyVessel(a);
   EXPECT_TRUE(WasFreed(object_a));
   EXPECT_FALSE(WasFreed(object_b));
   sim::Vessel* c = CreateVessel("C");
@@ -44,7 +44,7 @@ TEST_F(ModuleExportsTest, InterleavedVesselsDestroyExactlyWhatTheyMade) {
   EXPECT_EQ(Craft(c).pumpState, PUMP_LOCKED);
   const void* object_c = c->iface();  // may reuse a's address
   TrackFrees();
-  Sim().DestroyVessel(b);
+  Sim().module_host().DestroyVessel(b);
   EXPECT_TRUE(WasFreed(object_b));
   EXPECT_FALSE(WasFreed(object_c));
 }
@@ -69,7 +69,7 @@ TEST_F(ModuleExportsTest, ExitWithNullLeavesEverythingAsItWas) {
   EXPECT_TRUE(FontIsLive(font));
   Craft(a).pumpState = PUMP_READY;  // still whole objects
   Craft(b).pumpState = PUMP_DEPLOY;
-  Sim().DestroyVessel(a);
+  Sim().module_host().DestroyVessel(a);
   EXPECT_TRUE(WasFreed(object_a));
   EXPECT_FALSE(WasFreed(object_b));
 }
@@ -127,7 +127,7 @@ TEST_F(ModuleExportsTest, InitCreatesThreeFontsAndExitDeletesEveryOne) {
 
 #if !defined(_WIN32)
 TEST_F(ModuleExportsTest, FailedFontsAreDeletedLikeTheOthers) {
-  Sim().faults().font_create_fails = true;
+  Faults().Fail(sim::HostCall::CreateFontA);
   InitModule(nullptr);
   for (HFONT font : ModuleFonts) EXPECT_EQ(font, nullptr);
   Trace().Enable(true);

@@ -20,7 +20,7 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   sim::Simulation simulation(vxtest::TestOptions());
   int attached = sim::InitLibCalls();
   std::string error;
-  sim::Module* module = simulation.modules().Acquire("VELTRIX", &error);
+  sim::Module* module = simulation.module_host().modules().Acquire("VELTRIX", &error);
   ASSERT_NE(module, nullptr) << error;
   EXPECT_EQ(sim::InitLibCalls(), attached + 1);
   EXPECT_NE(sim::LastAttachedModule(), nullptr);
@@ -34,8 +34,8 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   EXPECT_EQ(module->exports().GetModuleVersion(), Date2Int(kept));
   EXPECT_EQ(module->exports().GetModuleVersion(), Date2Int(kept));
   module->exports().ovcExit(nullptr);
-  simulation.modules().Release(module);
-  EXPECT_FALSE(simulation.modules().IsLoaded("VELTRIX"));
+  simulation.module_host().modules().Release(module);
+  EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
 }
 
 TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
@@ -45,22 +45,22 @@ TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
   {
     sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
-    sim::Vessel* a = simulation.CreateVessel("A", "VELTRIX", nullptr, &error);
+    sim::Vessel* a = simulation.module_host().CreateVessel("A", "VELTRIX", nullptr, &error);
     ASSERT_NE(a, nullptr) << error;
-    sim::Vessel* b = simulation.CreateVessel("B", "VELTRIX", nullptr, &error);
-    sim::Vessel* c = simulation.CreateVessel("C", "VELTRIX", nullptr, &error);
+    sim::Vessel* b = simulation.module_host().CreateVessel("B", "VELTRIX", nullptr, &error);
+    sim::Vessel* c = simulation.module_host().CreateVessel("C", "VELTRIX", nullptr, &error);
     ASSERT_NE(c, nullptr) << error;
 #if !defined(_WIN32)
     EXPECT_EQ(sim::NativeFontStats().created, before.created + 3);  // once for the module, not per vessel
 #endif
-    simulation.DestroyVessel(b);
-    EXPECT_TRUE(simulation.modules().IsLoaded("VELTRIX"));
+    simulation.module_host().DestroyVessel(b);
+    EXPECT_TRUE(simulation.module_host().modules().IsLoaded("VELTRIX"));
     simulation.Step(0.1);  // the others still answer
     EXPECT_EQ(a->resources.size(), 1u);
-    EXPECT_EQ(simulation.SaveVessel(*c).front().text.compare(0, 3, "POS"), 0);
-    simulation.DestroyVessel(a);
-    simulation.DestroyVessel(c);
-    EXPECT_FALSE(simulation.modules().IsLoaded("VELTRIX"));
+    EXPECT_EQ(simulation.module_host().SaveVessel(*c).front().text.compare(0, 3, "POS"), 0);
+    simulation.module_host().DestroyVessel(a);
+    simulation.module_host().DestroyVessel(c);
+    EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
   }
 #if !defined(_WIN32)
   // Unloading ran the exit routine: every font the module made is gone.
@@ -81,10 +81,10 @@ TEST(ModuleLoadTest, UnloadingTheDllDeletesEveryFontItMade) {
   {
     sim::Simulation simulation(vxtest::TestOptions());
     std::string error;
-    ASSERT_NE(simulation.CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
-    ASSERT_NE(simulation.CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
+    ASSERT_NE(simulation.module_host().CreateVessel("A", "VELTRIX", nullptr, &error), nullptr) << error;
+    ASSERT_NE(simulation.module_host().CreateVessel("B", "VELTRIX", nullptr, &error), nullptr) << error;
     EXPECT_EQ(counts.creates, 3);
-    simulation.DestroyAll();
+    simulation.module_host().DestroyAll();
     EXPECT_EQ(counts.deletes_of_created, 0);  // still loaded: our reference keeps it
   }
   FreeLibrary(held);
@@ -97,11 +97,11 @@ TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
   sim::Simulation simulation(vxtest::TestOptions());
   for (const char* name : {"../Modules/VELTRIX", "/tmp/VELTRIX", "Modules\\VELTRIX", "VEL TRIX", "", "a.b"}) {
     std::string error;
-    EXPECT_EQ(simulation.modules().Acquire(name, &error), nullptr) << name;
+    EXPECT_EQ(simulation.module_host().modules().Acquire(name, &error), nullptr) << name;
     EXPECT_NE(error.find("invalid class name"), std::string::npos) << error;
   }
   std::string error;
-  EXPECT_EQ(simulation.modules().Acquire("NOSUCHCLASS", &error), nullptr);
+  EXPECT_EQ(simulation.module_host().modules().Acquire("NOSUCHCLASS", &error), nullptr);
   EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
 }
 

@@ -211,7 +211,7 @@ TEST_F(PainterTest, OtherIdsPaintNothingAndBorrowNoContext) {
 }
 
 TEST_F(PainterTest, NoDeviceContextIsSurvived) {
-  Sim().faults().null_dc = true;
+  Faults().Fail(sim::HostCall::oapiGetDC);
   Trace().Enable(true);
   for (int id = 31; id <= 36; ++id) {
     Clear();
@@ -261,7 +261,7 @@ TEST_F(PainterTest, EveryPainterFollowsTheFrame) {
 #endif
 
 TEST_F(PainterTest, RepaintsAllocateNothing) {
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   Sim().cockpit_host().Frame();  // warm up: glyphs cached
   AllocCounts before = Allocations();
   for (int i = 0; i < 50; ++i) Sim().cockpit_host().Frame();

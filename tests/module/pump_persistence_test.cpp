@@ -13,19 +13,22 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class PumpPersistenceTest : public PumpFixture {
+class PumpPersistenceTest : public PumpOnBothPaths {
  protected:
   // The lines the craft saves after the host's own.
   Strings ModuleItems() {
     Strings items;
-    for (const sim::ScenarioLine& line : Sim().SaveVessel(*vessel_)) {
+    for (const sim::ScenarioLine& line : Sim().module_host().SaveVessel(*vessel_)) {
       if (line.text.compare(0, 4, "PIPE") == 0) items.push_back(line.text);
     }
     return items;
   }
 };
 
-TEST_F(PumpPersistenceTest, SavedItemByState) {
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, PumpPersistenceTest,
+                         ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded), LoadPathName);
+
+TEST_P(PumpPersistenceTest, SavedItemByState) {
   SetUpCraft();
   struct Case {
     int state;
@@ -46,7 +49,7 @@ TEST_F(PumpPersistenceTest, SavedItemByState) {
     craft().pipePos = c.pos;
     EXPECT_EQ(ModuleItems(), c.items) << c.state << " " << c.pos;
   }
-  std::vector<sim::ScenarioLine> lines = Sim().SaveVessel(*vessel_);
+  std::vector<sim::ScenarioLine> lines = Sim().module_host().SaveVessel(*vessel_);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back().text.compare(0, 4, "PIPE"), 0);  // the host's items first, nothing after
   EXPECT_EQ(lines.front().text.compare(0, 3, "POS"), 0);
@@ -77,7 +80,7 @@ TEST(PipeItemTest, EveryValueFitsTheBufferAndReadsBack) {
   EXPECT_EQ(std::strlen(buf), 2u + 200 + 5);
 }
 
-TEST_F(PumpPersistenceTest, LoadedLines) {
+TEST_P(PumpPersistenceTest, LoadedLines) {
   struct Case {
     Strings lines;
     int state;
@@ -122,17 +125,17 @@ TEST_F(PumpPersistenceTest, LoadedLines) {
   }
 }
 
-TEST_F(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
+TEST_P(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   Trace().Enable(true);
   SetUpCraft({"POS 1 2 3", "PIPELINE 7", "pipe 1 1", "PIP 3", "VEL 0 0 4"});
   EXPECT_EQ(TraceStartingWith("ParseScenarioLineEx"),
-            (Strings{"ParseScenarioLineEx(\"POS 1 2 3\")", "ParseScenarioLineEx(\"PIP 3\")",
-                     "ParseScenarioLineEx(\"VEL 0 0 4\")"}));
+            (Strings{"ParseScenarioLineEx(\"POS 1 2 3\",handle)", "ParseScenarioLineEx(\"PIP 3\",handle)",
+                     "ParseScenarioLineEx(\"VEL 0 0 4\",handle)"}));
   EXPECT_EQ(vessel_->state.pos.z, 3.0);
   EXPECT_EQ(vessel_->state.vel.z, 4.0);
 }
 
-TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
+TEST_P(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   SetUpCraft();
   craft().pumpState = PUMP_RETRACT;
   craft().pipePos = 0.15;
@@ -147,7 +150,7 @@ TEST_F(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   EXPECT_NEAR(pos(), 0.075, 1e-12);
 }
 
-TEST_F(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
+TEST_P(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
   SetUpCraft({"PIPE 0 0.4"});
   EXPECT_EQ(anim(), 0.4);
   Step(1.0);
@@ -155,7 +158,7 @@ TEST_F(PumpPersistenceTest, LockedAwayFromTheStopShowsButIsNotSaved) {
   EXPECT_TRUE(ModuleItems().empty());
 }
 
-TEST_F(PumpPersistenceTest, ReplayedEvents) {
+TEST_P(PumpPersistenceTest, ReplayedEvents) {
   struct Case {
     const char* type;
     const char* text;
@@ -171,22 +174,22 @@ TEST_F(PumpPersistenceTest, ReplayedEvents) {
       {"", "IN", false, PUMP_READY},
   };
   SetUpCraft();
-  Sim().set_playback(true);
+  Sim().flight_log().set_playback(true);
   for (const Case& c : cases) {
     craft().pumpState = PUMP_READY;
     craft().pipePos = 1.0;
-    std::size_t before = Sim().event_log().size();
+    std::size_t before = Sim().flight_log().event_log().size();
     EXPECT_EQ(craft().clbkPlaybackEvent(1.0, 0.5, c.type, c.text), c.handled) << c.type << "/" << c.text;
     EXPECT_EQ(state(), c.state) << c.type << "/" << c.text;
     EXPECT_EQ(pos(), 1.0);
     // A handled event goes to the recorder again, as every start of motion does.
-    EXPECT_EQ(Sim().event_log().size(), before + (c.handled ? 1 : 0));
+    EXPECT_EQ(Sim().flight_log().event_log().size(), before + (c.handled ? 1 : 0));
   }
 }
 
-TEST_F(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {
+TEST_P(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {
   SetUpCraft({"PIPE 1 1.0"});
-  EXPECT_TRUE(Sim().PlayEvent(sim::RecordedEvent{0, "Tanker-1", "PIPE", "OUT"}));
+  EXPECT_TRUE(Sim().module_host().PlayEvent(sim::RecordedEvent{0, "Tanker-1", "PIPE", "OUT"}));
   EXPECT_EQ(state(), PUMP_DEPLOY);
   Step(0.1);
   EXPECT_EQ(state(), PUMP_READY);

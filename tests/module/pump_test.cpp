@@ -9,12 +9,20 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class PumpTest : public PumpFixture {
+class PumpTest : public PumpOnBothPaths {
+ protected:
+  void SetUp() override { SetUpCraft(); }
+};
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, PumpTest, ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded),
+                         LoadPathName);
+
+// Allocations are counted in this program's operator new: only the module linked in uses it.
+class LinkedPumpTest : public PumpFixture {
  protected:
   void SetUp() override { SetUpCraft(); }
 };
 
-TEST_F(PumpTest, DeploysAtTenthSecondStepsAndArrivesOneStepAfterReachingTheStop) {
+TEST_P(PumpTest, DeploysAtTenthSecondStepsAndArrivesOneStepAfterReachingTheStop) {
   EXPECT_EQ(PressPumpKey(), 1);
   EXPECT_EQ(state(), PUMP_DEPLOY);
   EXPECT_EQ(Events(), Strings{"PIPE/OUT"});
@@ -33,7 +41,7 @@ TEST_F(PumpTest, DeploysAtTenthSecondStepsAndArrivesOneStepAfterReachingTheStop)
   EXPECT_EQ(Events(), Strings{"PIPE/OUT"});  // arrival is not recorded
 }
 
-TEST_F(PumpTest, RetractsAtOneSecondStepsFromReady) {
+TEST_P(PumpTest, RetractsAtOneSecondStepsFromReady) {
   craft().pumpState = PUMP_READY;
   craft().pipePos = 1.0;
   PressPumpKey();
@@ -53,7 +61,7 @@ TEST_F(PumpTest, RetractsAtOneSecondStepsFromReady) {
   EXPECT_EQ(Events(), Strings{"PIPE/IN"});
 }
 
-TEST_F(PumpTest, PressMidStrokeReversesWhereThePipeIs) {
+TEST_P(PumpTest, PressMidStrokeReversesWhereThePipeIs) {
   craft().pumpState = PUMP_DEPLOY;
   craft().pipePos = 0.4;
   PressPumpKey();
@@ -64,7 +72,7 @@ TEST_F(PumpTest, PressMidStrokeReversesWhereThePipeIs) {
   EXPECT_NEAR(pos(), 0.25, 1e-12);
 }
 
-TEST_F(PumpTest, TwoPressesBeforeAStepRecordBothAndLockWithoutMoving) {
+TEST_P(PumpTest, TwoPressesBeforeAStepRecordBothAndLockWithoutMoving) {
   PressPumpKey();
   PressPumpKey();
   EXPECT_EQ(Events(), (Strings{"PIPE/OUT", "PIPE/IN"}));
@@ -79,7 +87,7 @@ TEST_F(PumpTest, TwoPressesBeforeAStepRecordBothAndLockWithoutMoving) {
   EXPECT_EQ(TraceStartingWith("SetAnimation").size(), 1u);  // a resting pipe is left alone
 }
 
-TEST_F(PumpTest, KeysThatDoNothing) {
+TEST_P(PumpTest, KeysThatDoNothing) {
   struct Case {
     const char* what;
     DWORD key;
@@ -95,10 +103,10 @@ TEST_F(PumpTest, KeysThatDoNothing) {
       {"released during a replay", 25, false, true, 0},
   };
   for (const Case& c : cases) {
-    Sim().set_playback(c.replay);
+    Sim().flight_log().set_playback(c.replay);
     Trace().Clear();
     Trace().Enable(true);
-    EXPECT_EQ(Sim().PressKey(vessel_, c.key, c.down), 0) << c.what;
+    EXPECT_EQ(Sim().module_host().PressKey(vessel_, c.key, c.down), 0) << c.what;
     Trace().Enable(false);
     EXPECT_EQ(state(), PUMP_LOCKED) << c.what;
     EXPECT_TRUE(Events().empty()) << c.what;
@@ -106,7 +114,7 @@ TEST_F(PumpTest, KeysThatDoNothing) {
   }
 }
 
-TEST_F(PumpTest, StepOfZeroSecondsReappliesButStillEndsAMotionAtItsStop) {
+TEST_P(PumpTest, StepOfZeroSecondsReappliesButStillEndsAMotionAtItsStop) {
   craft().pumpState = PUMP_DEPLOY;
   craft().pipePos = 0.4;
   Trace().Enable(true);
@@ -119,7 +127,7 @@ TEST_F(PumpTest, StepOfZeroSecondsReappliesButStillEndsAMotionAtItsStop) {
   EXPECT_EQ(state(), PUMP_READY);
 }
 
-TEST_F(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
+TEST_P(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
   struct Case {
     const char* what;
     int state;
@@ -152,7 +160,7 @@ TEST_F(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
   }
 }
 
-TEST_F(PumpTest, TwoVesselsShareOneTransformAndAnimateApart) {
+TEST_P(PumpTest, TwoVesselsShareOneTransformAndAnimateApart) {
   sim::Vessel* other = CreateVessel("Tanker-2");
   ASSERT_NE(other, nullptr);
   const MGROUP_TRANSFORM* shared = vessel_->animations[0].components[0]->transform;
@@ -174,7 +182,7 @@ TEST_F(PumpTest, TwoVesselsShareOneTransformAndAnimateApart) {
   EXPECT_NEAR(pipe[0].pos.z - stowed[0].pos.z, -1.02 * 0.3, 1e-9);
 }
 
-TEST_F(PumpTest, PipeStepAllocatesNothing) {
+TEST_F(LinkedPumpTest, PipeStepAllocatesNothing) {
   craft().pumpState = PUMP_DEPLOY;
   craft().pipePos = 0.0;
   craft().clbkPostStep(0, 0.001, 0);  // warm up

@@ -105,7 +105,7 @@ TEST_F(ThrusterClusterTest, OneGroupForTenSecondsUsesItsPropellant) {
   EXPECT_NEAR(1080.0 - vessel_->PropellantMass(), 2 * 300.0 / 1147.0 * 10, 1e-9);
   EXPECT_GT(vessel_->state.vel.z, 0.0);  // pushed forward
   // The readout paints what the host holds.
-  Sim().SetFocus(vessel_);
+  Sim().cockpit_host().Enter(vessel_);
   Trace().Enable(true);
   Sim().cockpit_host().Frame();
   EXPECT_EQ(TraceStartingWith("GetPropellantMass").size(), 1u);  // the readout asks the host

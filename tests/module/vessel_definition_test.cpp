@@ -12,7 +12,7 @@ class VesselDefinitionTest : public HostFixture {
  protected:
   // Index of the first trace entry starting with prefix at or after from; -1 when absent.
   long Find(const std::string& prefix, long from = 0) const {
-    const auto& e = sim_->trace().entries();
+    const auto& e = sim::Calls().trace.entries();
     for (long i = from; i < static_cast<long>(e.size()); ++i) {
       if (e[static_cast<std::size_t>(i)].compare(0, prefix.size(), prefix) == 0) return i;
     }
@@ -134,16 +134,16 @@ TEST_F(VesselDefinitionTest, HudReportsDrawnWhateverTheBaseDid) {
   Trace().Enable(true);
   EXPECT_TRUE(Craft(v).clbkDrawHUD(1, &hps, &skp));
   EXPECT_NE(surface.Pixel(32, 32), 0u);  // the host's HUD was drawn
-  Sim().faults().base_hud_fails = true;
+  Faults().Fail(sim::HostCall::VESSEL3_clbkDrawHUD);
   EXPECT_TRUE(Craft(v).clbkDrawHUD(2, &hps, &skp));
   EXPECT_TRUE(Craft(v).clbkDrawHUD(3, &hps, static_cast<oapi::Sketchpad*>(nullptr)));
   EXPECT_EQ(TraceStartingWith("VESSEL3::clbkDrawHUD"),
-            (std::vector<std::string>{"VESSEL3::clbkDrawHUD(1)", "VESSEL3::clbkDrawHUD(2)",
-                                      "VESSEL3::clbkDrawHUD(3)"}));
+            (std::vector<std::string>{"VESSEL3::clbkDrawHUD(1,handle,handle)", "VESSEL3::clbkDrawHUD(2,handle,handle)",
+                                      "VESSEL3::clbkDrawHUD(3,handle,null)"}));
 }
 
 TEST_F(VesselDefinitionTest, MeshThatDoesNotLoadFlowsThrough) {
-  Sim().faults().mesh_load_fails = true;
+  Faults().Fail(sim::HostCall::oapiLoadMeshGlobal);
   sim::Vessel* v = CreateVessel();
   EXPECT_EQ(Craft(v).meshHandle, nullptr);
   ASSERT_EQ(v->meshes.size(), 1u);
@@ -151,7 +151,7 @@ TEST_F(VesselDefinitionTest, MeshThatDoesNotLoadFlowsThrough) {
   EXPECT_EQ(v->meshes[0].visibility, 5);
   EXPECT_TRUE(Craft(v).clbkLoadVC(0));
   for (const sim::TextureArea& area : Sim().cockpit().texture_areas()) EXPECT_EQ(area.surface, nullptr);
-  EXPECT_FALSE(Sim().warnings().empty());
+  EXPECT_TRUE(Sim().world().mesh_errors().empty());  // the loader behind the failing call never ran
   Sim().Step(0.1);
 }
 

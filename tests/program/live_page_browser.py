@@ -83,6 +83,8 @@ try:
     at_switch().click().perform()
     note("pump_after_click", wait_for(lambda: pump_on_page() == "DEPLOY" and "DEPLOY", 10) or pump_on_page())
     note("status_after_click", state()["status"])
+    # Out far enough that the reversed pipe is still moving in when the key comes.
+    wait_for(lambda: state()["vessels"][0]["pipe_pos"] > 0.3, 20)
     at_switch().click().perform()
     note("pump_after_second_click", wait_for(lambda: pump_on_page() == "RETRACT" and "RETRACT", 10) or pump_on_page())
     # The pump key, typed on the page: P is key 25.

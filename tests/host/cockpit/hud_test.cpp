@@ -26,7 +26,7 @@ TEST(DefaultHudTest, TheSpeedBarIsOnePixelAMetreASecondUpToTheWidth) {
   const double inf = std::numeric_limits<double>::infinity();
   const Case cases[] = {{0, 0}, {10.7, 10}, {64, 64}, {1e300, 64}, {inf, 64}, {std::nan(""), 0}};
   Simulation simulation{SimulationOptions{}};
-  Vessel vessel(&simulation, "hud", "hud");
+  Vessel vessel("hud", "hud");
   for (const Case& c : cases) {
     vessel.state.vel = Vec3{c.speed, 0, 0};
     Surface surface(64, 64);

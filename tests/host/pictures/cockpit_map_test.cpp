@@ -55,7 +55,7 @@ TEST(CockpitMap, HullAroundTheEyeDoesNotHideThePanel) {
     ASSERT_GT(Dot(Cross(b - a, c - a), a), 0) << t / 3;
   }
   Simulation sim{SimulationOptions{}};
-  Vessel vessel(&sim, "box", "box");
+  Vessel vessel("box", "box");
   VesselMesh m;
   m.mesh = &mesh;
   vessel.meshes.push_back(m);
@@ -84,7 +84,7 @@ TEST(CockpitMap, GeometryBehindTheEyeIsClipped) {
   const Vec3 n = Cross(g.vertices[1].pos - g.vertices[0].pos, g.vertices[2].pos - g.vertices[0].pos);
   ASSERT_GT(n.y, 0);
   Simulation sim{SimulationOptions{}};
-  Vessel vessel(&sim, "floor", "floor");
+  Vessel vessel("floor", "floor");
   VesselMesh m;
   m.mesh = &mesh;
   vessel.meshes.push_back(m);
@@ -104,7 +104,7 @@ TEST_F(VeltrixViews, CockpitMapMarksEveryHotSpotOnThePanel) {
   const std::unique_ptr<Surface> mesh_only = RenderCockpitMap(vessel_, bare, camera);
   ASSERT_NE(map, nullptr);
   ASSERT_NE(mesh_only, nullptr);
-  Vessel empty(&sim_, "empty", "empty");
+  Vessel empty("empty", "empty");
   const std::uint32_t background = RenderCockpitMap(empty, bare, camera)->Pixel(400, 300);
   for (const HotSpot& h : VeltrixHotSpots()) {
     const Projection p = camera.Project(h.centre);

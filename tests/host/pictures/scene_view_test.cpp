@@ -12,6 +12,7 @@
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
 #include "sim/world/mesh.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/test_files.h"
 
 namespace sim {
@@ -41,7 +42,7 @@ class SceneViewTest : public ::testing::Test {
 };
 
 TEST_F(SceneViewTest, PlacesEachVesselAtItsPositionAndAttitude) {
-  Vessel level(&sim_, "Level", "VELTRIX"), banked(&sim_, "Banked", "VELTRIX");
+  Vessel level("Level", "VELTRIX"), banked("Banked", "VELTRIX");
   Place(level, Vec3{0, 0, 0}, Vec3{0, 0, 0});
   Place(banked, Vec3{6, 2, 20}, Vec3{0, 0, 90});
   const std::vector<const Vessel*> vessels = {&level, &banked};
@@ -76,7 +77,7 @@ TEST_F(SceneViewTest, PlacesEachVesselAtItsPositionAndAttitude) {
 }
 
 TEST_F(SceneViewTest, EmptyOrOutOfRangeScenes) {
-  Vessel bare(&sim_, "Bare", "VELTRIX");
+  Vessel bare("Bare", "VELTRIX");
   EXPECT_TRUE(FitScene({&bare}, 800, 600).empty);
   EXPECT_NE(RenderScene({&bare}, 800, 600), nullptr);  // says "NO MESH"
   EXPECT_NE(RenderScene({}, 800, 600), nullptr);
@@ -86,7 +87,7 @@ TEST_F(SceneViewTest, EmptyOrOutOfRangeScenes) {
 
 // Writes what a user would open, for a person to look at: test-scratch/.../scene.png.
 TEST_F(SceneViewTest, WritesThePicture) {
-  Vessel a(&sim_, "Tanker-1", "VELTRIX"), b(&sim_, "Tanker-2", "VELTRIX");
+  Vessel a("Tanker-1", "VELTRIX"), b("Tanker-2", "VELTRIX");
   Place(a, Vec3{0, 0, 0}, Vec3{0, 0, 0});
   Place(b, Vec3{1, 0, -9}, Vec3{0, 180, 20});
   const std::unique_ptr<Surface> scene = RenderScene({&a, &b}, 1000, 700);

@@ -134,7 +134,7 @@ TEST(SideView, OddMeshesDrawWithoutFault) {
     group.triangles = c.triangles;
     mesh.groups.push_back(group);
     Simulation sim{SimulationOptions{}};
-    Vessel vessel(&sim, "odd", "odd");
+    Vessel vessel("odd", "odd");
     VesselMesh m;
     m.mesh = &mesh;
     m.offset = Vec3{0, 0, 3};

@@ -25,7 +25,7 @@ struct Session {
   Session() {
     std::string error;
     for (int i = 0; i < kFleet; ++i) {
-      sim::Vessel* v = simulation->CreateVessel("V" + std::to_string(i), "VELTRIX", nullptr, &error);
+      sim::Vessel* v = simulation->module_host().CreateVessel("V" + std::to_string(i), "VELTRIX", nullptr, &error);
       EXPECT_NE(v, nullptr) << error;
       vessels.push_back(v);
       index[v] = i;
@@ -36,7 +36,7 @@ struct Session {
   // The session's vessels, in list order, as "index→mate index" ("-" for none).
   std::vector<std::string> Seen() const {
     std::vector<std::string> seen;
-    for (const auto& v : simulation->vessels()) {
+    for (const auto& v : simulation->world().vessels()) {
       seen.push_back(std::to_string(index.at(v.get())) + "→" +
                      (v->docked_to ? std::to_string(index.at(v->docked_to)) : "-"));
     }
@@ -74,32 +74,32 @@ TEST(Teardown, VesselsDestroyedInAnyOrderLeaveTheRestAndTheirMatesAsTheyWere) {
     Session session;
     std::vector<bool> gone(kFleet, false);
     for (int i : order) {
-      session.simulation->DestroyVessel(session.vessels[static_cast<std::size_t>(i)]);
+      session.simulation->module_host().DestroyVessel(session.vessels[static_cast<std::size_t>(i)]);
       gone[static_cast<std::size_t>(i)] = true;
       ASSERT_EQ(session.Seen(), Expected(gone)) << "after destroying V" << i;
     }
-    EXPECT_FALSE(session.simulation->modules().IsLoaded("VELTRIX"));
+    EXPECT_FALSE(session.simulation->module_host().modules().IsLoaded("VELTRIX"));
   }
 }
 
 TEST(Teardown, SomeDestroyedThenTheRestAllAtOnce) {
   for (int first : {0, 1, 2, 4, 7}) {
     Session session;
-    session.simulation->DestroyVessel(session.vessels[static_cast<std::size_t>(first)]);
+    session.simulation->module_host().DestroyVessel(session.vessels[static_cast<std::size_t>(first)]);
     session.simulation->Step(0.02);  // the pairs left move as pairs
-    session.simulation->DestroyAll();
-    EXPECT_TRUE(session.simulation->vessels().empty());
-    EXPECT_FALSE(session.simulation->modules().IsLoaded("VELTRIX"));
+    session.simulation->module_host().DestroyAll();
+    EXPECT_TRUE(session.simulation->world().vessels().empty());
+    EXPECT_FALSE(session.simulation->module_host().modules().IsLoaded("VELTRIX"));
   }
 }
 
 TEST(Teardown, DestroyingAVesselNotInTheSessionChangesNothing) {
   Session session;
-  sim::Vessel stranger(session.simulation.get(), "Stranger", "VELTRIX");
+  sim::Vessel stranger("Stranger", "VELTRIX");
   session.vessels[3]->docked_to = &stranger;
   stranger.docked_to = session.vessels[3];
-  session.simulation->DestroyVessel(&stranger);
-  EXPECT_EQ(session.simulation->vessels().size(), static_cast<std::size_t>(kFleet));
+  session.simulation->module_host().DestroyVessel(&stranger);
+  EXPECT_EQ(session.simulation->world().vessels().size(), static_cast<std::size_t>(kFleet));
   EXPECT_EQ(session.vessels[3]->docked_to, &stranger);
   session.vessels[3]->docked_to = session.vessels[2];
 }

@@ -72,7 +72,7 @@ struct Worlds {
   // The same vessel made in both worlds by one set-up.
   void Add(const std::string& name, const std::function<void(sim::Vessel&)>& set_up) {
     for (Fleet* fleet : {&stepped, &reference}) {
-      fleet->push_back(vxtest::MakeClusterVessel(&simulation, name));
+      fleet->push_back(vxtest::MakeClusterVessel(name));
       set_up(*fleet->back());
     }
   }
@@ -173,10 +173,10 @@ TEST(DockingBroadPhase, FollowsTheListAndUndockingsAsByBruteForce) {
     if (step == 50) destroy(7);  // one of a pair, before it docks
     if (step == 60) destroy(fleet.size() - 1);  // one of a docked pair
     if (step == 90) {  // a new vessel where the destroyed one was, and one at the end
-      fleet.insert(fleet.begin() + 7, vxtest::MakeClusterVessel(&worlds.simulation, "N1"));
+      fleet.insert(fleet.begin() + 7, vxtest::MakeClusterVessel("N1"));
       PutPort(fleet[7].get(), fleet[6]->state.rot * sim::RotationAbout({0, kPi, 0}),
               fleet[6]->state.pos + fleet[6]->state.rot * fleet[6]->def.dock.pos);
-      fleet.push_back(vxtest::MakeClusterVessel(&worlds.simulation, "N2"));
+      fleet.push_back(vxtest::MakeClusterVessel("N2"));
     }
     if (step == 200) {  // every pair parts, and docks again at once
       for (const auto& v : fleet) {
@@ -209,7 +209,7 @@ TEST(DockingBroadPhase, PortsBeforeAReplacedVesselStillDockAsByBruteForce) {
   ASSERT_TRUE(worlds.Run(200, 0.02, [&](int, Fleet& fleet) {
     const std::ptrdiff_t middle = 21;  // the second of the three far-off vessels
     fleet.erase(fleet.begin() + middle);
-    fleet.insert(fleet.begin() + middle, vxtest::MakeClusterVessel(&worlds.simulation, "R" + std::to_string(made++ / 2)));
+    fleet.insert(fleet.begin() + middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)));
     fleet[middle]->state.pos = {-100, 0, 0};
   }));
   EXPECT_GT(worlds.docked_pairs, 0);

@@ -12,6 +12,7 @@
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 
 namespace {
@@ -86,7 +87,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 class DockingTest : public ::testing::Test {
  protected:
   sim::Vessel& Add(const std::string& name) {
-    vessels_.push_back(vxtest::MakeClusterVessel(&simulation_, name));
+    vessels_.push_back(vxtest::MakeClusterVessel(name));
     return *vessels_.back();
   }
   void Step(double dt) { physics_.Step(vessels_, dt); }

@@ -20,7 +20,7 @@ TEST(PhysicsAllocation, StepAllocatesNothingOnceWarm) {
   sim::Simulation simulation(options);
   std::vector<std::unique_ptr<sim::Vessel>> vessels;
   for (int i = 0; i < 200; ++i) {
-    vessels.push_back(vxtest::MakeClusterVessel(&simulation, "V" + std::to_string(i)));
+    vessels.push_back(vxtest::MakeClusterVessel("V" + std::to_string(i)));
     sim::Vessel& v = *vessels.back();
     v.state.pos = {10.0 * i, 0, 0};
     v.resources[0]->mass = 0.05 * i;  // some run dry during the steps below
@@ -48,7 +48,7 @@ TEST(PhysicsAllocation, StepAllocatesNothingOnceWarm) {
 
   // Where the host library has an operator new of its own (a DLL with a static C++ runtime), the
   // counter cannot see its allocations and the zero above proves nothing.
-  simulation.Warn("x");
+  simulation.warnings().Warn("x");
   if (vxtest::Allocations().news == after.news) GTEST_SKIP() << "host allocations are not visible here";
   EXPECT_EQ(after.news, before.news);
 }

@@ -10,6 +10,7 @@
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
+#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 #include "tests/fixtures/group_effects.h"
 
@@ -27,7 +28,7 @@ const double kGroupFlow = 2 * kThrust / kIsp;  // kg/s for one two-thruster grou
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() { vessels_.push_back(vxtest::MakeClusterVessel(&simulation_, "Tanker-1")); }
+  PhysicsTest() { vessels_.push_back(vxtest::MakeClusterVessel("Tanker-1")); }
 
   sim::Vessel& craft() { return *vessels_[0]; }
   double& tank() { return craft().resources[0]->mass; }
@@ -151,7 +152,7 @@ TEST_F(PhysicsTest, ThrusterThatCannotBurnGivesNothing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    vessels_[0] = vxtest::MakeClusterVessel(&simulation_, "Tanker-1");
+    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
     c.spoil(*craft().thrusters[8]);  // T9, at (1,0,0)
     Fire(THGROUP_ATT_FORWARD);
     EXPECT_TRUE(VecNear(sim::NetForce(craft()), {0, 0, 300}, 1e-9));
@@ -172,7 +173,7 @@ TEST_F(PhysicsTest, LastPartialStepGivesProportionalThrust) {
   EXPECT_NEAR(craft().state.vel.z, impulse / (kEmptyMass + kLeft), 1e-9);
 
   // A rotation group on the last drops must stay balanced: no push sideways.
-  vessels_[0] = vxtest::MakeClusterVessel(&simulation_, "Tanker-1");
+  vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
   tank() = kLeft;
   Fire(THGROUP_ATT_PITCHUP);
   Step(1.0);
@@ -188,7 +189,7 @@ TEST_F(PhysicsTest, RotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
   for (const vxtest::GroupEffect& c : vxtest::kGroupEffects) {
     if (Length(c.torque) == 0) continue;
     SCOPED_TRACE(sim::ThrusterGroupName(c.type));
-    vessels_[0] = vxtest::MakeClusterVessel(&simulation_, "Tanker-1");
+    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
     Fire(c.type);
     Run(1.0, kDt);
     EXPECT_TRUE(VecNear(craft().state.vrot, sim::Normalized(c.torque) * expected, 1e-5));
@@ -207,7 +208,7 @@ TEST_F(PhysicsTest, ForwardGroupMovesTheCraftAlongItsNoseInTheGlobalFrame) {
                             (kFullMass * std::log(kFullMass) - kFullMass - m1 * std::log(m1) + m1) / q);
   for (const Vec3& att : kAttitudes) {
     SCOPED_TRACE(testing::Message() << "ATT " << att.x << " " << att.y << " " << att.z);
-    vessels_[0] = vxtest::MakeClusterVessel(&simulation_, "Tanker-1");
+    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
     craft().state.rot = sim::RotationFromEuler(att);
     craft().state.pos = {100, -50, 20};
     Vec3 nose = craft().state.rot * Vec3{0, 0, 1};

@@ -37,7 +37,7 @@ TEST(TeardownLinks, EachVesselGoesWithNothingLeftPointingAtIt) {
     std::vector<std::unique_ptr<sim::Vessel>> vessels;
     std::map<const sim::Vessel*, int> index;
     for (int i = 0; i < fleet.size; ++i) {
-      vessels.push_back(std::make_unique<sim::Vessel>(&simulation, "V" + std::to_string(i), "X"));
+      vessels.push_back(std::make_unique<sim::Vessel>("V" + std::to_string(i), "X"));
       index[vessels.back().get()] = i;
     }
     std::vector<int> expected(static_cast<std::size_t>(fleet.size), -1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/types.h"
+#include "sim/api/host_call.h"
 
 namespace sim {
 
@@ -16,6 +17,8 @@ void AppendArg(std::ostringstream& out, const VECTOR3& v);
 void AppendArg(std::ostringstream& out, const RECT& r);
 void AppendArg(std::ostringstream& out, const char* s);
 void AppendArg(std::ostringstream& out, const void* handle);
+void AppendArg(std::ostringstream& out, const VCHUDSPEC* layout);
+void AppendArg(std::ostringstream& out, const VCMFDSPEC* layout);
 template <typename Int, typename = decltype(static_cast<long long>(Int{}))>
 void AppendArg(std::ostringstream& out, Int v) {
   out << static_cast<long long>(v);
@@ -29,17 +32,16 @@ class CallTrace {
   const std::vector<std::string>& entries() const { return entries_; }
   void Clear() { entries_.clear(); }
 
-  // The check alone is inline: a disabled trace costs a host call one load, not a call.
   template <typename... Args>
-  void Record(const char* function, const Args&... args) {
-    if (enabled_) Append(function, args...);
+  void Record(HostCall call, const Args&... args) {
+    if (enabled_) Append(call, args...);
   }
 
  private:
   template <typename... Args>
-  void Append(const char* function, const Args&... args) {
+  void Append(HostCall call, const Args&... args) {
     std::ostringstream out;
-    out << function << '(';
+    out << HostCallName(call) << '(';
     int index = 0;
     ((out << (index++ ? "," : ""), detail::AppendArg(out, args)), ...);
     out << ')';

@@ -1,4 +1,4 @@
-#include "sim/session/call_trace.h"
+#include "sim/api/call_trace.h"
 
 #include <cstdio>
 
@@ -35,6 +35,26 @@ void AppendArg(std::ostringstream& out, const char* s) {
 
 // Handle values differ from run to run; only whether there is one is stable.
 void AppendArg(std::ostringstream& out, const void* handle) { out << (handle ? "handle" : "null"); }
+
+// A layout shows as its fields, as the module filled them in.
+void AppendArg(std::ostringstream& out, const VCHUDSPEC* layout) {
+  if (!layout) {
+    out << "null";
+    return;
+  }
+  out << layout->nmesh << ',' << layout->ngroup << ',';
+  AppendArg(out, layout->hudcnt);
+  out << ',';
+  AppendArg(out, layout->size);
+}
+
+void AppendArg(std::ostringstream& out, const VCMFDSPEC* layout) {
+  if (!layout) {
+    out << "null";
+    return;
+  }
+  out << layout->nmesh << ',' << layout->ngroup;
+}
 
 }  // namespace detail
 }  // namespace sim

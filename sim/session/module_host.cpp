@@ -1,0 +1,206 @@
+#include "sim/session/module_host.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "sim/files/host_items.h"
+#include "sim/world/docking.h"
+#include "sim/world/prefetch.h"
+#include "sim/world/teardown_links.h"
+
+namespace sim {
+
+ModuleHost::ModuleHost(std::string modules_dir, World& world, CockpitHost& cockpit_host, Warnings& warnings)
+    : modules_(std::move(modules_dir)), world_(world), cockpit_host_(cockpit_host), warnings_(warnings) {}
+
+Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& class_name,
+                                 const std::vector<ScenarioLine>* lines, std::string* error) {
+  Module* module = modules_.Acquire(class_name, error);
+  if (!module) return nullptr;
+  auto vessel = std::make_unique<Vessel>(name, class_name);
+  VESSEL* created = module->exports().ovcInit(vessel->handle(), 1);
+  if (!created) {
+    *error = "module " + class_name + " created no vessel for '" + name + "'";
+    modules_.Release(module);
+    return nullptr;
+  }
+  // Every vessel class derives from VESSEL2, which carries the callback table.
+  VESSEL2* iface = static_cast<VESSEL2*>(created);
+  vessel->set_iface(iface, module);
+  Vessel* result = world_.Add(std::move(vessel));
+
+  iface->clbkSetClassCaps(nullptr);
+  unread_items_.clear();
+  if (lines) {
+    ScenarioReader reader(lines);
+    loading_ = &reader;
+    iface->clbkLoadStateEx(&reader, result);
+    loading_ = nullptr;
+  }
+  iface->clbkPostCreation();
+  return result;
+}
+
+bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) {
+  for (const ScenarioShip& ship : scenario.ships) {
+    std::string why;
+    if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {
+      *error = scenario.path + ":" + std::to_string(ship.line) + ": " + why;
+      return false;
+    }
+    for (const ScenarioLine& item : unread_items_) {
+      std::string key = item.text.substr(0, item.text.find_first_of(" \t"));
+      warnings_.Warn(scenario.path + ":" + std::to_string(item.line) + ": item '" + key + "' of vessel '" + ship.name +
+           "' is read by neither the host nor module " + ship.class_name + ", ignored");
+    }
+  }
+  if (!LinkDockedPairs(scenario, error)) return false;
+  // The pilot starts in the first vessel's virtual cockpit.
+  if (!world_.vessels().empty()) cockpit_host_.Enter(world_.vessels().front().get());
+  return true;
+}
+
+namespace {
+// Saved positions and attitudes are rounded to a millionth; a pair docked at the edge of the range
+// may come back a hair beyond it.
+const double kSavedDockSlack = 1e-4;  // m
+}  // namespace
+
+bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::string* error) {
+  // The reader has made sure that DOCKED items pair; whether the ports can be docked is known only now
+  // that the modules have defined them.
+  std::map<std::string, Vessel*> by_name;
+  for (const auto& vessel : world_.vessels()) by_name[vessel->name()] = vessel.get();
+  for (const ScenarioShip& ship : scenario.ships) {
+    Vessel* vessel = by_name[ship.name];
+    if (!vessel || vessel->docked_name.empty() || vessel->docked_to) continue;
+    Vessel* mate = by_name[vessel->docked_name];
+    if (!mate) continue;
+    int line = ship.line;
+    for (const ScenarioLine& item : ship.items) {
+      HostItem parsed;
+      std::string ignored;
+      if (ParseHostItem(item.text.c_str(), &parsed, &ignored) == HostItemKind::kDocked) line = item.line;
+    }
+    const std::string at = scenario.path + ":" + std::to_string(line) + ": ";
+    for (const Vessel* v : {vessel, mate}) {
+      if (!v->def.dock.defined) {
+        *error = at + "vessel '" + v->name() + "' is DOCKED but has no docking port";
+        return false;
+      }
+    }
+    const double distance = PortDistance(*vessel, *mate);
+    if (!(distance <= kDockRange + kSavedDockSlack)) {
+      char apart[64];
+      std::snprintf(apart, sizeof apart, "%.3f m apart, more than the docking range of %g m", distance, kDockRange);
+      *error = at + "the ports of DOCKED vessels '" + vessel->name() + "' and '" + mate->name() + "' are " + apart;
+      return false;
+    }
+    vessel->docked_to = mate;
+    mate->docked_to = vessel;
+  }
+  return true;
+}
+
+void ModuleHost::DestroyVessel(Vessel* vessel) {
+  // Searched from the back: a fleet torn down from its end finds each vessel at once.
+  const World::VesselList& vessels = world_.vessels();
+  auto found = std::find_if(vessels.rbegin(), vessels.rend(), [&](const auto& v) { return v.get() == vessel; });
+  if (found == vessels.rend()) return;
+  // A scenario can leave links one-sided (two vessels naming the same mate), so every vessel is looked at.
+  for (const auto& other : vessels) {
+    if (other->docked_to == vessel) other->docked_to = nullptr;
+  }
+  Remove(std::next(found).base());
+}
+
+void ModuleHost::DestroyAll() {
+  const World::VesselList& vessels = world_.vessels();
+  TeardownLinks links(vessels);
+  while (!vessels.empty()) {
+    links.Unlink(vessels.back().get());
+    Remove(vessels.end() - 1);
+  }
+}
+
+void ModuleHost::Remove(World::VesselList::const_iterator it) {
+  Vessel* vessel = it->get();
+  cockpit_host_.Forget(vessel);
+  Module* module = vessel->module();
+  if (vessel->iface()) module->exports().ovcExit(vessel->iface());
+  vessel->set_iface(nullptr, nullptr);
+  world_.Erase(it);
+  modules_.Release(module);
+}
+
+void ModuleHost::PrefetchStepObject(std::size_t i) const {
+  // Its table pointer and, right after the host's part, the class's own first members.
+  const std::vector<VESSEL2*>& objects = world_.callback_objects();
+  if (i + kPrefetchAhead < objects.size()) Prefetch(objects[i + kPrefetchAhead], sizeof(VESSEL3) + 16);
+}
+
+void ModuleHost::PreStep(double simt, double simdt) {
+  const std::vector<VESSEL2*>& objects = world_.callback_objects();
+  const bool ahead = objects.size() >= kPrefetchFleet;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (ahead) PrefetchStepObject(i);
+    objects[i]->clbkPreStep(simt, simdt, 0.0);
+  }
+}
+
+void ModuleHost::PostStep(double simt, double simdt) {
+  const std::vector<VESSEL2*>& objects = world_.callback_objects();
+  const bool ahead = objects.size() >= kPrefetchFleet;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (ahead) PrefetchStepObject(i);
+    objects[i]->clbkPostStep(simt, simdt, 0.0);
+  }
+}
+
+std::vector<ScenarioLine> ModuleHost::SaveVessel(const Vessel& vessel) const {
+  ScenarioWriter writer;
+  SaveVessel(vessel, &writer);
+  return writer.lines();
+}
+
+void ModuleHost::SaveVessel(const Vessel& vessel, ScenarioWriter* writer) const {
+  writer->Clear();
+  vessel.iface()->clbkSaveState(writer);
+}
+
+ScenarioFile ModuleHost::Save(const std::string& description) const {
+  ScenarioFile scenario;
+  scenario.description = description;
+  for (const auto& vessel : world_.vessels()) {
+    ScenarioShip ship;
+    ship.name = vessel->name();
+    ship.class_name = vessel->class_name();
+    ship.items = SaveVessel(*vessel);
+    scenario.ships.push_back(std::move(ship));
+  }
+  return scenario;
+}
+
+bool ModuleHost::PlayEvent(const RecordedEvent& event) {
+  Vessel* vessel = world_.FindVessel(event.vessel);
+  if (!vessel || !vessel->iface()) return false;
+  return vessel->iface()->clbkPlaybackEvent(world_.time(), event.time, event.type.c_str(), event.text.c_str());
+}
+
+int ModuleHost::PressKey(Vessel* vessel, DWORD key, bool down) {
+  if (!vessel || !vessel->iface()) return 0;
+  char kstate[256] = {};
+  if (down && key < 256) kstate[key] = static_cast<char>(0x80);
+  return vessel->iface()->clbkConsumeBufferedKey(key, down, kstate);
+}
+
+void ModuleHost::NoteUnreadItem(const char* line) {
+  if (!*line) return;
+  ScenarioLine item;
+  item.line = loading_ ? loading_->current_line() : 0;
+  item.text = line;
+  unread_items_.push_back(std::move(item));
+}
+
+}  // namespace sim

@@ -1,0 +1,76 @@
+// The module host: the modules that define vessels, and each vessel's life through them (creation,
+// the step's callback passes, keys, recorded events, saving, destruction).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/cockpit/cockpit_host.h"
+#include "sim/files/recorder.h"
+#include "sim/files/scenario_file.h"
+#include "sim/files/scenario_io.h"
+#include "sim/session/module.h"
+#include "sim/session/warnings.h"
+#include "sim/world/world.h"
+
+namespace sim {
+
+class ModuleHost {
+ public:
+  // The world, cockpit host and warnings outlive the module host's vessels.
+  ModuleHost(std::string modules_dir, World& world, CockpitHost& cockpit_host, Warnings& warnings);
+  ModuleHost(const ModuleHost&) = delete;
+  ModuleHost& operator=(const ModuleHost&) = delete;
+
+  ModuleSet& modules() { return modules_; }
+
+  // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
+  // given, post-creation. Null with a message when the module cannot give one.
+  Vessel* CreateVessel(const std::string& name, const std::string& class_name,
+                       const std::vector<ScenarioLine>* lines, std::string* error);
+  // Every vessel of a scenario, then the docking links between them; the pilot enters the first.
+  // False with a message.
+  bool LoadScenario(const ScenarioFile& scenario, std::string* error);
+  // Destroys one vessel: links to it are cleared, its module's exit is called. Linear in the vessels.
+  void DestroyVessel(Vessel* vessel);
+  // Destroys every vessel from the last to the first, each as DestroyVessel does; linear in all.
+  void DestroyAll();
+
+  // The step's callback passes over every vessel, in the world's order.
+  void PreStep(double simt, double simdt);
+  void PostStep(double simt, double simdt);
+
+  // The scenario as the vessels would save it now.
+  ScenarioFile Save(const std::string& description) const;
+  // What one vessel saves: the host's items, then the module's.
+  std::vector<ScenarioLine> SaveVessel(const Vessel& vessel) const;
+  // The same into a writer of the caller's, cleared first, so that its storage can be reused.
+  void SaveVessel(const Vessel& vessel, ScenarioWriter* writer) const;
+
+  // Hands a recorded event back to its vessel; false when the vessel is unknown or did not handle it.
+  bool PlayEvent(const RecordedEvent& event);
+  // A buffered key event for a vessel; returns what it answered (1 = consumed).
+  int PressKey(Vessel* vessel, DWORD key, bool down);
+
+  // A scenario line the vessel's module handed back to the host's parser and the host does not know
+  // either: read by no one. Kept with its file line while the vessel's lines are being read.
+  void NoteUnreadItem(const char* line);
+
+ private:
+  // For the step's callback passes, ahead of vessel i (see prefetch.h).
+  void PrefetchStepObject(std::size_t i) const;
+  // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
+  void Remove(World::VesselList::const_iterator it);
+  // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair
+  // whose ports are missing or out of docking range.
+  bool LinkDockedPairs(const ScenarioFile& scenario, std::string* error);
+
+  ModuleSet modules_;
+  World& world_;
+  CockpitHost& cockpit_host_;
+  Warnings& warnings_;
+  const ScenarioReader* loading_ = nullptr;  // the lines of the vessel being created
+  std::vector<ScenarioLine> unread_items_;   // of the vessel last created
+};
+
+}  // namespace sim

@@ -1,0 +1,51 @@
+#include "sim/world/world.h"
+
+namespace sim {
+
+Vessel* World::FindVessel(const std::string& name) const {
+  for (const auto& vessel : vessels_) {
+    if (vessel->name() == name) return vessel.get();
+  }
+  return nullptr;
+}
+
+Vessel* World::Add(std::unique_ptr<Vessel> vessel) {
+  callback_objects_.push_back(vessel->iface());
+  vessels_.push_back(std::move(vessel));
+  return vessels_.back().get();
+}
+
+void World::Erase(VesselList::const_iterator it) {
+  callback_objects_.erase(callback_objects_.begin() + (it - vessels_.cbegin()));
+  vessels_.erase(it);
+}
+
+void World::AdvancePhysics(double dt) {
+  physics_.Step(vessels_, dt);
+  time_ += dt;
+}
+
+const Mesh* World::LoadGlobalMesh(const std::string& name, std::string* error) {
+  auto found = meshes_.find(name);
+  if (found != meshes_.end()) return found->second.get();
+  std::unique_ptr<Mesh> mesh = LoadMesh(data_dir_, name, error);
+  if (!mesh) {
+    mesh_errors_.push_back(*error);
+  } else {
+    // Texture areas are restored from the textures as loaded before each repaint.
+    for (auto& texture : mesh->textures) {
+      if (texture) texture->KeepAsBackground();
+    }
+  }
+  const Mesh* result = mesh.get();
+  meshes_[name] = std::move(mesh);
+  return result;
+}
+
+Surface* World::ExhaustTexture(const std::string& name) {
+  auto& slot = exhaust_textures_[name];
+  if (!slot) slot = std::make_unique<Surface>(8, 8);
+  return slot.get();
+}
+
+}  // namespace sim

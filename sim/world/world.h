@@ -1,0 +1,57 @@
+// The host's world: the vessels, the physics that moves them, the clock, and the meshes and exhaust
+// textures loaded once for all of them. Who makes and ends vessels (the module host) lives above it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/world/mesh.h"
+#include "sim/world/physics.h"
+#include "sim/world/vessel.h"
+
+namespace sim {
+
+class World {
+ public:
+  using VesselList = std::vector<std::unique_ptr<Vessel>>;
+
+  explicit World(std::string data_dir) : data_dir_(std::move(data_dir)) {}
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  const VesselList& vessels() const { return vessels_; }
+  Vessel* FindVessel(const std::string& name) const;
+  // vessels()[i]->iface(), kept beside the list: the step's callback passes read 8 bytes a vessel.
+  const std::vector<VESSEL2*>& callback_objects() const { return callback_objects_; }
+
+  // Appends a vessel that has its module's object.
+  Vessel* Add(std::unique_ptr<Vessel> vessel);
+  // Takes a vessel out of the list; what else pointed at it is the caller's.
+  void Erase(VesselList::const_iterator it);
+
+  // Moves every vessel on by dt and the clock with them.
+  void AdvancePhysics(double dt);
+  double time() const { return time_; }
+
+  // A mesh of the data folder, loaded on first use and kept for the session; null for one that
+  // cannot be loaded, with why in error the first time it is asked for.
+  const Mesh* LoadGlobalMesh(const std::string& name, std::string* error);
+  // Why each mesh that could not be loaded was not, in the order they were asked for.
+  const std::vector<std::string>& mesh_errors() const { return mesh_errors_; }
+  // The surface of an exhaust texture, made on first use and kept for the session.
+  Surface* ExhaustTexture(const std::string& name);
+
+ private:
+  std::string data_dir_;
+  std::map<std::string, std::unique_ptr<Mesh>> meshes_;
+  std::vector<std::string> mesh_errors_;
+  std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
+  VesselList vessels_;
+  std::vector<VESSEL2*> callback_objects_;
+  Physics physics_;
+  double time_ = 0;
+};
+
+}  // namespace sim

@@ -2,6 +2,7 @@
 // method, path, `after` value, Host, token and body, one a line (the body is the rest). Any crash, hang
 // or sanitizer report is a bug, and so is anything reaching the queue without the right Host and token,
 // or a refusal that is not a 4xx.
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +14,15 @@ namespace {
 
 constexpr char kToken[] = "0123456789abcdef0123456789abcdef";
 constexpr char kHost[] = "127.0.0.1:8470";
+
+// Host names are not case-sensitive.
+bool SameHost(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
 
 std::string_view NextLine(std::string_view* rest) {
   const std::size_t end = rest->find('\n');
@@ -45,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const sim::LiveResponse response = site->Handle(request);
   const bool queued = queue->pushed() != before;
   if (queued) {
-    const bool host_ok = request.host == kHost || request.host == "localhost:8470";
+    const bool host_ok = SameHost(request.host, kHost) || SameHost(request.host, "localhost:8470");
     if (!host_ok || request.token != kToken || request.method != "POST" || response.status != 202) __builtin_trap();
   }
   if (response.status < 200 || response.status >= 600 || (response.status >= 300 && response.status < 400)) {

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "sim/files/file_util.h"
 #include "sim/files/recorder.h"
+#include "sim/program/flight.h"
 #include "sim/program/live_commands.h"
 #include "sim/program/live_site.h"
+#include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
 
 namespace vxtest {
@@ -185,6 +188,37 @@ TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {
                 origin + 0.005 - origin, 50 * dt);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   EXPECT_NE(31 * dt - origin, 1 * dt) << "the case shows nothing if the plain difference were on the grid";
+}
+
+// The flight as `live` flies it, without a server: at full speed and no frame due, a step with the live
+// page among the observers and the queue drained before it allocates nothing (the allocations of
+// a flight of 100 steps and one of 1,100 are the same: those of setting up and of the first frame).
+TEST(LiveFlightTest, StepsWithoutAFrameForThePageAllocateNothing) {
+  auto allocations = [](long steps) {
+    sim::RunOptions options;
+    options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
+    options.no_frames = true;
+    options.quiet = true;
+    options.live.on = true;
+    options.until = 1e9;
+    sim::FlightInputs inputs;
+    std::string error;
+    EXPECT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+    sim::Flight flight(options, std::move(inputs));
+    EXPECT_TRUE(flight.SetUp(&error)) << error;
+    sim::LiveCommandQueue queue;
+    sim::LivePublished published;
+    sim::LiveControl control;
+    control.queue = &queue;
+    control.published = &published;
+    control.warp = 0;  // as fast as it goes: no waiting
+    flight.set_live(&control);
+    const std::size_t before = Allocations().news;
+    EXPECT_TRUE(flight.Fly(steps, &error)) << error;
+    return Allocations().news - before;
+  };
+  allocations(10);  // the module loaded once, its fonts and caches made
+  EXPECT_EQ(allocations(100), allocations(1100));
 }
 
 }  // namespace

@@ -52,6 +52,7 @@ void Flight::RebaseLiveClock() {
 }
 
 void Flight::UpdateLiveStatus() {
+  live_page_->set_render_share(live_->warp == 0 ? 0.5 : 0.8);
   live_page_->SetStatus(LiveFlightStatus{live_->flight, live_->paused, live_->warp, live_->commands,
                                          recorder_.recording(), live_->status.c_str()});
 }

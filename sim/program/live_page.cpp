@@ -133,7 +133,9 @@ void LivePage::Publish() {
     std::chrono::steady_clock::time_point start;
     ~Budget() {
       const auto end = std::chrono::steady_clock::now();
-      page->next_render_ = end + (end - start);
+      const std::chrono::duration<double> took = end - start;
+      page->next_render_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     took * (1 / page->render_share_ - 1));
     }
   } budget{this, now};
   const double wall = std::chrono::duration<double>(now - rate_wall_).count();

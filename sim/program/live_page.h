@@ -40,12 +40,15 @@ class LivePage : public StepObserver {
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
   // within the rendering budget.
   void PublishPainted();
+  // The share of the wall clock rendering may take: most of it in real time, where a step costs little
+  // beside it; half when flying as fast as it goes.
+  void set_render_share(double share) { render_share_ = share; }
 
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
   void Publish();
-  // Rendering the eye view is the costly part: at most half the wall-clock time goes to it, so a slow
+  // Rendering the eye view is the costly part: it gets at most a share of the wall-clock time, so a slow
   // machine shows fewer frames rather than flying slower than the warp asks.
   bool WithinBudget() const;
 
@@ -58,6 +61,7 @@ class LivePage : public StepObserver {
   double next_sample_ = 0;
   std::chrono::steady_clock::time_point rate_wall_;
   std::chrono::steady_clock::time_point next_render_{};
+  double render_share_ = 0.8;
   double rate_sim_ = 0;
   PumpProbe probe_;  // for PublishNow, which has no snapshot
 };

@@ -18,10 +18,13 @@ bool ReadFile(const std::string& path, std::string* text) {
   return ReadInputFile(path, text, &ignored);
 }
 
-bool MakeDirectories(const std::string& path) {
+bool MakeDirectories(const std::string& path, std::string* error) {
   std::error_code ec;
   std::filesystem::create_directories(path, ec);
-  return std::filesystem::is_directory(path, ec);
+  std::error_code ignored;
+  if (std::filesystem::is_directory(path, ignored)) return true;
+  if (error) *error = "cannot write " + path + ": " + (ec ? ec.message() : "it is not a folder");
+  return false;
 }
 
 std::string ProgramDirectory() {

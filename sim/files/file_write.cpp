@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -33,49 +34,49 @@ SizeWritten WriteSome(int fd, const char* data, std::size_t size) {
 }
 int SyncFile(int fd) { return _commit(fd); }
 int CloseFile(int fd) { return _close(fd); }
+int RemoveFile(const char* path) { return _unlink(path); }
 int ProcessId() { return _getpid(); }
 #else
 using SizeWritten = ssize_t;
+// A FIFO is opened as it is: the open waits for a reader, and a signal ends the program meanwhile.
 int OpenForWriting(const char* path) { return open(path, O_WRONLY | O_NOCTTY | O_CLOEXEC); }
+// O_EXCL never follows a link planted at the name.
 int CreateExclusive(const char* path) { return open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666); }
 SizeWritten WriteSome(int fd, const char* data, std::size_t size) { return write(fd, data, size); }
 int SyncFile(int fd) { return fsync(fd); }
 int CloseFile(int fd) { return close(fd); }
+int RemoveFile(const char* path) { return unlink(path); }
 int ProcessId() { return static_cast<int>(getpid()); }
 #endif
 
+std::string Reason(int err) { return std::generic_category().message(err); }
+
 bool Fail(const std::string& path, const std::string& why, std::string* error) {
-  *error = "cannot write " + path + ": " + why;
+  if (error) *error = "cannot write " + path + ": " + why;
   return false;
 }
 
-std::string Reason(int err) { return std::generic_category().message(err); }
+// The temporaries being written, for a signal handler to remove: fixed slots, since the handler may
+// neither allocate nor lock. A slot is 0 free, 1 being filled, 2 a whole file's, 3 a streamed one's.
+constexpr int kSlots = 32;
+constexpr std::size_t kSlotPath = 4096;
+char g_slot_paths[kSlots][kSlotPath];
+std::atomic<int> g_slot_state[kSlots];
 
-bool WriteAll(int fd, const std::string& text, int* err) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    SizeWritten n = WriteSome(fd, text.data() + done, text.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      *err = errno;
-      return false;
-    }
-    done += static_cast<std::size_t>(n);
+int TakeSlot(const std::string& temp, bool streamed) {
+  if (temp.size() >= kSlotPath) return -1;  // not removed on a signal; left as any interrupted save
+  for (int i = 0; i < kSlots; ++i) {
+    int expected = 0;
+    if (!g_slot_state[i].compare_exchange_strong(expected, 1)) continue;
+    std::memcpy(g_slot_paths[i], temp.c_str(), temp.size() + 1);
+    g_slot_state[i].store(streamed ? 3 : 2);
+    return i;
   }
-  return true;
+  return -1;
 }
 
-// A device or a FIFO: written where it is; syncing means nothing there.
-bool WriteDirectly(const std::string& path, const std::string& text, std::string* error) {
-  int fd = OpenForWriting(path.c_str());
-  if (fd < 0) return Fail(path, Reason(errno), error);
-  int err = 0;
-  bool ok = WriteAll(fd, text, &err);
-  if (CloseFile(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  return ok || Fail(path, Reason(err), error);
+void FreeSlot(int slot) {
+  if (slot >= 0) g_slot_state[slot].store(0);
 }
 
 bool RenameOver(const fs::path& from, const fs::path& to, std::string* why) {
@@ -137,37 +138,6 @@ int CreateTemporary(const fs::path& target, fs::path* temp, int* err) {
   return -1;
 }
 
-bool ReplaceRegular(const std::string& path, const fs::path& target, const std::string& text, std::string* error) {
-  fs::path temp;
-  int err = 0;
-  int fd = CreateTemporary(target, &temp, &err);
-  if (fd < 0) return Fail(path, Reason(err), error);
-#if !defined(_WIN32)
-  // A replaced file keeps its permissions.
-  struct stat existing;
-  if (stat(target.c_str(), &existing) == 0) fchmod(fd, existing.st_mode & 07777);
-#endif
-  bool ok = WriteAll(fd, text, &err);
-  if (ok && SyncFile(fd) != 0) {
-    ok = false;
-    err = errno;
-  }
-  if (CloseFile(fd) != 0 && ok) {
-    ok = false;
-    err = errno;
-  }
-  std::string why = ok ? "" : Reason(err);
-  if (ok && !RenameOver(temp, target, &why)) ok = false;
-  if (!ok) {
-    std::error_code ignored;
-    fs::remove(temp, ignored);
-    return Fail(path, why, error);
-  }
-  fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  if (!SyncFolder(folder, &why)) return Fail(path, "cannot sync its folder: " + why, error);
-  return true;
-}
-
 }  // namespace
 
 fs::path WriteTarget(const std::string& path, std::string* why) {
@@ -186,17 +156,112 @@ fs::path WriteTarget(const std::string& path, std::string* why) {
   return fs::path();
 }
 
-bool WriteFileAtomically(const std::string& path, const std::string& text, std::string* error) {
-  // What the path names now, links followed by the system: also the links of /proc (/dev/stdout to a
-  // pipe) whose text is no path.
+OutputFile::~OutputFile() { Release(true); }
+
+bool OutputFile::Open(const std::string& path, Destination where, bool streamed, std::string* error) {
+  Release(true);
+  path_ = path;
+  streamed_ = streamed;
   std::error_code ec;
-  fs::file_status status = fs::status(path, ec);
-  if (fs::is_directory(status)) return Fail(path, "it is a folder", error);
-  if (fs::exists(status) && !fs::is_regular_file(status)) return WriteDirectly(path, text, error);
+  if (where == Destination::kNamed) {
+    // What the path names now, links followed by the system: also the links of /proc (/dev/stdout to
+    // a pipe) whose text is no path.
+    fs::file_status status = fs::status(path, ec);
+    if (fs::is_directory(status)) return Fail(path, "it is a folder", error);
+    if (fs::exists(status) && !fs::is_regular_file(status)) {
+      fd_ = OpenForWriting(path.c_str());
+      return fd_ >= 0 || Fail(path, Reason(errno), error);
+    }
+    std::string why;
+    target_ = WriteTarget(path, &why);
+    if (target_.empty()) return Fail(path, why, error);
+  } else {
+    if (fs::is_directory(fs::symlink_status(path, ec))) return Fail(path, "it is a folder", error);
+    target_ = path;
+  }
+  int err = 0;
+  fd_ = CreateTemporary(target_, &temp_, &err);
+  if (fd_ < 0) {
+    temp_.clear();
+    return Fail(path, Reason(err), error);
+  }
+  slot_ = TakeSlot(temp_.string(), streamed);
+#if !defined(_WIN32)
+  // A replaced file keeps its permissions; what was planted in a run's folder passes on nothing.
+  struct stat existing;
+  if (lstat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) fchmod(fd_, existing.st_mode & 07777);
+#endif
+  return true;
+}
+
+bool OutputFile::Write(std::string_view data, std::string* error) {
+  if (fd_ < 0) return Fail(path_, "it is not open", error);
+  std::size_t done = 0;
+  while (done < data.size()) {
+    SizeWritten n = WriteSome(fd_, data.data() + done, data.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Fail(path_, Reason(errno), error);
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+  if (fd_ < 0) return Fail(path_, "it is not open", error);
+  const int fd = fd_;
+  fd_ = -1;
+  if (temp_.empty()) {
+    // A device or a FIFO: syncing means nothing there; the close may still report a lost write.
+    return CloseFile(fd) == 0 || Fail(path_, Reason(errno), error);
+  }
   std::string why;
-  fs::path target = WriteTarget(path, &why);
-  if (target.empty()) return Fail(path, why, error);
-  return ReplaceRegular(path, target, text, error);
+  bool ok = SyncFile(fd) == 0;
+  if (!ok) why = Reason(errno);
+  if (CloseFile(fd) != 0 && ok) {
+    ok = false;
+    why = Reason(errno);
+  }
+  if (ok && !RenameOver(temp_, target_, &why)) ok = false;
+  if (!ok) {
+    if (!streamed_) Release(true);  // a streamed output's partial file stays for Keep()
+    return Fail(path_, why, error);
+  }
+  temp_.clear();
+  FreeSlot(slot_);
+  slot_ = -1;
+  fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
+  if (!SyncFolder(folder, &why)) return Fail(path_, "cannot sync its folder: " + why, error);
+  return true;
+}
+
+std::string OutputFile::Keep() {
+  std::string kept = temp_.string();
+  temp_.clear();
+  Release(false);
+  return kept;
+}
+
+void OutputFile::Release(bool remove) {
+  if (fd_ >= 0) CloseFile(fd_);
+  fd_ = -1;
+  if (remove && !temp_.empty()) RemoveFile(temp_.string().c_str());
+  temp_.clear();
+  FreeSlot(slot_);
+  slot_ = -1;
+}
+
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, Destination where) {
+  OutputFile file;
+  return file.Open(path, where, false, error) && file.Write(bytes, error) && file.Commit(error);
+}
+
+void RemoveUnfinishedTemporaries(bool streamed_too) {
+  for (int i = 0; i < kSlots; ++i) {
+    const int state = g_slot_state[i].load();
+    if (state == 2 || (state == 3 && streamed_too)) RemoveFile(g_slot_paths[i]);
+  }
 }
 
 }  // namespace sim

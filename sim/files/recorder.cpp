@@ -1,47 +1,48 @@
 #include "sim/files/recorder.h"
 
 #include <cmath>
-
 #include <cstdarg>
+#include <cstdio>
 
 #include "sim/files/file_util.h"
 
 namespace sim {
 
-Recorder::~Recorder() { Close(); }
-
 bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error) {
-  dir_ = dir;
   dt_ = dt;
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create recording folder " + dir;
+  if (!MakeDirectories(dir, error)) return false;
+  error_.clear();
+  if (!scenario_.Open(dir + "/scenario.scn", Destination::kNamed, false, error) ||
+      !scenario_.Write(FormatScenario(start), error) ||
+      !events_.Open(dir + "/events.log", Destination::kNamed, true, error) ||
+      !inputs_.Open(dir + "/inputs.log", Destination::kNamed, true, error)) {
+    for (OutputFile* file : {&scenario_, &events_, &inputs_}) file->Discard();
     return false;
   }
-  if (!WriteScenarioFile(dir + "/scenario.scn", start, error)) return false;
-  events_ = std::fopen((dir + "/events.log").c_str(), "wb");
-  inputs_ = std::fopen((dir + "/inputs.log").c_str(), "wb");
-  if (!events_ || !inputs_) {
-    Close();
-    *error = "cannot write the recording in " + dir;
-    return false;
-  }
-  for (std::FILE* file : {events_, inputs_}) WriteLine(file, "%s %d dt %.17g\n", kRecordingMagic, kRecordingVersion, dt);
-  if (failed_) {
-    Close();
-    *error = "cannot write the recording in " + dir;
-    return false;
-  }
-  return true;
+  for (OutputFile* file : {&events_, &inputs_}) WriteLine(file, "%s %d dt %.17g\n", kRecordingMagic, kRecordingVersion, dt);
+  return Healthy(error);
 }
 
-void Recorder::WriteLine(std::FILE* file, const char* format, ...) {
-  if (!file) return;
+void Recorder::WriteLine(OutputFile* file, const char* format, ...) {
+  if (!file->is_open() || !error_.empty()) return;
   std::va_list args;
   va_start(args, format);
-  bool ok = std::vfprintf(file, format, args) >= 0;
+  std::va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
   va_end(args);
-  // Flushed line by line: what was recorded is on disk if the program goes down.
-  if (!ok || std::fflush(file) != 0) failed_ = true;
+  if (n >= 0) {
+    line_.resize(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(&line_[0], line_.size(), format, again);
+    line_.resize(static_cast<std::size_t>(n));
+  }
+  va_end(again);
+  // Handed over line by line: what was recorded is on disk if the program goes down.
+  if (n < 0) {
+    error_ = "cannot write " + file->path() + ": a line could not be formatted";
+  } else {
+    file->Write(line_, &error_);
+  }
 }
 
 double Recorder::Relative(double time) const {
@@ -55,27 +56,52 @@ double Recorder::Relative(double time) const {
 }
 
 void Recorder::AddEvent(const RecordedEvent& event) {
-  WriteLine(events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(), event.text.c_str());
+  WriteLine(&events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(), event.text.c_str());
 }
 
 void Recorder::AddInput(const RecordedInput& input) {
-  WriteLine(inputs_, "%.17g %s %d %.17g\n", Relative(input.time), input.vessel.c_str(), input.group, input.level);
+  WriteLine(&inputs_, "%.17g %s %d %.17g\n", Relative(input.time), input.vessel.c_str(), input.group, input.level);
+}
+
+bool Recorder::Healthy(std::string* error) const {
+  if (error_.empty()) return true;
+  *error = error_;
+  return false;
+}
+
+void Recorder::EndLogs(RecordingEnd end, double time) {
+  const char* how = end == RecordingEnd::kComplete ? "complete" : "interrupted";
+  for (OutputFile* file : {&events_, &inputs_}) WriteLine(file, "end %s %.17g\n", how, Relative(time));
+}
+
+std::vector<std::string> Recorder::KeepLogs() {
+  std::vector<std::string> kept;
+  for (OutputFile* file : {&events_, &inputs_}) {
+    std::string temp = file->Keep();
+    if (!temp.empty()) kept.push_back(temp);
+  }
+  scenario_.Discard();
+  return kept;
 }
 
 bool Recorder::Finish(RecordingEnd end, double time, std::string* error) {
   if (!recording()) return true;
-  const char* how = end == RecordingEnd::kComplete ? "complete" : "interrupted";
-  for (std::FILE* file : {events_, inputs_}) WriteLine(file, "end %s %.17g\n", how, Relative(time));
-  Close();
-  if (failed_) *error = "cannot write the recording in " + dir_;
-  return !failed_;
+  EndLogs(end, time);
+  // The logs first: a scenario.scn in place is the sign of a recording whose logs are too.
+  if (error_.empty()) events_.Commit(&error_);
+  if (error_.empty()) inputs_.Commit(&error_);
+  if (error_.empty()) scenario_.Commit(&error_);
+  if (error_.empty()) return true;
+  *error = error_;
+  std::vector<std::string> kept = KeepLogs();
+  for (std::size_t i = 0; i < kept.size(); ++i) *error += (i ? ", " : "; the recording so far is kept in ") + kept[i];
+  return false;
 }
 
-void Recorder::Close() {
-  for (std::FILE** file : {&events_, &inputs_}) {
-    if (*file && std::fclose(*file) != 0) failed_ = true;
-    *file = nullptr;
-  }
+std::vector<std::string> Recorder::Abandon(double time) {
+  if (!recording()) return {};
+  EndLogs(RecordingEnd::kInterrupted, time);
+  return KeepLogs();
 }
 
 }  // namespace sim

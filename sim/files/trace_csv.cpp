@@ -79,37 +79,40 @@ void AppendTraceRow(const TraceRow& row, std::string* out) {
   out->resize(start + static_cast<std::size_t>(p - begin));
 }
 
-TraceCsv::~TraceCsv() {
-  if (file_) std::fclose(file_);
-}
-
 bool TraceCsv::Open(const std::string& path, std::string* error) {
-  path_ = path;
-  file_ = std::fopen(path.c_str(), "wb");  // the same bytes on every platform
-  if (!file_) {
-    *error = "cannot write " + path;
-    return false;
-  }
-  std::fputs(kTraceHeader, file_);
-  std::fputc('\n', file_);
+  if (!file_.Open(path, Destination::kNamed, true, error)) return false;
+  buffer_.reserve(kTraceBuffer + 4096);
+  buffer_.assign(kTraceHeader);
+  buffer_ += '\n';
   return true;
 }
 
-void TraceCsv::WriteRow(const TraceRow& row) {
-  if (!file_) return;
-  line_.clear();
-  AppendTraceRow(row, &line_);
-  std::fwrite(line_.data(), 1, line_.size(), file_);
+bool TraceCsv::Flush(std::string* error) {
+  if (buffer_.empty()) return true;
+  const bool ok = file_.Write(buffer_, error);
+  buffer_.clear();
+  return ok;
+}
+
+bool TraceCsv::WriteRow(const TraceRow& row, std::string* error) {
+  if (!file_.is_open()) return true;
+  AppendTraceRow(row, &buffer_);
+  return buffer_.size() < kTraceBuffer || Flush(error);
 }
 
 bool TraceCsv::Close(std::string* error) {
-  if (!file_) return true;
-  // A row lost to a full disk sets the error flag; the close alone may still succeed.
-  bool ok = !std::ferror(file_);
-  ok = std::fclose(file_) == 0 && ok;
-  file_ = nullptr;
-  if (!ok) *error = "cannot finish writing " + path_;
-  return ok;
+  if (!file_.is_open()) return true;
+  if (Flush(error) && file_.Commit(error)) return true;
+  const std::string kept = file_.Keep();
+  if (!kept.empty()) *error += "; the trace so far is kept in " + kept;
+  return false;
+}
+
+std::string TraceCsv::Abandon() {
+  if (!file_.is_open()) return "";
+  std::string ignored;
+  Flush(&ignored);
+  return file_.Keep();
 }
 
 }  // namespace sim

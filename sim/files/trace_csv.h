@@ -3,10 +3,10 @@
 // when they hold a comma, a quote or a line break.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "sim/files/file_write.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -37,23 +37,27 @@ extern const char kTraceHeader[];
 // Appends one row, with its line break, to out.
 void AppendTraceRow(const TraceRow& row, std::string* out);
 
+// Written through OutputFile as a streamed output: the earlier file at the path stays until Close.
 class TraceCsv {
  public:
-  TraceCsv() = default;
-  ~TraceCsv();
-  TraceCsv(const TraceCsv&) = delete;
-  TraceCsv& operator=(const TraceCsv&) = delete;
-
   bool Open(const std::string& path, std::string* error);
-  bool is_open() const { return file_ != nullptr; }
-  // Allocates nothing once its line buffer has grown to the longest row.
-  void WriteRow(const TraceRow& row);
+  bool is_open() const { return file_.is_open(); }
+  // False with "cannot write PATH: reason" as soon as a write fails (rows are handed to the system a
+  // buffer of kTraceBuffer bytes at a time). Allocates nothing once its buffers have grown.
+  bool WriteRow(const TraceRow& row, std::string* error);
+  // Puts the whole trace in its place. On failure the message names the file its rows are kept in.
   bool Close(std::string* error);
+  // The run failed: the rows so far stay in their temporary file, whose path is returned (empty when
+  // the trace went straight into a FIFO or a device).
+  std::string Abandon();
 
  private:
-  std::FILE* file_ = nullptr;
-  std::string path_;
-  std::string line_;
+  bool Flush(std::string* error);
+
+  OutputFile file_;
+  std::string buffer_;
 };
+
+constexpr std::size_t kTraceBuffer = 64 * 1024;
 
 }  // namespace sim

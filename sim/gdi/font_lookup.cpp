@@ -1,6 +1,12 @@
 #include "sim/gdi/font_lookup.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+
+namespace sim {
+std::vector<std::string> FacesNotFound() { return {}; }
+}  // namespace sim
+
+#else
 
 #include <fontconfig/fontconfig.h>
 
@@ -76,6 +82,22 @@ bool FindFontFile(const std::string& face, bool bold, FontFile* file) {
   }
   FcPatternDestroy(match);
   return found;
+}
+
+std::vector<std::string> FacesNotFound() {
+  std::vector<std::string> missing;
+  // Every face name maps to one of these families (FamilyForFace).
+  struct Face {
+    const char* name;   // looked up
+    const char* label;  // said
+  };
+  for (const Face& face : {Face{"Arial", "Arial"}, Face{"Courier New", "Courier New"}, Face{"System", "other faces"}}) {
+    FontFile file;
+    if (!FindFontFile(face.name, false, &file)) {
+      missing.push_back(std::string(face.label) + " (" + FamilyForFace(face.name) + ")");
+    }
+  }
+  return missing;
 }
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace sim {
 
@@ -16,5 +17,9 @@ const char* FamilyForFace(const std::string& face);
 
 // The file of the face's family at regular or bold weight; false when fontconfig finds none.
 bool FindFontFile(const std::string& face, bool bold, FontFile* file);
+
+// The GDI faces for which no font file is found at all ("Arial (Liberation Sans)"): text in them is
+// left blank. Empty on Windows, whose own GDI draws the text.
+std::vector<std::string> FacesNotFound();
 
 }  // namespace sim

@@ -1,14 +1,14 @@
 #include "sim/pictures/png_writer.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <vector>
 
 #include <zlib.h>
+
+#include "sim/files/file_write.h"
 
 namespace {
 
@@ -67,33 +67,24 @@ bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
   }
   png->clear();
   if (!stbi_write_png_to_func(Append, png, width, height, 3, rgb.data(), width * 3)) {
-    *why = "cannot encode (out of memory)";
+    *why = "out of memory to encode it";
     return false;
   }
   return true;
 }
 
-bool WritePngBytes(const std::string& path, const std::string& png, std::string* error) {
-  auto fail = [&](const std::string& why) {
-    if (error) *error = path + ": " + why;
-    return false;
-  };
-  errno = 0;
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) return fail(std::string("cannot create: ") + (errno ? std::strerror(errno) : "unknown reason"));
-  out.write(png.data(), static_cast<std::streamsize>(png.size()));
-  out.close();
-  if (!out) return fail(std::string("cannot write: ") + (errno ? std::strerror(errno) : "unknown reason"));
-  return true;
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error, Destination where) {
+  std::string ignored;
+  return WriteFileAtomically(path, png, error ? error : &ignored, where);
 }
 
-bool WritePng(const std::string& path, const Surface& surface, std::string* error) {
+bool WritePng(const std::string& path, const Surface& surface, std::string* error, Destination where) {
   std::string png, why;
   if (!EncodePng(surface, &png, &why)) {
-    if (error) *error = path + ": " + why;
+    if (error) *error = "cannot write " + path + ": " + why;
     return false;
   }
-  return WritePngBytes(path, png, error);
+  return WritePngBytes(path, png, error, where);
 }
 
 }  // namespace sim

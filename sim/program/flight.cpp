@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "sim/files/file_util.h"
 #include "sim/program/flight_report.h"
@@ -92,6 +93,7 @@ bool Flight::Observe(long step, std::string* error) {
 }
 
 bool Flight::FinishObservers(bool completed, std::string* error) {
+  observers_finished_ = true;
   bool ok = true;
   for (StepObserver* observer : observers_) {
     std::string why;
@@ -112,34 +114,40 @@ bool Flight::Fly(long steps, std::string* error) {
     summary_.files.push_back(options_.record_dir + "/");
   }
   if (!options_.trace.empty()) {
-    if (!trace_.Open(options_.trace, error)) return Abandon();
+    if (!trace_.Open(options_.trace, error)) return Abandon(error);
     summary_.files.push_back(options_.trace);
   }
   build_rows_ = false;
   for (const StepObserver* observer : observers_) build_rows_ = build_rows_ || observer->WantsRows();
-  if (!Observe(0, error)) return Abandon();  // the start, before any event
+  if (!Observe(0, error)) return Abandon(error);  // the start, before any event
   const auto started = std::chrono::steady_clock::now();
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
+  SetStopPhase(StopPhase::kFlying, " during a step: what the trace and the recording hold so far is kept in "
+                                   "temporary files beside them");
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
     if (live_) {
-      if (!LiveBetweenSteps(error)) return Abandon();
+      if (!LiveBetweenSteps(error)) return Abandon(error);
       stopped_by_ = StopRequested();
       if (reset_ || stopped_by_) break;
     }
     double t0 = simulation_->world().time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
-      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon();
+      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon(error);
     }
     double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
-    if (!Observe(i, error)) return Abandon();
+    // A dead trace or recording ends the run now, not after the whole flight.
+    if (!Observe(i, error) || !recorder_.Healthy(error)) return Abandon(error);
     ++summary_.steps;
     stopped_by_ = StopRequested();
   }
+  SetStopPhase(StopPhase::kWriting, " at t = " + FormatSeconds(simulation_->world().time()) +
+                                        " while the outputs were written: those not finished were not written");
+  stopped_by_ = StopRequested();  // also one that came after the last step's look
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->world().time();
   summary_.events = simulation_->flight_log().event_log().size();
@@ -149,8 +157,8 @@ bool Flight::Fly(long steps, std::string* error) {
   // not saved and no picture or report written, since it is not the end the user asked for.
   const bool cut = stopped_by_ || reset_;
   RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
-  const bool observers_ended = FinishObservers(!cut, error);
-  if (!observers_ended || !recorder_.Finish(how, simulation_->world().time(), error)) return false;
+  if (!FinishObservers(!cut, error)) return Abandon(error);
+  if (!recorder_.Finish(how, simulation_->world().time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
   if (cut) return true;
   if (next_script_ < script.size()) {
@@ -160,12 +168,18 @@ bool Flight::Fly(long steps, std::string* error) {
   return WriteOutputs(error) && WriteReport(error);
 }
 
-bool Flight::Abandon() {
-  // The run failed: what was recorded up to here is still a flight, marked as cut off.
+bool Flight::Abandon(std::string* error) {
+  // The run failed: the earlier trace and recording stay; what this run wrote of them is kept beside
+  // them, the recording marked as cut off.
   simulation_->flight_log().set_recorder(nullptr);
+  const std::string trace = trace_.Abandon();
+  if (!trace.empty()) *error += "; the trace so far is kept in " + trace;
   std::string ignored;
-  FinishObservers(false, &ignored);
-  recorder_.Finish(RecordingEnd::kInterrupted, simulation_->world().time(), &ignored);
+  if (!observers_finished_) FinishObservers(false, &ignored);
+  const std::vector<std::string> recording = recorder_.Abandon(simulation_->world().time());
+  for (std::size_t i = 0; i < recording.size(); ++i) {
+    *error += (i ? ", " : "; the recording so far is kept in ") + recording[i];
+  }
   return false;
 }
 
@@ -181,21 +195,27 @@ bool Flight::WriteOutputs(std::string* error) {
   if (dirs.empty()) return true;
   pacer_.PaintNow();  // the pictures show the cockpit as it is now, whatever the frame rate
   const std::size_t kept = options_.report_dir.empty() ? 0 : kReportVessels;
-  return WritePngOutputs(*simulation_, dirs, kept, &report_pictures_, &summary_.files, error);
+  // The report alone shows the side views of the vessels it plots: a fleet of thousands renders no more.
+  const std::size_t written = options_.png_dir.empty() ? kReportVessels : static_cast<std::size_t>(-1);
+  return WritePngOutputs(*simulation_, dirs, kept, &report_pictures_, &summary_.files, error, written);
 }
 
 bool Flight::WriteReport(std::string* error) {
   if (options_.report_dir.empty()) return true;
   ReportInputs report;
   const std::string& scenario = inputs_.scenario.path;
-  report.title = options_.playback_dir.empty() ? "VELTRIX flight: " + scenario.substr(scenario.find_last_of("/\\") + 1)
-                                               : "VELTRIX replay of " + options_.playback_dir;
+  // The file's whole name: a backslash is part of a name here, not a folder as on Windows.
+  report.title = options_.playback_dir.empty()
+                     ? "VELTRIX flight: " + std::filesystem::path(scenario).filename().string()
+                     : "VELTRIX replay of " + options_.playback_dir;
   std::vector<ReportPump> pumps = FinalPumps(*simulation_);
   if (pumps.size() > kReportVessels) pumps.resize(kReportVessels);
   report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
                                  std::move(pumps), report_series_.fleet(), report_series_.vessels().size()};
   report.series = &report_series_;
   report.events = FlightEvents(inputs_.script, options_.until, simulation_->flight_log().event_log());
+  report.summary.events = report.events.size();
+  if (report.events.size() > kReportEvents) report.events.resize(kReportEvents);
   if (!options_.report_dir.empty()) report.pictures = std::move(report_pictures_);
   report.frames = pipe_frames_.Kept();
   std::string written;

@@ -53,6 +53,7 @@ class Flight {
   bool reset_requested() const { return reset_; }
 
   Simulation& simulation() { return *simulation_; }
+  const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
   const FramePacer& pacer() const { return pacer_; }
 
@@ -67,7 +68,7 @@ class Flight {
   bool FinishObservers(bool completed, std::string* error);
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
-  bool Abandon();
+  bool Abandon(std::string* error);
   // The live page's part between two steps: its commands, then the wall clock (or the pause).
   bool LiveBetweenSteps(std::string* error);
   // Applies what is queued; true when any command changed what the page shows.
@@ -96,6 +97,7 @@ class Flight {
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
   bool build_rows_ = false;
+  bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;
   double wall_seconds_ = 0;

@@ -186,8 +186,8 @@ void Flight::LiveClick(double u, double v) {
 
 void Flight::LiveSave() {
   std::string error;
-  if (!MakeDirectories(live_->out_dir)) {
-    live_->status = "cannot create " + live_->out_dir;
+  if (!MakeDirectories(live_->out_dir, &error)) {
+    live_->status = error;
     return;
   }
   const std::string path = NextFree(live_->out_dir, "save", ".scn");
@@ -214,8 +214,8 @@ void Flight::LiveRecord(bool start) {
     live_->status = "already recording";
     return;
   }
-  if (!MakeDirectories(live_->out_dir)) {
-    live_->status = "cannot create " + live_->out_dir;
+  if (!MakeDirectories(live_->out_dir, &error)) {
+    live_->status = error;
     return;
   }
   const std::string dir = NextFree(live_->out_dir, "recording", "");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <new>
 
 #include "sim/program/flight.h"
 #if !defined(_WIN32)
@@ -32,14 +33,8 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   if (IsLoopback(address)) return {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
   return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
 }
-#endif
 
-}  // namespace
-
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
-int Live(const RunOptions& options) {
+int LiveFlight(const RunOptions& options) {
   InstallStopHandlers();
   std::string error;
   FlightInputs inputs;
@@ -69,17 +64,40 @@ int Live(const RunOptions& options) {
   control.published = &published;
   control.out_dir = live.out_dir;
   control.warp = live.warp;
-  for (;;) {
+  for (bool first = true;; first = false) {
     Flight flight(flown, inputs);  // a copy: a reset flies the same inputs again
     if (!flight.SetUp(&error)) return Fail(2, error);
+    if (first) {
+      std::vector<std::string> vessels;
+      for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
+      if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
+        return Fail(2, error);
+      }
+    }
     flight.set_live(&control);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
     if (flight.reset_requested()) continue;
     server.Stop();
+    StopHandled();
     const int signal_number = flight.stopped_by();
     std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there\n",
                  StopSignalName(signal_number), FormatSeconds(flight.summary().time).c_str());
     return 128 + signal_number;
+  }
+}
+#endif
+
+}  // namespace
+
+#if defined(_WIN32)
+int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
+#else
+int Live(const RunOptions& options) {
+  // Memory the system refuses ends it like any other failure, with one line, never an abort.
+  try {
+    return LiveFlight(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, "out of memory: the flight needed more than the system would give");
   }
 }
 #endif

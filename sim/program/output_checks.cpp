@@ -6,8 +6,12 @@
 
 #include "sim/files/file_write.h"
 
+#include <cerrno>
+#include <system_error>
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 namespace sim {
@@ -85,16 +89,76 @@ bool CheckFolder(const NamedFile& file, const std::string& record_dir, std::stri
   std::error_code ec;
   if (fs::is_directory(folder, ec) || file.folder_made_by_run) return true;
   if (!record_dir.empty() && folder == Identity(record_dir + "/x").parent_path()) return true;
-  std::string named = fs::path(file.path).parent_path().string();  // as the user wrote it
+  // As the user wrote it, or as the link names it.
+  std::string ignored;
+  fs::path target = WriteTarget(file.path, &ignored);
+  std::string named = (target.empty() ? fs::path(file.path) : target).parent_path().string();
   *error = file.role + " " + file.path + ": the folder " + (named.empty() ? "." : named) +
            (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
   return false;
 }
 
+std::string Reason(int err) { return std::generic_category().message(err); }
+
+// Why the run could not make or write files in folder, or in the folder it would make there; empty
+// when it can. Checked as the system would check the run's own writes.
+std::string FolderUnwritable(fs::path folder) {
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  while (!fs::exists(folder, ec)) {
+    const fs::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent.empty() ? fs::path(".") : parent;  // "out" is made in the working folder
+  }
+#if defined(_WIN32)
+  (void)folder;
+  return "";
+#else
+  if (access(folder.c_str(), W_OK | X_OK) == 0) return "";
+  return "cannot write in the folder " + folder.string() + ": " + Reason(errno);
+#endif
+}
+
+// Why an output cannot be written; empty when it can.
+std::string Unwritable(const NamedFile& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file.path, ec);
+  if (fs::is_directory(status)) return "is a folder";
+  // The longest name the common file systems take; a longer one fails only at the end of the run.
+  if (fs::path(file.path).filename().string().size() > 255) return Reason(ENAMETOOLONG);
+  if (fs::exists(status)) {
+#if defined(_WIN32)
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return "is read-only";
+#else
+    if (access(file.path.c_str(), W_OK) != 0) return errno == EACCES ? "is read-only" : Reason(errno);
+#endif
+    if (!fs::is_regular_file(status)) return "";  // a FIFO or a device is written into where it is
+  }
+  if (file.folder_made_by_run) return "";  // checked with the folder
+  return FolderUnwritable(Identity(file.path).parent_path());
+}
+
 bool CheckMadeFolder(const std::string& option, const std::string& dir, std::string* error) {
   std::error_code ec;
-  if (dir.empty() || !fs::exists(dir, ec) || fs::is_directory(dir, ec)) return true;
-  *error = option + " " + dir + ": exists and is not a folder";
+  if (dir.empty()) return true;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+    *error = option + " " + dir + ": exists and is not a folder";
+    return false;
+  }
+  const std::string why = FolderUnwritable(dir);
+  if (why.empty()) return true;
+  *error = option + " " + dir + ": " + why;
+  return false;
+}
+
+// A name among the pictures and pipe frames the run writes into a folder of its own:
+// VESSEL-WHAT.png for one of its vessels, or scene.png.
+bool IsPictureName(const std::string& name, const std::vector<std::string>& vessels) {
+  if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+  if (name == "scene.png") return true;
+  for (const std::string& vessel : vessels) {
+    if (name.size() > vessel.size() + 1 && name.compare(0, vessel.size() + 1, vessel + "-") == 0) return true;
+  }
   return false;
 }
 
@@ -118,7 +182,42 @@ bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::st
     }
   }
   for (const NamedFile& file : files) {
-    if (file.use != Use::kInput && !CheckFolder(file, options.record_dir, error)) return false;
+    if (file.use == Use::kInput) continue;
+    if (!CheckFolder(file, options.record_dir, error)) return false;
+    const std::string why = Unwritable(file);
+    if (why.empty()) continue;
+    *error = file.role + " " + file.path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs& inputs,
+                                  const std::vector<std::string>& loaded, const std::vector<std::string>& vessel_names,
+                                  std::string* error) {
+  const std::vector<NamedFile> files = NamedFiles(options, inputs);
+  for (const std::string& input : loaded) {
+    for (const NamedFile& file : files) {
+      if (file.use == Use::kInput || !SameFile(file.path, input)) continue;
+      *error = file.role + " " + file.path + " and the loaded file " + input + " name the same file";
+      return false;
+    }
+    // The pictures' and frames' names are the run's own, in folders the user names; they replace
+    // the name, so a loaded file is hit at its name or, through a link, at the file it names.
+    std::string ignored;
+    const fs::path target = WriteTarget(input, &ignored);
+    for (const fs::path& entry : {fs::path(input), target}) {
+      if (entry.empty()) continue;
+      const fs::path folder = Identity((entry.parent_path() / "x").string()).parent_path();
+      const std::string name = entry.filename().string();
+      for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--png", options.png_dir},
+                                         {"--report", options.report_dir},
+                                         {"--pipe-frames", options.pipe_frames_dir}}) {
+        if (dir.empty() || Identity(dir + "/x").parent_path() != folder || !IsPictureName(name, vessel_names)) continue;
+        *error = std::string(option) + " " + dir + " would write its picture " + name + " over the loaded file " + input;
+        return false;
+      }
+    }
   }
   return true;
 }

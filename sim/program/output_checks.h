@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sim/program/cli.h"
 #include "sim/program/flight_inputs.h"
@@ -13,6 +14,15 @@ namespace sim {
 // script's saves, --trace, the recording's files, the report's page and trace) and the inputs
 // (SCENARIO, --script, the replayed recording's files), or when an output's folder is missing. Saves may share a file with each other:
 // the later one replaces the earlier, as the user asked.
+// Every output must also be one the run can write: not a folder, not a read-only file (as cp refuses
+// one), in a folder it may write in, under a name the file system takes.
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error);
+
+// After set-up, before the flight: false (exit status 2) when an output, the pictures and pipe frames
+// among them, would replace a file the run has loaded (a module, a mesh, a texture), which would
+// break this run or the next.
+bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs& inputs,
+                                  const std::vector<std::string>& loaded,
+                                  const std::vector<std::string>& vessel_names, std::string* error);
 
 }  // namespace sim

@@ -13,10 +13,7 @@ namespace sim {
 
 bool PipeFrames::Start(const StepSnapshot& snapshot, std::string* error) {
   if (dir_.empty()) return true;
-  if (!MakeDirectories(dir_)) {
-    *error = "cannot create " + dir_;
-    return false;
-  }
+  if (!MakeDirectories(dir_, error)) return false;
   watches_.resize(snapshot.size());
   for (std::size_t i = 0; i < snapshot.size(); ++i) watches_[i].state = PipeAnimationState(snapshot.vessel(i));
   return true;
@@ -42,7 +39,7 @@ bool PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
   const std::string path = dir_ + "/" + picture.file_name;
   std::string why;
   if (!EncodePng(*frame, &picture.png, &why)) {
-    *error = path + ": " + why;
+    *error = "cannot write " + path + ": " + why;
     return false;
   }
   if (!WritePngBytes(path, picture.png, error)) return false;

@@ -32,7 +32,7 @@ class PictureWriter {
     picture.file_name = (vessel ? vessel->name() + "-" : "") + what + ".png";
     std::string why;
     if (!EncodePng(surface, &picture.png, &why)) {
-      *error = dirs_.front() + "/" + picture.file_name + ": " + why;
+      *error = "cannot write " + dirs_.front() + "/" + picture.file_name + ": " + why;
       return false;
     }
     for (const std::string& dir : dirs_) {
@@ -53,13 +53,11 @@ class PictureWriter {
 }  // namespace
 
 bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string>& dirs, std::size_t side_views_kept,
-                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error) {
+                     std::vector<Picture>* kept, std::vector<std::string>* files, std::string* error,
+                     std::size_t side_views_written) {
   if (dirs.empty()) return true;
   for (const std::string& dir : dirs) {
-    if (!MakeDirectories(dir)) {
-      *error = "cannot create " + dir;
-      return false;
-    }
+    if (!MakeDirectories(dir, error)) return false;
   }
   PictureWriter writer(dirs, kept, files);
   if (const Vessel* focus = simulation.cockpit_host().focus()) {
@@ -81,6 +79,7 @@ bool WritePngOutputs(const Simulation& simulation, const std::vector<std::string
   for (const auto& vessel : simulation.world().vessels()) {
     const bool keep = all.size() < side_views_kept;
     all.push_back(vessel.get());
+    if (all.size() > side_views_written) continue;
     std::unique_ptr<Surface> side = RenderSideView(*vessel, 800, 400);
     if (side && !writer.Write(PictureKind::kSideView, vessel.get(), "side", *side, keep, error)) return false;
   }

@@ -105,10 +105,7 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
   std::vector<Plot> plots;
   if (inputs.series) plots = ReportPlots(*inputs.series, inputs.events);
   const std::string page = ReportPage(inputs.title, inputs.summary, plots, inputs.events, pictures);
-  if (!MakeDirectories(dir)) {
-    *error = "cannot create " + dir;
-    return false;
-  }
+  if (!MakeDirectories(dir, error)) return false;
   const std::string path = dir + "/report.html";
   if (!WriteFileAtomically(path, page, error)) return false;
   *written = path;

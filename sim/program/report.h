@@ -11,11 +11,14 @@
 
 namespace sim {
 
+// At most this many events are listed and marked on the page, whatever the flight; the rest are counted.
+constexpr std::size_t kReportEvents = 1000;
+
 struct ReportInputs {
   std::string title;
   ReportSummary summary;
   const ReportSeries* series = nullptr;
-  std::vector<FlightEvent> events;
+  std::vector<FlightEvent> events;  // the first kReportEvents; summary.events counts them all
   std::vector<Picture> pictures;  // shown as the cockpit, the scene, the side views, the click map
   std::vector<Picture> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
 };

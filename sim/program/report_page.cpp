@@ -87,6 +87,10 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
             "</td><td>" + HtmlEscape(e.text) + "</td></tr>\n";
   }
   page += "</table>\n";
+  if (summary.events > events.size()) {
+    page += "<p class=\"note\">The first " + std::to_string(events.size()) + " of " + std::to_string(summary.events) +
+            " events are listed and marked; the script and the recording hold them all.</p>\n";
+  }
   for (bool frames : {false, true}) {
     bool any = false;
     for (const ReportPicture& p : pictures) any = any || p.frame == frames;

@@ -25,6 +25,7 @@ struct ReportSummary {
   std::vector<ReportPump> pumps;
   std::size_t vessels = 0;  // in the flight
   std::size_t plotted = 0;  // of them, in the plots and side views
+  std::size_t events = 0;   // in the flight; the page may list fewer
 };
 
 struct FlightEvent {

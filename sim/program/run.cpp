@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <new>
 
+#include "sim/gdi/font_lookup.h"
 #include "sim/program/flight.h"
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
@@ -40,9 +42,23 @@ void PrintSummary(Flight& flight, double wall) {
   for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
 }
 
-}  // namespace
+// Text in a face with no font file is painted blank: said before the flight, and an error when the
+// run was asked for pictures, which would show it.
+bool CheckFonts(const RunOptions& options, Simulation* simulation, std::string* error) {
+  const std::vector<std::string> missing = FacesNotFound();
+  if (missing.empty()) return true;
+  std::string faces;
+  for (const std::string& face : missing) faces += (faces.empty() ? "" : ", ") + face;
+  const std::string what = "no font file found for " + faces + ": text in them is painted blank";
+  if (options.png_dir.empty() && options.report_dir.empty() && options.pipe_frames_dir.empty()) {
+    simulation->warnings().Warn(what);
+    return true;
+  }
+  *error = what + ", in the pictures asked for too (fontconfig finds no fonts: install fonts-liberation2)";
+  return false;
+}
 
-int Run(const RunOptions& options) {
+int RunFlight(const RunOptions& options) {
   const auto start = std::chrono::steady_clock::now();
   InstallStopHandlers();
   std::string error;
@@ -62,8 +78,15 @@ int Run(const RunOptions& options) {
 
   Flight flight(flown, std::move(inputs));
   if (!flight.SetUp(&error)) return Fail(2, error);
+  std::vector<std::string> vessels;
+  for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
+  if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
+    return Fail(2, error);
+  }
+  if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(1, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (int signal_number = flight.stopped_by()) {
+    StopHandled();
     std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
                  "scenario was not saved\n", StopSignalName(signal_number),
                  FormatSeconds(flight.summary().time).c_str());
@@ -72,6 +95,17 @@ int Run(const RunOptions& options) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   if (!options.quiet) PrintSummary(flight, wall.count());
   return 0;
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  // Memory the system refuses ends the run like any other failure, with one line, never an abort.
+  try {
+    return RunFlight(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, "out of memory: the run needed more than the system would give");
+  }
 }
 
 }  // namespace sim

@@ -23,7 +23,12 @@ std::vector<double> Ticks(double low, double high, int count) {
       break;
     }
   }
-  for (double v = std::ceil(low / step) * step; v <= high + step * 1e-9; v += step) {
+  // Counted in whole steps, with a little room at both ends: a sum of steps drifts, and low / step may
+  // land a rounding error past a whole number (on the 32-bit build's x87 arithmetic, 1079.9 / 0.05).
+  const double first = std::ceil(low / step - 1e-9);
+  for (long k = 0;; ++k) {
+    const double v = (first + static_cast<double>(k)) * step;
+    if (v > high + step * 1e-9) break;
     ticks.push_back(std::fabs(v) < step * 1e-9 ? 0 : v);
   }
   return ticks;

@@ -2,9 +2,11 @@
 
 namespace sim {
 
-bool TraceWriter::AfterStep(const StepSnapshot& snapshot, std::string*) {
+bool TraceWriter::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (!csv_.is_open()) return true;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) csv_.WriteRow(snapshot.row(i));
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    if (!csv_.WriteRow(snapshot.row(i), error)) return false;
+  }
   return true;
 }
 

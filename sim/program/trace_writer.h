@@ -16,10 +16,14 @@ class TraceWriter : public StepObserver {
 
   bool WantsRows() const override { return csv_.is_open(); }
   bool Start(const StepSnapshot& snapshot, std::string* error) override { return AfterStep(snapshot, error); }
-  // Allocates nothing after warm-up.
+  // Allocates nothing after warm-up; false with the system's reason as soon as a write fails.
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
-  // Closes the file, whole up to the last step written; false when a row could not be written.
+  // Puts the file in place, whole up to the last step written; false when it could not be written,
+  // naming the temporary file its rows are kept in.
   bool Finish(bool completed, std::string* error) override;
+  // The flight failed: the rows so far stay in their temporary file, whose path is returned (empty
+  // when the trace went straight into a FIFO or a device); the earlier trace stays.
+  std::string Abandon() { return csv_.Abandon(); }
 
  private:
   TraceCsv csv_;

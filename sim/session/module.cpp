@@ -121,6 +121,7 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
   } else {
     void* library = OpenLibrary(PathFor(class_name), error);
     if (!library) return nullptr;
+    files_loaded_.push_back(PathFor(class_name));
     auto lib = std::make_unique<LibraryModule>(class_name, library);
     std::string missing;
     if (!lib->FindExports(&missing)) {

@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/vessel_api.h"
 
@@ -54,11 +55,14 @@ class ModuleSet {
 
   bool IsLoaded(const std::string& class_name) const { return loaded_.count(class_name) != 0; }
   std::string PathFor(const std::string& class_name) const;
+  // Every module file loaded in this session, unloaded ones too.
+  const std::vector<std::string>& files_loaded() const { return files_loaded_; }
 
  private:
   std::string modules_dir_;
   std::map<std::string, ModuleExports> linked_;
   std::map<std::string, std::unique_ptr<Module>> loaded_;
+  std::vector<std::string> files_loaded_;
 };
 
 }  // namespace sim

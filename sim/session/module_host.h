@@ -23,6 +23,7 @@ class ModuleHost {
   ModuleHost& operator=(const ModuleHost&) = delete;
 
   ModuleSet& modules() { return modules_; }
+  const ModuleSet& modules() const { return modules_; }
 
   // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
   // given, post-creation. Null with a message when the module cannot give one.

@@ -21,6 +21,13 @@ Simulation::~Simulation() {
   if (current == this) current = nullptr;
 }
 
+std::vector<std::string> Simulation::FilesLoaded() const {
+  std::vector<std::string> files = module_host_.modules().files_loaded();
+  const std::vector<std::string> meshes = world_.MeshFiles();
+  files.insert(files.end(), meshes.begin(), meshes.end());
+  return files;
+}
+
 void Simulation::Step(double dt) {
   const double start = world_.time();
   module_host_.PreStep(start, dt);

@@ -35,6 +35,9 @@ class Simulation {
   const World& world() const { return world_; }
   ModuleHost& module_host() { return module_host_; }
   const ModuleHost& module_host() const { return module_host_; }
+  // Every file the session has read to make its vessels: module files, meshes and their textures.
+  // The run's outputs must not replace them.
+  std::vector<std::string> FilesLoaded() const;
   FlightLog& flight_log() { return flight_log_; }
   const FlightLog& flight_log() const { return flight_log_; }
   Warnings& warnings() { return warnings_; }

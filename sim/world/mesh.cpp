@@ -26,11 +26,13 @@ std::unique_ptr<Mesh> LoadMesh(const std::string& data_dir, const std::string& n
     return fail(path + ":" + std::to_string(parse_error.line) + ": " + parse_error.message);
   }
   mesh->name = name;
+  mesh->files.push_back(path);
   for (size_t i = 0; i < mesh->texture_files.size(); ++i) {
     // ParseMesh already checked the name; the check stays next to the file access all the same.
     if (!IsSafeRelativeName(mesh->texture_files[i], true)) continue;
     std::string why_not;
-    mesh->textures[i] = LoadDds(data_dir + "/Textures/" + mesh->texture_files[i], &why_not);
+    mesh->files.push_back(data_dir + "/Textures/" + mesh->texture_files[i]);
+    mesh->textures[i] = LoadDds(mesh->files.back(), &why_not);
     if (!mesh->textures[i] && mesh->texture_error.empty()) mesh->texture_error = why_not;
   }
   return mesh;

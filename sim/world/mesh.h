@@ -71,6 +71,7 @@ struct Mesh {
   std::vector<bool> texture_dynamic;   // marked D: painted by the module at run time
   std::vector<std::unique_ptr<Surface>> textures;
   std::string texture_error;  // why the first texture that could not be read was not; empty when all were
+  std::vector<std::string> files;  // every file read for it: the mesh and its textures
 };
 
 struct MeshError {

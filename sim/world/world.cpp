@@ -25,6 +25,14 @@ void World::AdvancePhysics(double dt) {
   time_ += dt;
 }
 
+std::vector<std::string> World::MeshFiles() const {
+  std::vector<std::string> files;
+  for (const auto& [name, mesh] : meshes_) {
+    if (mesh) files.insert(files.end(), mesh->files.begin(), mesh->files.end());
+  }
+  return files;
+}
+
 const Mesh* World::LoadGlobalMesh(const std::string& name, std::string* error) {
   auto found = meshes_.find(name);
   if (found != meshes_.end()) return found->second.get();

@@ -40,6 +40,8 @@ class World {
   const Mesh* LoadGlobalMesh(const std::string& name, std::string* error);
   // Why each mesh that could not be loaded was not, in the order they were asked for.
   const std::vector<std::string>& mesh_errors() const { return mesh_errors_; }
+  // Every file the loaded meshes were read from: the meshes and their textures.
+  std::vector<std::string> MeshFiles() const;
   // The surface of an exhaust texture, made on first use and kept for the session.
   Surface* ExhaustTexture(const std::string& name);
 

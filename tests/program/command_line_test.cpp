@@ -63,6 +63,7 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"run", Demo(), "--dt=0"}, "--dt needs a positive number of seconds, not '0'"},
       {{"run", Demo(), "--until", "abc"}, "--until needs a positive number of seconds, not 'abc'"},
       {{"run", Demo(), "--until", "1e999"}, "--until needs a positive number of seconds, not '1e999'"},
+      {{"run", Demo(), "--until", "0x10"}, "--until needs a positive number of seconds, not '0x10'"},
       {{"run", Demo(), "--wobble"}, "unknown option '--wobble'"},
       {{"run", Demo(), "--wobble=3"}, "unknown option '--wobble'"},
       {{"run", Demo(), Demo()}, "more than one scenario given ('" + Demo() + "', '" + Demo() + "')"},

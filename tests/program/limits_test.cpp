@@ -2,6 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 #include "sim/files/file_util.h"
 #include "sim/program/flight.h"
@@ -82,12 +87,77 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   flight.simulation().world().FindVessel("B")->state.vel.y = std::nan("");
 
   EXPECT_FALSE(flight.Fly(50, &error));
-  EXPECT_EQ(error, "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite number at "
-                   "t = 0.0200 s; the run stops there");
+  const std::string stopped = "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite "
+                              "number at t = 0.0200 s; the run stops there; the trace so far is kept in ";
+  ASSERT_EQ(error.compare(0, stopped.size(), stopped), 0) << error;
   EXPECT_FALSE(Exists(options.save));
+  EXPECT_FALSE(Exists(options.trace));  // a failed run replaces no earlier trace
   // The start rows carry the NaN put in above; the step that made it is not traced.
-  EXPECT_EQ(ReadText(options.trace).find("\n0.02,"), std::string::npos);
+  const std::string kept = ReadText(error.substr(stopped.size()));
+  EXPECT_EQ(kept.compare(0, 2, "t,"), 0);
+  EXPECT_EQ(kept.find("\n0.02,"), std::string::npos);
 }
+
+TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStops) {
+  struct Case {
+    const char* items;  // vessel A's host items
+    std::vector<std::string> args;
+    const char* stopped;  // null: saved, and the save flies again; else what the status-1 message says
+  };
+  const Case cases[] = {
+      {"POS 1e12 -1e12 1e12\n  VROT 1e5 -1e5 1e5", {"--until", "0.02"}, nullptr},
+      {"POS -1e12 0 0\n  VEL 1e8 0 0", {"--until", "0.02"}, nullptr},
+      {"ATT 1e6 -1e6 1e6\n  VEL 0 0 -1e8", {"--until", "0.02"}, nullptr},
+      {"POS 999999999999 0 0\n  VEL 100 0 0", {"--until", "1"},
+       "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 0.0200 s, more than a scenario can hold"},
+      {"VEL 2000 0 0", {"--until", "1e9", "--dt", "1000"},
+       "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 500001000.0000 s, more than a scenario can hold"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.items);
+    const std::string dir = ScratchDir("case");
+    WriteText(dir + "/a.scn", std::string("BEGIN_SHIPS\nA:VELTRIX\n  ") + c.items + "\nEND\nEND_SHIPS\n");
+    std::vector<std::string> args = {"run", dir + "/a.scn", "--save", dir + "/saved.scn", "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r = RunSim(args);
+    if (c.stopped) {
+      EXPECT_EQ(r.status, 1);
+      EXPECT_NE(r.err.find(c.stopped), std::string::npos) << r.err;
+      EXPECT_FALSE(Exists(dir + "/saved.scn"));
+      continue;
+    }
+    ASSERT_EQ(r.status, 0) << r.err;
+    ProgramResult again = RunSim({"run", dir + "/saved.scn", "--until", "0.02", "--save", dir + "/again.scn", "--quiet"});
+    EXPECT_EQ(again.status, 0) << again.err << ReadText(dir + "/saved.scn");
+  }
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VX_TEST_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define VX_TEST_ASAN 1
+#endif
+
+// The sanitizer's runtime reserves more address space than any limit that would bind here.
+#if !defined(_WIN32) && !defined(VX_TEST_ASAN)
+TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
+  const std::string dir = ScratchDirForCurrentTest();
+  std::string fleet = "BEGIN_SHIPS\n";
+  for (int i = 0; i < 50000; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\nEND\n";
+  WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+  // 50,000 vessels take some 300 MB; the shell's limit gives the program 200 MB of address space.
+  const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
+                              "/fleet.scn' --until 0.02 --save '" + dir + "/out.scn' --quiet 2>'" + dir + "/err.txt'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  EXPECT_FALSE(Exists(dir + "/out.scn"));
+}
+#endif
 
 }  // namespace
 }  // namespace vxtest

@@ -2,10 +2,13 @@
 // folder is missing, stops the run with status 2 before anything is written.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 #include <map>
 
 #include "sim/files/file_util.h"
+#include "sim/program/output_checks.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
@@ -57,10 +60,16 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--png", d + "/plain-file"}, "--png " + d + "/plain-file: exists and is not a folder"},
       {{in, "--pipe-frames", d + "/plain-file"}, "--pipe-frames " + d + "/plain-file: exists and is not a folder"},
       {{in, "--report", d, "--save", d + "/report.html"}, "and --report's report.html " + d + "/report.html name the same file"},
+      {{in, "--save", d}, "--save " + d + ": is a folder"},
+      {{in, "--trace", d + "/" + std::string(300, 'n')},
+       "--trace " + d + "/" + std::string(300, 'n') + ": " + std::generic_category().message(ENAMETOOLONG)},
   };
 #if !defined(_WIN32)
   fs::create_symlink("t.csv", d + "/link.csv");
   cases.push_back({{in, "--trace", d + "/link.csv", "--save", d + "/t.csv"}, "name the same file"});
+  // The folder missing is the one the link names.
+  fs::create_symlink("nowhere/x.scn", d + "/dangling.scn");
+  cases.push_back({{in, "--save", d + "/dangling.scn"}, "--save " + d + "/dangling.scn: the folder " + d + "/nowhere does not exist"});
 #endif
   const std::map<std::string, std::string> before = Snapshot(d);
   for (const Case& c : cases) {
@@ -73,6 +82,81 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(Snapshot(d) == before) << "the refused run wrote or changed a file";
   }
+}
+
+#if !defined(_WIN32)
+// The program's folder copied (modules, meshes, textures, classes), so a run can be aimed at the files
+// it loads without touching the build's.
+std::string CopyOfProgramFolder(const std::string& dir) {
+  const std::string here = sim::ProgramDirectory();
+  for (const char* folder : {"Modules", "Meshes", "Textures", "Config"}) {
+    std::error_code ec;
+    fs::copy(here + "/" + folder, dir + "/" + folder, fs::copy_options::recursive, ec);
+  }
+  return dir;
+}
+
+TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
+  const std::string d = CopyOfProgramFolder(ScratchDir("data"));
+  const std::string module = d + "/Modules/VELTRIX.so", mesh = d + "/Meshes/tormuk/veltrix.msh",
+                    hull = d + "/Textures/tormuk/hull.dds", pipe = d + "/Textures/tormuk/pipe.dds";
+  WriteText(d + "/save-texture.inp", "0.1 save " + hull + "\n");
+  fs::create_directories(d + "/rec");
+  fs::create_symlink(module, d + "/rec/events.log");
+  fs::create_directories(d + "/rep");
+  fs::create_symlink(mesh, d + "/rep/report.html");
+  // Textures that are links to files named as the run's pictures and frames are.
+  fs::create_directories(d + "/png");
+  fs::create_directories(d + "/frames");
+  fs::rename(hull, d + "/png/Tanker-1-side.png");
+  fs::create_symlink(d + "/png/Tanker-1-side.png", hull);
+  fs::rename(pipe, d + "/frames/Tanker-1-pipe-0001.png");
+  fs::create_symlink(d + "/frames/Tanker-1-pipe-0001.png", pipe);
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  const Case cases[] = {
+      {{"--trace", module}, "--trace " + module + " and the loaded file " + module + " name the same file"},
+      {{"--save", module}, "--save " + module + " and the loaded file"},
+      {{"--trace", mesh}, "--trace " + mesh + " and the loaded file"},
+      {{"--save", mesh}, "--save " + mesh + " and the loaded file"},
+      {{"--script", d + "/save-texture.inp"}, "save-texture.inp:1: save " + hull + " and the loaded file"},
+      {{"--record", d + "/rec"}, "--record's events.log " + d + "/rec/events.log and the loaded file " + module},
+      {{"--report", d + "/rep"}, "--report's report.html " + d + "/rep/report.html and the loaded file " + mesh},
+      {{"--png", d + "/png"}, "--png " + d + "/png would write its picture Tanker-1-side.png over the loaded file " + hull},
+      {{"--pipe-frames", d + "/frames"},
+       "--pipe-frames " + d + "/frames would write its picture Tanker-1-pipe-0001.png over the loaded file " + pipe},
+  };
+  const std::map<std::string, std::string> before = Snapshot(d);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--modules", d + "/Modules",
+                                     "--data", d, "--until", "1", "--quiet"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    ProgramResult r = RunSim(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(Snapshot(d) == before) << "the refused run wrote or changed a file";
+  }
+}
+#endif
+
+TEST(OutputChecksTest, OutputsNamedRelativeToTheWorkingFolderPassTheirChecks) {
+  const std::string d = ScratchDir("work");
+  const fs::path was = fs::current_path();
+  fs::current_path(d);
+  sim::RunOptions options;
+  options.scenario = "in.scn";
+  options.save = "out.scn";
+  options.trace = "t.csv";
+  options.png_dir = "png";
+  options.record_dir = "rec/deeper";
+  options.pipe_frames_dir = "frames";
+  std::string error;
+  const bool ok = sim::CheckOutputs(options, sim::FlightInputs(), &error);
+  fs::current_path(was);
+  EXPECT_TRUE(ok) << error;
 }
 
 TEST(OutputChecksTest, SavesMayShareAFileAndTheNullDeviceTakesEveryOutput) {

@@ -2,13 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <functional>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+#endif
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
 namespace {
+
+namespace fs = std::filesystem;
 
 std::string Frame(const std::string& dir, int n) {
   char name[64];
@@ -51,6 +61,48 @@ TEST(PipeFrames, AShortNumberedSequenceWhileThePipeDeploysAndNoneAtRest) {
   ASSERT_EQ(RunSim({"run", demo, "--until", "2", "--pipe-frames", dir + "/still", "--quiet"}).status, 0);
   EXPECT_FALSE(Exists(Frame(dir + "/still", 1)));
 }
+
+#if !defined(_WIN32)
+// The pictures and frames are the run's own names in its own folders: whatever was planted at one (a
+// FIFO nobody reads, a device, a link out of the folder) is replaced by the picture, never opened or
+// followed, so the run neither hangs nor writes outside the folder.
+TEST(PipeFrames, ANodeOrLinkPlantedAtAPicturesNameIsReplacedNotOpened) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/pump.inp", "0.1 key 25\n");
+  WriteText(dir + "/outside.txt", "not the run's\n");
+  struct Plant {
+    const char* name;
+    std::function<bool(const std::string& path)> make;
+  };
+  const Plant plants[] = {
+      {"a FIFO", [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }},
+      {"a device node (the null device's numbers)",
+       [](const std::string& path) { return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0; }},
+      {"a link out of the folder",
+       [&](const std::string& path) { return symlink((dir + "/outside.txt").c_str(), path.c_str()) == 0; }},
+  };
+  int row = 0;
+  for (const Plant& plant : plants) {
+    SCOPED_TRACE(plant.name);
+    const std::string run = dir + "/" + std::to_string(row++);
+    fs::create_directories(run + "/png");
+    fs::create_directories(run + "/frames");
+    if (!plant.make(run + "/png/Tanker-1-side.png") || !plant.make(Frame(run + "/frames", 1))) {
+      std::printf("row not run: %s (not permitted here)\n", plant.name);
+      continue;
+    }
+    ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--script", dir + "/pump.inp",
+                              "--until", "1", "--png", run + "/png", "--pipe-frames", run + "/frames", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const std::string& picture : {run + "/png/Tanker-1-side.png", Frame(run + "/frames", 1)}) {
+      EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture))) << picture;
+      int width = 0, height = 0;
+      EXPECT_TRUE(PngSize(ReadText(picture), &width, &height)) << picture;
+    }
+    EXPECT_EQ(ReadText(dir + "/outside.txt"), "not the run's\n");
+  }
+}
+#endif
 
 }  // namespace
 }  // namespace vxtest

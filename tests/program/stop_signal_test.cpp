@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "sim/files/file_util.h"
+#include "sim/program/stop_signal.h"
 #include "tests/fixtures/program_runner.h"
 
 extern char** environ;
@@ -99,6 +100,19 @@ bool Eventually(const std::function<bool()>& condition) {
   return true;
 }
 
+// The temporary file a streamed output NAME is written to in dir (".NAME.PID-N.tmp"); empty if none.
+std::string Temporary(const std::string& dir, const std::string& name) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string file = entry.path().filename().string();
+    if (file.compare(0, name.size() + 2, "." + name + ".") == 0 && file.size() > 4 &&
+        file.compare(file.size() - 4, 4, ".tmp") == 0) {
+      return entry.path().string();
+    }
+  }
+  return "";
+}
+
 std::string LastLine(const std::string& text) {
   if (text.empty() || text.back() != '\n') return "(no line end)";
   std::size_t start = text.size() < 2 ? std::string::npos : text.rfind('\n', text.size() - 2);
@@ -121,8 +135,11 @@ TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordin
                    dir);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
-    // The event is in the log while the flight goes on: each line is flushed as it is written.
-    ASSERT_TRUE(Eventually([&] { return ReadText(dir + "/rec/events.log").find("PIPE OUT\n") != std::string::npos; }));
+    // The event is in the log while the flight goes on: each line is written as it comes, into the
+    // temporary file that becomes events.log when the recording ends.
+    ASSERT_TRUE(Eventually([&] {
+      return ReadText(Temporary(dir + "/rec", "events.log")).find("PIPE OUT\n") != std::string::npos;
+    }));
     ASSERT_TRUE(run.running()) << run.err();
     run.Signal(c.signal_number);
     ASSERT_EQ(run.Wait(std::chrono::seconds(30)), c.status) << run.err();
@@ -156,22 +173,97 @@ TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordin
   }
 }
 
-TEST(StopSignalTest, ASecondSignalEndsTheProgramAtOnce) {
-  const std::string dir = ScratchDirForCurrentTest();
-  // Nobody reads the FIFO, so the run waits in opening its trace: only a second signal gets it out.
-  const std::string fifo = dir + "/trace.fifo";
-  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-  Background run({"run", Demo(), "--record", dir + "/rec", "--trace", fifo, "--quiet"}, dir);
-  ASSERT_TRUE(run.started());
-  ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
-  ASSERT_TRUE(Eventually([&] { return Exists(dir + "/rec/events.log"); }));
-  run.Signal(SIGINT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ASSERT_TRUE(run.running()) << run.err();
-  run.Signal(SIGINT);
-  EXPECT_EQ(run.Wait(std::chrono::seconds(30)), 130);
-  // Ended where it was: the recording was never finished.
-  EXPECT_EQ(ReadText(dir + "/rec/events.log"), "veltrix-recording 1 dt 0.02\n");
+// Files in dir, links and temporaries too.
+std::vector<std::string> Listing(const std::string& dir) {
+  std::vector<std::string> names;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) names.push_back(entry.path().filename().string());
+  return names;
+}
+
+bool AnyTemporary(const std::string& dir) {
+  for (const std::string& name : Listing(dir)) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0) return true;
+  }
+  return false;
+}
+
+// One signal ends the program wherever it waits, with its status and one line: in an open of a FIFO
+// nobody reads, in a step whose trace write is blocked, in writing the saves and the pictures. The
+// bound is loose (the program's own is a second): the test checks that it ends, not how fast.
+TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
+  struct Case {
+    const char* name;
+    int signal_number;
+    int status;
+    // Prepares dir and returns the run's words after "run SCENARIO".
+    std::function<std::vector<std::string>(const std::string& dir)> prepare;
+    // True once the run waits where the case wants the signal to come.
+    std::function<bool(const std::string& dir)> ready;
+    const char* line;  // what the last line of its standard error says after "stopped by SIGNAL"
+    std::function<void(const std::string& dir)> check;
+  };
+  auto fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
+  const Case cases[] = {
+      {"in opening a trace FIFO nobody reads", SIGTERM, 143,
+       [&](const std::string& dir) {
+         EXPECT_TRUE(fifo(dir + "/trace.fifo"));
+         return std::vector<std::string>{"--record", dir + "/rec", "--trace", dir + "/trace.fifo"};
+       },
+       [](const std::string& dir) { return AnyTemporary(dir + "/rec"); }, " before the flight: nothing was written",
+       [](const std::string& dir) { EXPECT_TRUE(Listing(dir + "/rec").empty()); }},
+      {"in opening a save FIFO nobody reads", SIGINT, 130,
+       [&](const std::string& dir) {
+         EXPECT_TRUE(fifo(dir + "/save.fifo"));
+         return std::vector<std::string>{"--until", "1", "--trace", dir + "/t.csv", "--save", dir + "/save.fifo"};
+       },
+       [](const std::string& dir) { return Exists(dir + "/t.csv"); }, " at t = 1 s while the outputs were written",
+       [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/t.csv").back(), '\n'); }},
+      {"in a step whose trace write is blocked", SIGTERM, 143,
+       [&](const std::string& dir) {
+         EXPECT_TRUE(fifo(dir + "/trace.fifo"));
+         return std::vector<std::string>{"--until", "1000000", "--trace", dir + "/trace.fifo"};
+       },
+       // The test holds the FIFO open and reads nothing; the run fills it and waits in a write.
+       [](const std::string&) {
+         std::this_thread::sleep_for(std::chrono::milliseconds(500));
+         return true;
+       },
+       " during a step", nullptr},
+      {"in writing the pictures", SIGTERM, 143,
+       [](const std::string& dir) {
+         std::string fleet = "BEGIN_SHIPS\n";
+         for (int i = 0; i < 100; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
+         WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+         return std::vector<std::string>{"--until", "0.1", "--png", dir + "/png"};
+       },
+       [](const std::string& dir) { return !Listing(dir + "/png").empty(); }, " at t = 0.1 s while the outputs were written",
+       [](const std::string& dir) {
+         EXPECT_FALSE(AnyTemporary(dir + "/png"));
+         EXPECT_LT(Listing(dir + "/png").size(), 105u);  // it stopped before the last picture
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string dir = ScratchDir(c.name[3] == 'o' ? "open" : c.name[3] == 'a' ? "step" : "pictures");
+    std::vector<std::string> words = c.prepare(dir);
+    const std::string scenario = Exists(dir + "/fleet.scn") ? dir + "/fleet.scn" : Demo();
+    std::vector<std::string> args = {"run", scenario, "--quiet"};
+    args.insert(args.end(), words.begin(), words.end());
+    int held = -1;  // the blocked step's FIFO, open for reading and never read
+    if (std::string(c.name).find("blocked") != std::string::npos) held = open((dir + "/trace.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    Background run(args, dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+    ASSERT_TRUE(Eventually([&] { return c.ready(dir) || !run.running(); }));
+    ASSERT_TRUE(run.running()) << run.err();
+    run.Signal(c.signal_number);
+    EXPECT_EQ(run.Wait(std::chrono::seconds(20)), c.status) << run.err();
+    if (held >= 0) close(held);
+    const std::string expected = std::string("veltrix-sim: stopped by ") + sim::StopSignalName(c.signal_number) + c.line;
+    EXPECT_EQ(LastLine(run.err()).compare(0, expected.size(), expected), 0) << run.err();
+    if (c.check) c.check(dir);
+  }
 }
 
 }  // namespace

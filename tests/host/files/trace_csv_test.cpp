@@ -100,9 +100,9 @@ TEST(TraceCsvTest, FileHoldsTheHeaderThenTheRows) {
   ASSERT_TRUE(csv.Open(path, &error)) << error;
   TraceRow row;
   row.vessel = "A";
-  csv.WriteRow(row);
+  EXPECT_TRUE(csv.WriteRow(row, &error)) << error;
   row.t = 0.5;
-  csv.WriteRow(row);
+  EXPECT_TRUE(csv.WriteRow(row, &error)) << error;
   ASSERT_TRUE(csv.Close(&error)) << error;
   vxtest::CsvTable table = vxtest::ParseCsv(vxtest::ReadText(path));
   EXPECT_TRUE(table.well_formed);

@@ -144,8 +144,7 @@ TEST(WritePng, UnwritablePathIsAnErrorWithItsReason) {
   Surface s(1, 1);
   std::string error;
   EXPECT_FALSE(WritePng("/nonexistent/dir/x.png", s, &error));
-  EXPECT_NE(error.find("/nonexistent/dir/x.png: cannot create: "), std::string::npos) << error;
-  EXPECT_EQ(error.find("unknown reason"), std::string::npos) << error;
+  EXPECT_EQ(error, "cannot write /nonexistent/dir/x.png: No such file or directory");
 }
 
 }  // namespace

@@ -15,12 +15,6 @@ constexpr double kSampleEvery = 0.1;  // s of simulation time between plotted sa
 constexpr int kSideEvery = 4;         // one side view every this many frames
 constexpr int kSideWidth = 800, kSideHeight = 400;
 
-void CopyText(const std::string& from, char (&to)[kLiveText]) {
-  const std::size_t n = std::min(from.size(), kLiveText - 1);
-  std::memcpy(to, from.data(), n);
-  to[n] = 0;
-}
-
 void CopyText(std::string_view from, char (&to)[kLiveText]) {
   const std::size_t n = std::min(from.size(), kLiveText - 1);
   std::memcpy(to, from.data(), n);

@@ -2,10 +2,7 @@
 
 #include <cctype>
 #include <cmath>
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 
 #include "sim/program/craft.h"

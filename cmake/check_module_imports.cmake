@@ -1,7 +1,8 @@
-# Checks the import table of the shipped VELTRIX.dll: nothing but system DLLs and Orbiter.exe, and each
-# name imported from Orbiter.exe is in binding/orbiter.def and demangles (llvm-undname) to the same
-# declaration as its g++ name (c++filt): same qualified name, parameters and constness, members as
-# public __thiscall, free functions as __cdecl, and each host type with the class key the host uses.
+# Checks the import table of the shipped VELTRIX.dll: nothing but system DLLs and Orbiter.exe, from the
+# system DLLs exactly the names listed below, no TLS directory, and each name imported from Orbiter.exe
+# is in binding/orbiter.def and demangles (llvm-undname) to the same declaration as its g++ name
+# (c++filt): same qualified name, parameters and constness, members as public __thiscall, free
+# functions as __cdecl, and each host type with the class key the host uses.
 #
 #   cmake -DMODULE=VELTRIX.dll -DDEF=orbiter.def -DOBJDUMP=... -DUNDNAME=... -DCXXFILT=... -DWORK_DIR=...
 #         -P check_module_imports.cmake
@@ -14,7 +15,22 @@ foreach(var MODULE DEF OBJDUMP UNDNAME CXXFILT WORK_DIR)
   endif()
 endforeach()
 
-set(system_dlls kernel32.dll gdi32.dll user32.dll msvcrt.dll advapi32.dll)
+set(system_dlls kernel32.dll gdi32.dll msvcrt.dll)
+# What the module's code calls, and what the C runtime it is linked with calls for it. A name beyond these
+# is machinery the module does not use (the POSIX thread runtime brings SuspendThread, CreateSemaphoreA,
+# SetProcessAffinityMask and a TLS callback on every thread of the host's process).
+set(expected_GDI32.dll CreateFontA DeleteObject SelectObject SetBkMode SetTextAlign SetTextColor TextOutA)
+set(expected_KERNEL32.dll
+  GetProcAddress                        # the entry routine finds the exit function
+  Sleep                                 # the runtime's start-up lock
+  GetLastError VirtualProtect VirtualQuery                 # its relocation of imported data
+  FreeLibrary GetModuleHandleA LoadLibraryA                # its frame-table registration
+  DeleteCriticalSection EnterCriticalSection InitializeCriticalSection LeaveCriticalSection  # number conversion
+  GetModuleHandleW IsDBCSLeadByteEx MultiByteToWideChar WideCharToMultiByte)                # its locale
+set(expected_msvcrt.dll
+  __mb_cur_max _amsg_exit _errno _initterm _iob _lock _unlock abort atoi calloc fputc free fwrite
+  isalnum islower isspace isupper localeconv malloc memcpy memset realloc setlocale strchr strcmp
+  strerror strlen strncmp vfprintf wcslen)
 # How the host declares the types that appear in the decorated names.
 set(class_keys
   "union VECTOR3" "struct HUDPAINTSPEC" "struct VCHUDSPEC" "struct VCMFDSPEC" "struct tagRECT"
@@ -45,22 +61,55 @@ file(STRINGS ${WORK_DIR}/objdump.txt lines REGEX "DLL Name: |^\t[0-9a-f]+\t +[0-
 
 set(dll)
 set(dlls)
-set(orbiter_names)
 foreach(line IN LISTS lines)
   if(line MATCHES "DLL Name: (.+)$")
     set(dll "${CMAKE_MATCH_1}")
     list(APPEND dlls "${dll}")
+    set(names_${dll})
     string(TOLOWER "${dll}" lower)
     list(FIND system_dlls "${lower}" found)
     if(NOT dll STREQUAL "Orbiter.exe" AND found EQUAL -1)
       fail("imports from ${dll}, neither a system DLL nor Orbiter.exe")
     endif()
-  elseif(line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([^ ]+)$" AND dll STREQUAL "Orbiter.exe")
-    list(APPEND orbiter_names "${CMAKE_MATCH_1}")
+  elseif(line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([^ ]+)$")
+    list(APPEND names_${dll} "${CMAKE_MATCH_1}")
   endif()
 endforeach()
 if(NOT "Orbiter.exe" IN_LIST dlls)
   fail("imports nothing from Orbiter.exe (DLLs: ${dlls})")
+endif()
+set(orbiter_names ${names_Orbiter.exe})
+foreach(dll IN LISTS dlls)
+  if(dll STREQUAL "Orbiter.exe")
+    continue()
+  endif()
+  set(expected ${expected_${dll}})
+  set(names ${names_${dll}})
+  list(SORT expected)
+  list(SORT names)
+  if(NOT names STREQUAL expected)
+    set(extra ${names})
+    set(missing ${expected})
+    if(expected)
+      list(REMOVE_ITEM extra ${expected})
+    endif()
+    if(names)
+      list(REMOVE_ITEM missing ${names})
+    endif()
+    list(JOIN extra ", " extra)
+    list(JOIN missing ", " missing)
+    fail("imports from ${dll} are not the expected ones: beyond them [${extra}], missing [${missing}]")
+  endif()
+endforeach()
+
+# The thread-local storage directory (data directory entry 9): a callback in it would run at every
+# thread attach and detach in the host's process.
+if(NOT EXISTS ${WORK_DIR}/objdump.txt)
+  fail("no objdump output")
+endif()
+file(STRINGS ${WORK_DIR}/objdump.txt tls REGEX "Thread Storage Directory")
+if(NOT tls MATCHES "^Entry 9 0+ 0+ ")
+  fail("has a TLS directory: ${tls}")
 endif()
 
 # "ret NAME(params) const" into <prefix>_name, _params (class keys and spaces dropped), _const.

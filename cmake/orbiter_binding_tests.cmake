@@ -1,6 +1,7 @@
 # Windows tests of how the shipped VELTRIX.dll binds to Orbiter.exe (cmake/orbiter_binding.cmake): the
-# definition file is what the host/ declarations give, the DLL's import table holds only system DLLs and
-# decorated host names, and the host's records are laid out alike under the Microsoft ABI and MinGW.
+# definition file is what the host/ declarations give, the DLL imports only the system names it calls and
+# decorated host names and has no TLS directory, and the host's records are laid out alike under the
+# Microsoft ABI and MinGW.
 # Included from tests/CMakeLists.txt; each test works in a scratch folder of its own.
 
 set(VX_BINDING_SCRATCH ${CMAKE_CURRENT_BINARY_DIR}/binding-scratch)
@@ -9,7 +10,7 @@ add_test(NAME OrbiterBinding.DefinitionFileIsWhatTheHostDeclarationsGive
   COMMAND ${CMAKE_COMMAND} ${VX_ORBITER_DEF_ARGS} -DCHECK=ON -DWORK_DIR=${VX_BINDING_SCRATCH}/definition
           -P ${PROJECT_SOURCE_DIR}/cmake/orbiter_def.cmake)
 
-add_test(NAME OrbiterBinding.ShippedDllImportsSystemDllsAndDecoratedHostNamesOnly
+add_test(NAME OrbiterBinding.ShippedDllImportsWhatItCallsAndHasNoTlsDirectory
   COMMAND ${CMAKE_COMMAND} -DMODULE=$<TARGET_FILE:VELTRIX> -DDEF=${VX_ORBITER_DEF} -DOBJDUMP=${VX_OBJDUMP}
           -DUNDNAME=${VX_LLVM_UNDNAME} -DCXXFILT=${VX_CXXFILT} -DWORK_DIR=${VX_BINDING_SCRATCH}/imports
           -P ${PROJECT_SOURCE_DIR}/cmake/check_module_imports.cmake)
@@ -26,7 +27,7 @@ add_test(NAME OrbiterBinding.HostRecordsLaidOutAlikeUnderTheMicrosoftAbiAndMinGW
 
 set_tests_properties(
   OrbiterBinding.DefinitionFileIsWhatTheHostDeclarationsGive
-  OrbiterBinding.ShippedDllImportsSystemDllsAndDecoratedHostNamesOnly
+  OrbiterBinding.ShippedDllImportsWhatItCallsAndHasNoTlsDirectory
   OrbiterBinding.HostRecordsLaidOutAlikeUnderTheMicrosoftAbiAndMinGW
   PROPERTIES LABELS module)
 set_tests_properties(OrbiterBinding.HostRecordsLaidOutAlikeUnderTheMicrosoftAbiAndMinGW

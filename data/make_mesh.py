@@ -257,10 +257,17 @@ def build_groups():
                 lambda p: (TUNNEL_RADIUS * math.cos(p), TUNNEL_RADIUS * math.sin(p)), (0.0, 0.0, -1.0))
     groups.append(dock)
 
-    thrusters = Group("main_engines", TEX_HULL, (80, 80, 86))
-    for x in (-1.25, 1.25):
-        add_cylinder(thrusters, 0.2, -1.4, -2.35, 8, centre=(x, -0.35), caps=True, radius1=0.3)
-    groups.append(thrusters)
+    # The craft has no main engine: its sixteen attitude thrusters sit in four pods where the hull meets
+    # the x and y axes, the points they act through. Group 3 keeps its place, so the groups the module
+    # names (6, 7, 10, 13) keep theirs.
+    pods = Group("rcs_pods", TEX_HULL, (80, 80, 86))
+    half, depth, out = 0.09, 0.2, 0.1       # half width and half length along z; how far a pod stands out
+    for axis, reach in ((0, HULL_A), (1, HULL_B)):
+        for sign in (-1.0, 1.0):
+            lo, hi = [-half, -half, -depth], [half, half, depth]
+            lo[axis], hi[axis] = (reach - out, reach + out) if sign > 0 else (-reach - out, -reach + out)
+            pods.box(tuple(lo), tuple(hi))
+    groups.append(pods)
 
     # Console plates: the upper one carries the screens and display buttons, the lower one, 4 mm
     # further back, the keys; the side plate by the pump switch faces the eye.

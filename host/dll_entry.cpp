@@ -10,6 +10,11 @@ namespace {
 ExitFunction exit_function = nullptr;
 }
 
+// The C runtime's start-up code links its thread-local support (a TLS directory whose callback runs at
+// every thread attach and detach in the host's process) only for this pointer, and calls it only when
+// it is set. The module has no thread-local data: it goes without.
+extern "C" const PIMAGE_TLS_CALLBACK __dyn_tls_init_callback = nullptr;
+
 extern "C" BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
   switch (reason) {
     case DLL_PROCESS_ATTACH: {

@@ -53,6 +53,20 @@ bool Cockpit::SetHotSpot(int id, Vec3 centre, double radius) {
   return false;
 }
 
+bool ClickArea::Takes(int event) const {
+  switch (event) {
+    case PANEL_MOUSE_LBDOWN:
+    case PANEL_MOUSE_RBDOWN:
+    case PANEL_MOUSE_LBUP:
+    case PANEL_MOUSE_RBUP:
+    case PANEL_MOUSE_LBPRESSED:
+    case PANEL_MOUSE_RBPRESSED:
+      return (mouse & event) != 0;
+    default:
+      return false;
+  }
+}
+
 const ClickArea* Cockpit::FindClickArea(int id) const {
   for (const ClickArea& area : click_areas_) {
     if (area.id == id) return &area;

@@ -19,6 +19,11 @@ struct ClickArea {
   bool has_hot_spot = false;
   Vec3 centre;
   double radius = 0;
+
+  // Whether the area hears this mouse event: exactly one of the host's events (PANEL_MOUSE_LBDOWN ..
+  // PANEL_MOUSE_RBPRESSED), and one its mask holds. A click is one event; the mask's replay flag is
+  // none.
+  bool Takes(int event) const;
 };
 
 struct TextureArea {

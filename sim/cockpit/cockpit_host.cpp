@@ -44,7 +44,7 @@ bool CockpitHost::Click(int id, int event) {
   Vessel* vessel = cockpit_.vessel();
   const ClickArea* area = cockpit_.FindClickArea(id);
   if (!vessel || !vessel->iface() || !area) return false;
-  if (!(area->mouse & event)) return false;
+  if (!area->Takes(event)) return false;
   if (replay_.playback() && !(area->mouse & PANEL_MOUSE_ONREPLAY)) return false;
   VECTOR3 point = ToVector3(area->centre);
   return vessel->iface()->clbkVCMouseEvent(id, event, point);

@@ -37,8 +37,9 @@ class CockpitHost {
   // One frame: every texture area in redraw mode 1 restored (background mode 1) and repainted, then
   // the HUD drawn. Allocates nothing.
   void Frame();
-  // A mouse event on a click area, reported when the area exists and its mask takes the event (during
-  // a replay only areas that ask for replayed events hear anything). Returns what the vessel answered.
+  // A mouse event on a click area, reported when the area exists and takes the event (ClickArea::Takes;
+  // during a replay only areas that ask for replayed events hear anything). Returns what the vessel
+  // answered.
   bool Click(int id, int event);
   // The click area hit by the ray from the eye point through pixel (u, v) of the cockpit map (the
   // picture --png writes); 0 for none.

@@ -79,9 +79,11 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
                       std::to_string(area) + ", ignored");
     return;
   }
-  if (!(target->mouse & mouse)) {
+  if (!target->Takes(mouse)) {
     simulation_->warnings().Warn(at + "click " + std::to_string(area) + " " + std::to_string(mouse) + ": area " +
-                      std::to_string(area) + " does not take mouse event " + std::to_string(mouse) + ", ignored");
+                      std::to_string(area) + " does not take mouse event " + std::to_string(mouse) +
+                      " (one event, 1 2 4 8 16 or 32, that its mask " + std::to_string(target->mouse) +
+                      " holds), ignored");
     return;
   }
   pacer_.PaintNow();  // the click meets the cockpit as it looks now, whatever the frame rate

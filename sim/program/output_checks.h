@@ -19,8 +19,8 @@ namespace sim {
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error);
 
 // After set-up, before the flight: false (exit status 2) when an output, the pictures and pipe frames
-// among them, would replace a file the run has loaded (a module, a mesh, a texture), which would
-// break this run or the next.
+// among them, would replace a file the run has loaded (a class file, a module, a mesh, a texture),
+// which would break this run or the next.
 bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs& inputs,
                                   const std::vector<std::string>& loaded,
                                   const std::vector<std::string>& vessel_names, std::string* error);

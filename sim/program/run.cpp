@@ -33,6 +33,9 @@ void PrintSummary(Flight& flight, double wall) {
   } else {
     std::printf("  wall time %.3f s\n", wall);  // below the clock's resolution
   }
+  // The frames the cockpit was painted in: those the frame rate made, and one before every click and
+  // before the pictures.
+  std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);

@@ -4,6 +4,16 @@
 #include <cstdio>
 
 namespace sim {
+namespace {
+
+// A step's end as the flight takes it, a double: on x87 the product would otherwise keep more bits
+// and compare otherwise.
+double StepEnd(long i, double dt) {
+  volatile double end = static_cast<double>(i) * dt;
+  return end;
+}
+
+}  // namespace
 
 bool CountSteps(double until, double dt, long* steps, std::string* error) {
   char message[200];
@@ -21,8 +31,12 @@ bool CountSteps(double until, double dt, long* steps, std::string* error) {
     *error = message;
     return false;
   }
-  // The tolerance keeps a last step of rounding noise from being added.
-  *steps = static_cast<long>(std::ceil(quotient - 1e-9));
+  // The fewest steps whose last end, min(steps * dt, until) as the flight takes it, is until: every
+  // step has a length, and any time beyond a whole number of steps, however short, is flown.
+  long n = until > 0 ? static_cast<long>(std::ceil(quotient)) : 0;
+  while (n > 1 && StepEnd(n - 1, dt) >= until) --n;
+  while (until > 0 && StepEnd(n, dt) < until) ++n;
+  *steps = n;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "sim/session/module.h"
 
 #include "host/module_support.h"
+#include "sim/files/class_config.h"
 #include "sim/files/names.h"
 #include "sim/session/module_image.h"
 
@@ -26,7 +27,7 @@ class LinkedModule : public Module {
 
 class LibraryModule : public Module {
  public:
-  LibraryModule(const std::string& class_name, void* library) : Module(class_name), library_(library) {}
+  LibraryModule(const std::string& name, void* library) : Module(name), library_(library) {}
   HINSTANCE instance() const override { return static_cast<HINSTANCE>(library_); }
   // Unloading runs the module's entry routine, which calls its exit function.
   ~LibraryModule() override {
@@ -86,7 +87,8 @@ void* OpenLibrary(const std::string& path, std::string* error) {
 
 }  // namespace
 
-ModuleSet::ModuleSet(std::string modules_dir) : modules_dir_(std::move(modules_dir)) {}
+ModuleSet::ModuleSet(std::string modules_dir, std::string data_dir)
+    : modules_dir_(std::move(modules_dir)), data_dir_(std::move(data_dir)) {}
 
 ModuleSet::~ModuleSet() { loaded_.clear(); }
 
@@ -94,38 +96,53 @@ void ModuleSet::AddLinked(const std::string& class_name, const ModuleExports& ex
   linked_[class_name] = exports;
 }
 
-std::string ModuleSet::PathFor(const std::string& class_name) const {
+std::string ModuleSet::PathFor(const std::string& module) const {
 #if defined(_WIN32)
   const char* suffix = ".dll";
 #else
   const char* suffix = ".so";
 #endif
-  return modules_dir_ + "/" + class_name + suffix;
+  return modules_dir_ + "/" + module + suffix;
+}
+
+bool ModuleSet::ModuleOf(const std::string& class_name, std::string* module, std::string* error) {
+  auto known = module_of_class_.find(class_name);
+  if (known != module_of_class_.end()) {
+    *module = known->second;
+    return true;
+  }
+  if (!ReadClassModule(data_dir_, class_name, module, error)) return false;
+  files_loaded_.push_back(ClassConfigPath(data_dir_, class_name));
+  module_of_class_[class_name] = *module;
+  return true;
 }
 
 Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
-  auto found = loaded_.find(class_name);
-  if (found != loaded_.end()) {
-    ++found->second->vessel_count;
-    return found->second.get();
-  }
   if (!IsValidClassName(class_name)) {
     *error = "invalid class name '" + class_name + "' (letters, digits, '_' and '-' only)";
     return nullptr;
   }
-  std::unique_ptr<Module> module;
+  // A linked module is handed over for its class; a class's file names a module in the folder.
   auto linked = linked_.find(class_name);
+  std::string name = class_name;
+  if (linked == linked_.end() && !ModuleOf(class_name, &name, error)) return nullptr;
+  auto found = loaded_.find(name);
+  if (found != loaded_.end()) {
+    ++found->second->vessel_count;
+    return found->second.get();
+  }
+  std::unique_ptr<Module> module;
   if (linked != linked_.end()) {
     InitLib(nullptr);  // what the entry routine of a loaded module does on attach
     module = std::make_unique<LinkedModule>(class_name, linked->second);
   } else {
-    void* library = OpenLibrary(PathFor(class_name), error);
+    void* library = OpenLibrary(PathFor(name), error);
     if (!library) return nullptr;
-    files_loaded_.push_back(PathFor(class_name));
-    auto lib = std::make_unique<LibraryModule>(class_name, library);
+    files_loaded_.push_back(PathFor(name));
+    auto lib = std::make_unique<LibraryModule>(name, library);
     std::string missing;
     if (!lib->FindExports(&missing)) {
-      *error = "module " + PathFor(class_name) + " does not export " + missing;
+      *error = "module " + PathFor(name) + " does not export " + missing;
       return nullptr;
     }
     module = std::move(lib);
@@ -133,13 +150,13 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
   module->exports().InitModule(module->instance());
   module->vessel_count = 1;
   Module* result = module.get();
-  loaded_[class_name] = std::move(module);
+  loaded_[name] = std::move(module);
   return result;
 }
 
 void ModuleSet::Release(Module* module) {
   if (!module || --module->vessel_count > 0) return;
-  loaded_.erase(module->class_name());
+  loaded_.erase(module->name());
 }
 
 }  // namespace sim

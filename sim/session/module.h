@@ -24,22 +24,24 @@ struct ModuleExports {
 class Module {
  public:
   virtual ~Module() = default;
-  const std::string& class_name() const { return class_name_; }
+  // The module's file name without its suffix (a linked module: the class it serves).
+  const std::string& name() const { return name_; }
   const ModuleExports& exports() const { return exports_; }
   virtual HINSTANCE instance() const { return nullptr; }
   int vessel_count = 0;
 
  protected:
-  Module(std::string class_name) : class_name_(std::move(class_name)) {}
-  std::string class_name_;
+  Module(std::string name) : name_(std::move(name)) {}
+  std::string name_;
   ModuleExports exports_;
 };
 
 
-// Modules by class: loaded with the first vessel of the class, unloaded after its last.
+// Modules by class: loaded with the first vessel of the class, unloaded after its last vessel. A class's
+// module is the one its Config/Vessels/CLASS.cfg below the data folder names, as in the simulator.
 class ModuleSet {
  public:
-  explicit ModuleSet(std::string modules_dir);
+  ModuleSet(std::string modules_dir, std::string data_dir);
   ~ModuleSet();  // unloads whatever is still loaded
   ModuleSet(const ModuleSet&) = delete;
   ModuleSet& operator=(const ModuleSet&) = delete;
@@ -47,21 +49,27 @@ class ModuleSet {
   // Serves class_name from exports linked into this program instead of the folder.
   void AddLinked(const std::string& class_name, const ModuleExports& exports);
 
-  // The module of a class, loading it (and calling InitModule) when no vessel uses it yet.
-  // Null with a message when it cannot be loaded or lacks an export.
+  // The module of a class, loading it (and calling InitModule) when no vessel uses it yet. Null with a
+  // message when the class's file names none, or the module cannot be loaded or lacks an export.
   Module* Acquire(const std::string& class_name, std::string* error);
   // One vessel fewer; the module is unloaded after its last.
   void Release(Module* module);
 
-  bool IsLoaded(const std::string& class_name) const { return loaded_.count(class_name) != 0; }
-  std::string PathFor(const std::string& class_name) const;
-  // Every module file loaded in this session, unloaded ones too.
+  // By module name (a linked module: by its class).
+  bool IsLoaded(const std::string& module) const { return loaded_.count(module) != 0; }
+  std::string PathFor(const std::string& module) const;
+  // Every class file read and module file loaded in this session, unloaded ones too.
   const std::vector<std::string>& files_loaded() const { return files_loaded_; }
 
  private:
+  // The module name of a class, from its file once and then remembered.
+  bool ModuleOf(const std::string& class_name, std::string* module, std::string* error);
+
   std::string modules_dir_;
+  std::string data_dir_;
   std::map<std::string, ModuleExports> linked_;
-  std::map<std::string, std::unique_ptr<Module>> loaded_;
+  std::map<std::string, std::string> module_of_class_;
+  std::map<std::string, std::unique_ptr<Module>> loaded_;  // by module name
   std::vector<std::string> files_loaded_;
 };
 

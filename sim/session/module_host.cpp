@@ -11,8 +11,12 @@
 
 namespace sim {
 
-ModuleHost::ModuleHost(std::string modules_dir, World& world, CockpitHost& cockpit_host, Warnings& warnings)
-    : modules_(std::move(modules_dir)), world_(world), cockpit_host_(cockpit_host), warnings_(warnings) {}
+ModuleHost::ModuleHost(std::string modules_dir, std::string data_dir, World& world, CockpitHost& cockpit_host,
+                       Warnings& warnings)
+    : modules_(std::move(modules_dir), std::move(data_dir)),
+      world_(world),
+      cockpit_host_(cockpit_host),
+      warnings_(warnings) {}
 
 Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& class_name,
                                  const std::vector<ScenarioLine>* lines, std::string* error) {

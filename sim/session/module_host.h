@@ -17,8 +17,10 @@ namespace sim {
 
 class ModuleHost {
  public:
-  // The world, cockpit host and warnings outlive the module host's vessels.
-  ModuleHost(std::string modules_dir, World& world, CockpitHost& cockpit_host, Warnings& warnings);
+  // The world, cockpit host and warnings outlive the module host's vessels. A class's module is the one
+  // its Config/Vessels/CLASS.cfg below data_dir names.
+  ModuleHost(std::string modules_dir, std::string data_dir, World& world, CockpitHost& cockpit_host,
+             Warnings& warnings);
   ModuleHost(const ModuleHost&) = delete;
   ModuleHost& operator=(const ModuleHost&) = delete;
 

@@ -15,7 +15,7 @@
 namespace sim {
 
 struct SimulationOptions {
-  std::string data_dir;     // holds Meshes/ and Textures/
+  std::string data_dir;     // holds Config/Vessels/, Meshes/ and Textures/
   std::string modules_dir;  // holds CLASS.so / CLASS.dll
   bool quiet = false;       // keep warnings off standard error (they are still collected)
 };
@@ -35,7 +35,8 @@ class Simulation {
   const World& world() const { return world_; }
   ModuleHost& module_host() { return module_host_; }
   const ModuleHost& module_host() const { return module_host_; }
-  // Every file the session has read to make its vessels: module files, meshes and their textures.
+  // Every file the session has read to make its vessels: class files, module files, meshes and their
+  // textures.
   // The run's outputs must not replace them.
   std::vector<std::string> FilesLoaded() const;
   FlightLog& flight_log() { return flight_log_; }

@@ -194,9 +194,18 @@ TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) 
   Sim().cockpit_host().Enter(vessel_);
   EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN));
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
-  EXPECT_FALSE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBUP));  // not in the area's mask
+  // One click is one event of the host's set that the area's mask holds: not the mask's replay flag,
+  // not several events at once. Nothing at all reaches the craft then.
+  Trace().Enable(true);
+  for (int event : {PANEL_MOUSE_LBUP, PANEL_MOUSE_ONREPLAY, PANEL_MOUSE_LBDOWN | PANEL_MOUSE_ONREPLAY,
+                    PANEL_MOUSE_LBDOWN | PANEL_MOUSE_RBDOWN, 0x7fffffff, 0}) {
+    EXPECT_FALSE(Sim().cockpit_host().Click(39, event)) << event;
+    EXPECT_FALSE(Sim().cockpit_host().Click(7, event)) << event;
+  }
   EXPECT_FALSE(Sim().cockpit_host().Click(37, PANEL_MOUSE_LBDOWN));
   EXPECT_FALSE(Sim().cockpit_host().Click(31, PANEL_MOUSE_LBDOWN));
+  Trace().Enable(false);
+  EXPECT_TRUE(Trace().entries().empty()) << Trace().entries().front();
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
   const sim::Mfd* left = Sim().mfds().Display(0);
   EXPECT_TRUE(left->on);

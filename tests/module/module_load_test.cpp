@@ -1,6 +1,7 @@
 // The real module file loaded by the host, as the program loads it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <regex>
 
 #include "host/module_support.h"
@@ -10,7 +11,14 @@
 #include "tests/fixtures/gdi_import_counter.h"
 #include "tests/fixtures/test_files.h"
 
-#if !defined(_WIN32)
+#include "sim/files/file_util.h"
+#include "tests/fixtures/exit_probe.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <dlfcn.h>
+
 #include "sim/gdi/native_fonts.h"
 #endif
 
@@ -36,6 +44,42 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   module->exports().ovcExit(nullptr);
   simulation.module_host().modules().Release(module);
   EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
+}
+
+// The entry routine keeps the module's ExitModule, and only when it has none its opcDLLExit, and calls
+// the one it kept with the module's handle when the module is unloaded.
+TEST(ModuleLoadTest, TheEntryRoutineCallsExitModuleElseOpcDllExitAtUnload) {
+  struct Case {
+    const char* file;
+    int exit_module_calls, opc_exit_calls;
+  };
+  const Case cases[] = {{"exit_probe_both", 1, 0}, {"exit_probe_opc", 0, 1}};
+  for (const Case& c : cases) {
+    const std::string path = sim::ProgramDirectory() + "/" + c.file + vxtest::kModuleSuffix;
+    const int attached = sim::InitLibCalls();
+#if defined(_WIN32)
+    HMODULE library = LoadLibraryA(path.c_str());
+    ASSERT_NE(library, nullptr) << path;
+    void* set_probe = reinterpret_cast<void*>(GetProcAddress(library, "SetExitProbe"));
+#else
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(library, nullptr) << dlerror();
+    void* set_probe = dlsym(library, "SetExitProbe");
+#endif
+    ASSERT_NE(set_probe, nullptr) << path;
+    EXPECT_EQ(sim::InitLibCalls(), attached + 1) << c.file;
+    EXPECT_EQ(sim::LastAttachedModule(), static_cast<HINSTANCE>(library)) << c.file;
+    vxtest::ExitProbe probe;
+    reinterpret_cast<void (*)(vxtest::ExitProbe*)>(set_probe)(&probe);
+#if defined(_WIN32)
+    FreeLibrary(library);
+#else
+    dlclose(library);
+#endif
+    EXPECT_EQ(probe.exit_module_calls, c.exit_module_calls) << c.file;
+    EXPECT_EQ(probe.opc_exit_calls, c.opc_exit_calls) << c.file;
+    EXPECT_EQ(probe.handle, static_cast<HINSTANCE>(library)) << c.file;
+  }
 }
 
 TEST(ModuleLoadTest, VesselsComeAndGoInAnyOrderAndTheModuleLeavesAfterTheLast) {
@@ -100,9 +144,47 @@ TEST(ModuleLoadTest, ClassNamesNeverBecomePaths) {
     EXPECT_EQ(simulation.module_host().modules().Acquire(name, &error), nullptr) << name;
     EXPECT_NE(error.find("invalid class name"), std::string::npos) << error;
   }
+}
+
+// A class is flown by the module its Config/Vessels/CLASS.cfg names, never by a file of the class's name.
+TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
+  const std::string data = vxtest::ScratchDir("data");
+  const std::string classes = data + "/Config/Vessels/";
+  std::filesystem::create_directories(classes);
+  vxtest::WriteText(classes + "TANKER.cfg", "; another class of the same module\nClassName = TANKER\n  module\t=  VELTRIX ; here\n");
+  vxtest::WriteText(classes + "NOMODULE.cfg", "ClassName = NOMODULE\n; Module = VELTRIX\nModuleX = VELTRIX\n");
+  vxtest::WriteText(classes + "PATHLIKE.cfg", "ClassName = PATHLIKE\nModule = ../Modules/VELTRIX\n");
+  vxtest::WriteText(classes + "ELSEWHERE.cfg", "Module = NOSUCHMODULE\nModule = VELTRIX\n");
+  std::filesystem::create_directory(classes + "FOLDER.cfg");
+  sim::SimulationOptions options = vxtest::TestOptions();
+  options.data_dir = data;
+  sim::Simulation simulation(options);
+
   std::string error;
-  EXPECT_EQ(simulation.module_host().modules().Acquire("NOSUCHCLASS", &error), nullptr);
-  EXPECT_NE(error.find("cannot load module"), std::string::npos) << error;
+  sim::Vessel* a = simulation.module_host().CreateVessel("A", "TANKER", nullptr, &error);
+  ASSERT_NE(a, nullptr) << error;
+  EXPECT_EQ(a->resources.size(), 1u);  // the craft's tank: the module flies it
+  sim::Vessel* b = simulation.module_host().CreateVessel("B", "TANKER", nullptr, &error);
+  ASSERT_NE(b, nullptr) << error;
+  EXPECT_TRUE(simulation.module_host().modules().IsLoaded("VELTRIX"));
+
+  struct Case {
+    const char* class_name;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"VELTRIX", "cannot find the module of class VELTRIX: " + classes + "VELTRIX.cfg: No such file or directory"},
+      {"NOMODULE", classes + "NOMODULE.cfg: no 'Module = NAME' line: the class names no module"},
+      {"PATHLIKE", classes + "PATHLIKE.cfg:2: module name '../Modules/VELTRIX' is not a plain name"},
+      {"ELSEWHERE", "cannot load module " + options.modules_dir + "/NOSUCHMODULE" + vxtest::kModuleSuffix},
+      {"FOLDER", classes + "FOLDER.cfg: is a directory"},
+  };
+  for (const Case& c : cases) {
+    error.clear();
+    EXPECT_EQ(simulation.module_host().CreateVessel("C", c.class_name, nullptr, &error), nullptr) << c.class_name;
+    EXPECT_NE(error.find(c.message), std::string::npos) << error;
+  }
+  EXPECT_EQ(simulation.world().vessels().size(), 2u);
 }
 
 TEST(ModuleLoadTest, ExportsExactlyTheSixNamesUndecorated) {

@@ -1,8 +1,10 @@
 // The cockpit's painted texts on real pixels: with the host's own GDI natively, with real GDI on
 // Windows. Positions are the area's own, the surface given straight to the painter.
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
+#include "module/module_fonts.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/host_fixture.h"
 
@@ -71,10 +73,11 @@ class PainterTest : public HostFixture {
     return nullptr;
 #endif
   }
-  void Clear() {
-    for (int y = 0; y < surface_.height(); ++y) {
-      for (int x = 0; x < surface_.width(); ++x) {
-        std::uint8_t* p = surface_.pixels() + (y * surface_.width() + x) * 4;
+  void Clear() { Fill(surface_); }
+  static void Fill(sim::Surface& s) {
+    for (int y = 0; y < s.height(); ++y) {
+      for (int x = 0; x < s.width(); ++x) {
+        std::uint8_t* p = s.pixels() + (y * s.width() + x) * 4;
         p[0] = p[1] = p[2] = 0x10;
         p[3] = 0xFF;
       }
@@ -197,6 +200,49 @@ TEST_F(PainterTest, PumpStatusTextAndColourByState) {
     EXPECT_EQ((b & 0xFF) > 0x80, yellow) << std::hex << b;  // red
     EXPECT_GT(b >> 8 & 0xFF, 0x80u) << std::hex << b;       // green
     EXPECT_LT(b >> 16 & 0xFF, 0x20u) << std::hex << b;      // no blue
+  }
+}
+
+// Each painter's texts as its font, colour, alignment and place give them, to the pixel: drawn here
+// with the same GDI calls and the module's own fonts on a surface like the painter's. Another of the
+// three fonts, another colour or a pixel off shows.
+TEST_F(PainterTest, EachTextIsItsFontColourAndPlaceToThePixel) {
+  vessel_->resources[0]->mass = 1080.0;
+  ShowLabels(1, {"AB", "CD"});
+  struct Text {
+    int x, y;
+    const char* text;
+  };
+  struct Case {
+    int id, state, font;
+    COLORREF colour;
+    UINT align;
+    std::vector<Text> texts;
+  };
+  const Case cases[] = {
+      {33, PUMP_LOCKED, FONT_LABELS, 0xC4C4C4, TA_CENTER, {{13, 3, "AB"}, {38, 3, "CD"}}},
+      {35, PUMP_LOCKED, FONT_READOUT, 0xC4C4C4, TA_CENTER, {{52, 12, "1080.0"}, {77, 12, "kg"}}},
+      {36, PUMP_LOCKED, FONT_PUMP_STATUS, 0x00C400, TA_LEFT, {{29, 1, "PUMP: LOCKED"}}},
+      {36, PUMP_RETRACT, FONT_PUMP_STATUS, 0x00C4D2, TA_LEFT, {{29, 1, "PUMP: RETRACT"}}},
+  };
+  for (const Case& c : cases) {
+    Craft(vessel_).pumpState = c.state;
+    ASSERT_TRUE(Paint(c.id)) << c.id;
+    ASSERT_FALSE(InkIn(surface_).empty()) << c.id;
+    sim::Surface expected{surface_.width(), surface_.height()};
+    Fill(expected);
+    HDC dc = static_cast<HDC>(expected.DeviceContext());
+    HGDIOBJ previous = SelectObject(dc, ModuleFonts[c.font]);
+    SetTextColor(dc, c.colour);
+    SetTextAlign(dc, c.align);
+    SetBkMode(dc, TRANSPARENT);
+    for (const Text& t : c.texts) TextOutA(dc, t.x, t.y, t.text, static_cast<int>(std::strlen(t.text)));
+    SelectObject(dc, previous);
+    int differing = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+      for (int x = 0; x < expected.width(); ++x) differing += expected.Pixel(x, y) != surface_.Pixel(x, y);
+    }
+    EXPECT_EQ(differing, 0) << "area " << c.id << ", state " << c.state;
   }
 }
 

@@ -102,14 +102,22 @@ TEST_P(PumpPersistenceTest, LoadedLines) {
       {{"PIPE 2147483647 -3"}, INT_MAX, -3.0},
       {{"PIPE 3 0.6", "PIPE 2147483648 0.1"}, PUMP_DEPLOY, 0.6},  // out of int range: nothing changes
       {{"PIPE 3 0.6", "PIPE -99999999999999999999999 0.1"}, PUMP_DEPLOY, 0.6},
-      // The position as %lf reads it: where the text goes on as no number can, the field fails.
+      // The position by the C standard's %lf: the longest text that could still become a number must
+      // be one, else the field fails (glibc's own scanf takes "1e+" as 1).
       {{"PIPE 3 0.6", "PIPE 2 0x"}, PUMP_RETRACT, 0.6},
       {{"PIPE 3 0.6", "PIPE 2 -0Xg"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 0x."}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 0x1p"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 1e+"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 1e"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 2.5Ex"}, PUMP_RETRACT, 0.6},
       {{"PIPE 3 0.6", "PIPE 2 infin"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 nan(1"}, PUMP_RETRACT, 0.6},
       {{"PIPE 3 0.6", "PIPE 2 -"}, PUMP_RETRACT, 0.6},
+      {{"PIPE 3 0.6", "PIPE 2 ."}, PUMP_RETRACT, 0.6},
       {{"PIPE 2 0x1.8p-1"}, PUMP_RETRACT, 0.75},
-      {{"PIPE 2 0x."}, PUMP_RETRACT, 0.0},
-      {{"PIPE 2 1e+"}, PUMP_RETRACT, 1.0},  // a cut-off exponent is given back
+      {{"PIPE 2 0x.8"}, PUMP_RETRACT, 0.5},
+      {{"PIPE 2 1e+0x"}, PUMP_RETRACT, 1.0},
       {{"PIPE 2 .5x"}, PUMP_RETRACT, 0.5},  // what follows a whole number is not read
       {{"PIPE 2 5e-1 7"}, PUMP_RETRACT, 0.5},
       {{"PIPE 2 -INFINITY"}, PUMP_RETRACT, -HUGE_VAL},
@@ -123,6 +131,9 @@ TEST_P(PumpPersistenceTest, LoadedLines) {
     EXPECT_EQ(state(), c.state) << c.lines.back();
     EXPECT_EQ(pos(), c.pos) << c.lines.back();
   }
+  NewSession();
+  SetUpCraft({"PIPE 3 0.6", "PIPE 2 -nan(x_1)"});
+  EXPECT_TRUE(std::isnan(pos()));
 }
 
 TEST_P(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
@@ -185,6 +196,12 @@ TEST_P(PumpPersistenceTest, ReplayedEvents) {
     // A handled event goes to the recorder again, as every start of motion does.
     EXPECT_EQ(Sim().flight_log().event_log().size(), before + (c.handled ? 1 : 0));
   }
+  // The state it already has is set, and recorded, again.
+  craft().pumpState = PUMP_DEPLOY;
+  const std::size_t before = Sim().flight_log().event_log().size();
+  EXPECT_TRUE(craft().clbkPlaybackEvent(1.0, 0.5, "PIPE", "OUT"));
+  EXPECT_EQ(state(), PUMP_DEPLOY);
+  EXPECT_EQ(Sim().flight_log().event_log().size(), before + 1);
 }
 
 TEST_P(PumpPersistenceTest, ReplayedOutOnAReadyPipeSettlesWithoutMoving) {

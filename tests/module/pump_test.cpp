@@ -125,6 +125,8 @@ TEST_P(PumpTest, StepOfZeroSecondsReappliesButStillEndsAMotionAtItsStop) {
   craft().pipePos = 1.0;
   Step(0.0);
   EXPECT_EQ(state(), PUMP_READY);
+  // The arriving step shows the pipe too, as every step that begins moving does.
+  EXPECT_EQ(TraceStartingWith("SetAnimation"), (Strings{"SetAnimation(0,0.4)", "SetAnimation(0,1)"}));
 }
 
 TEST_P(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
@@ -145,6 +147,9 @@ TEST_P(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
       {"deploying from beyond the far stop travels", PUMP_DEPLOY, -0.5, 1.0, PUMP_DEPLOY, -0.35},
       {"retracting from beyond the far stop travels", PUMP_RETRACT, 1.5, 1.0, PUMP_RETRACT, 1.35},
       {"clamped at the far stop", PUMP_DEPLOY, 0.95, 1.0, PUMP_DEPLOY, 1.0},
+      // Arrival is a position at the stop, not near it: a hair away is clamped first.
+      {"a hair out is clamped in, still moving", PUMP_RETRACT, 1e-300, 1.0, PUMP_RETRACT, 0.0},
+      {"a hair in is clamped out, still moving", PUMP_DEPLOY, 1 - 1e-16, 1.0, PUMP_DEPLOY, 1.0},
   };
   for (const Case& c : cases) {
     craft().pumpState = c.state;

@@ -28,15 +28,26 @@ void ExpectVec(const sim::Vec3& v, sim::Vec3 e, double tolerance, const std::str
 }
 
 TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwelveGroups) {
+  // T1 to T16 in creation order: the groups name thrusters by it, so two rows swapped (T5 and T7 share
+  // a direction) would leave every group's sum alone and still fire the wrong pair.
+  const sim::Vec3 thrusters[16][2] = {
+      {{1, 0, 0}, {0, 1, 0}},  {{1, 0, 0}, {0, -1, 0}},  {{-1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, -1, 0}},
+      {{0, 1, 0}, {1, 0, 0}},  {{0, 1, 0}, {-1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}},  {{0, -1, 0}, {-1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 1}},  {{1, 0, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, -1}},
+      {{0, 1, 0}, {0, 0, 1}},  {{0, 1, 0}, {0, 0, -1}},  {{0, -1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, -1}},
+  };
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
-  for (const auto& t : vessel_->thrusters) {
-    EXPECT_EQ(t->resource, vessel_->resources[0].get());
-    EXPECT_EQ(t->max_thrust, 300.0);
-    EXPECT_EQ(t->isp, 1147.0);
-    EXPECT_EQ(t->isp_ref, 0.0);
-    EXPECT_EQ(t->p_ref, 101400.0);
-    EXPECT_DOUBLE_EQ(sim::Length(t->pos), 1.0);
-    EXPECT_NE(t->pos.z, 1.0);  // none on the z axis
+  for (std::size_t i = 0; i < 16; ++i) {
+    const sim::Thruster& t = *vessel_->thrusters[i];
+    const std::string what = "T" + std::to_string(i + 1);
+    ExpectVec(t.pos, thrusters[i][0], 0, what + " position");
+    ExpectVec(t.dir, thrusters[i][1], 0, what + " direction");
+    EXPECT_TRUE(t.pos.x != 0 || t.pos.y != 0) << what << " sits on the z axis";
+    EXPECT_EQ(t.resource, vessel_->resources[0].get());
+    EXPECT_EQ(t.max_thrust, 300.0);
+    EXPECT_EQ(t.isp, 1147.0);
+    EXPECT_EQ(t.isp_ref, 0.0);
+    EXPECT_EQ(t.p_ref, 101400.0);
   }
   ASSERT_EQ(vessel_->exhausts.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {

@@ -44,6 +44,45 @@ TEST(CockpitFramesTest, OutputsAreTheSameAtAnyFrameRateAndWithFramesOff) {
   }
 }
 
+// The frames a run paints, as its summary counts them: the pacer's, at the rate asked for for as long as
+// the run flies, and one before each click and before the pictures.
+TEST(CockpitFramesTest, FramesComeAtTheirRateAcrossTheRunBesidesThoseForClicksAndPictures) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/click.inp", "0.5 click 39\n");
+  auto frames_and_wall = [&](std::vector<std::string> options, double* wall) {
+    std::vector<std::string> args = {"run", Demo()};
+    args.insert(args.end(), options.begin(), options.end());
+    ProgramResult r = RunSim(args);
+    EXPECT_EQ(r.status, 0) << r.err;
+    int frames = -1;
+    std::size_t at = r.out.find(" cockpit frame(s) painted");
+    if (at != std::string::npos) frames = std::stoi(r.out.substr(r.out.rfind('\n', at) + 1));
+    std::size_t w = r.out.find("  wall time ");
+    if (wall && w != std::string::npos) *wall = std::stod(r.out.substr(w + 12));
+    return frames;
+  };
+  struct Case {
+    std::vector<std::string> options;
+    int frames;
+  };
+  const Case cases[] = {
+      {{"--until", "1", "--fps", "1e9"}, 50},  // after every one of the 50 steps
+      {{"--until", "1", "--no-frames"}, 0},
+      {{"--until", "1", "--no-frames", "--script", dir + "/click.inp"}, 1},
+      {{"--until", "1", "--no-frames", "--png", dir + "/png"}, 1},
+      {{"--until", "1", "--fps", "1e9", "--script", dir + "/click.inp", "--png", dir + "/png2"}, 52},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(frames_and_wall(c.options, nullptr), c.frames) << c.options.back();
+  }
+  // Paced by the wall clock: a million steps take a tenth of a second or more, so a thousand frames a
+  // second paint several, and never more than the rate allows in the run's wall time (the first at once).
+  double wall = 0;
+  const int paced = frames_and_wall({"--until", "20000", "--fps", "1000"}, &wall);
+  EXPECT_GE(paced, 3) << wall << " s";
+  EXPECT_LE(paced, 1000 * wall + 2) << wall << " s";
+}
+
 TEST(CockpitFramesTest, BadFrameOptionsAreUsageErrors) {
   struct Case {
     std::vector<std::string> args;

@@ -13,6 +13,7 @@
 #include "sim/program/step_count.h"
 #include "sim/world/vessel.h"
 #include "tests/fixtures/program_runner.h"
+#include "tests/fixtures/trace_table.h"
 
 namespace vxtest {
 namespace {
@@ -28,6 +29,12 @@ TEST(StepCountTest, StepsReachUntilAndStayWithinTheLimits) {
       {10, 0.02, 500},
       {1, 0.3, 4},  // the last step cut short
       {0.01, 0.02, 1},
+      {1e-9, 1, 1},  // however short, a run longer than 0 flies a step
+      {5e-324, 0.02, 1},
+      {0, 0.02, 0},
+      {24, 0.02, 1200},
+      {0.3, 0.1, 3},  // 3 * 0.1 is above 0.3 by rounding: no fourth step of nothing
+      {1 + 1e-12, 1, 2},  // the time beyond the whole steps is flown
       {2e6, 0.02, 100000000},  // the most a run may take
       {2.0000001e6, 0.02, -1},
       {1e9, 10, 100000000},
@@ -45,6 +52,17 @@ TEST(StepCountTest, StepsReachUntilAndStayWithinTheLimits) {
       EXPECT_EQ(steps, c.steps) << c.until << " " << c.dt;
     }
   }
+}
+
+// The shortest run still flies: one step, cut short at --until, traced after the start row.
+TEST(StepCountTest, ARunJustLongerThanNothingFliesOneShortStep) {
+  const std::string dir = ScratchDirForCurrentTest();
+  ProgramResult r = RunSim({"run", Demo(), "--until", "1e-9", "--dt", "1", "--trace", dir + "/trace.csv", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  CsvTable trace = ReadTrace(dir + "/trace.csv");
+  ASSERT_EQ(trace.rows.size(), 2u);
+  EXPECT_EQ(trace.Field(0, "t"), "0");
+  EXPECT_EQ(trace.Field(1, "t"), "1e-09");
 }
 
 TEST(StepCountTest, ATooLongRunExitsWithTwoNamingUntilAndDt) {

@@ -96,7 +96,7 @@ std::string CopyOfProgramFolder(const std::string& dir) {
   return dir;
 }
 
-TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
+TEST(OutputChecksTest, NoOutputMayReplaceAClassFileModuleMeshOrTextureTheRunLoaded) {
   const std::string d = CopyOfProgramFolder(ScratchDir("data"));
   const std::string module = d + "/Modules/VELTRIX.so", mesh = d + "/Meshes/tormuk/veltrix.msh",
                     hull = d + "/Textures/tormuk/hull.dds", pipe = d + "/Textures/tormuk/pipe.dds";
@@ -120,6 +120,7 @@ TEST(OutputChecksTest, NoOutputMayReplaceAModuleMeshOrTextureTheRunLoaded) {
       {{"--trace", module}, "--trace " + module + " and the loaded file " + module + " name the same file"},
       {{"--save", module}, "--save " + module + " and the loaded file"},
       {{"--trace", mesh}, "--trace " + mesh + " and the loaded file"},
+      {{"--save", d + "/Config/Vessels/VELTRIX.cfg"}, "--save " + d + "/Config/Vessels/VELTRIX.cfg and the loaded file"},
       {{"--save", mesh}, "--save " + mesh + " and the loaded file"},
       {{"--script", d + "/save-texture.inp"}, "save-texture.inp:1: save " + hull + " and the loaded file"},
       {{"--record", d + "/rec"}, "--record's events.log " + d + "/rec/events.log and the loaded file " + module},

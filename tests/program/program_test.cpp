@@ -98,7 +98,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
 TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
   struct Case {
     const char* text;
-    const char* message;
+    std::string message;
   };
   const Case cases[] = {
       {"BEGIN_SHIPS\nA:VELTRIX\nEND\n", ":3: missing END_SHIPS"},
@@ -106,7 +106,8 @@ TEST(ProgramTest, BadScenarioExitsWithTwoAtItsLineAndWritesNothing) {
       {"HELLO\n", ":1: unexpected 'HELLO'"},
       {"BEGIN_SHIPS\nA-VELTRIX\nEND\nEND_SHIPS\n", ":2: expected NAME:CLASS"},
       {"BEGIN_SHIPS\nA:../VELTRIX\nEND\nEND_SHIPS\n", ":2: invalid class name"},
-      {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot load module"},
+      {"BEGIN_SHIPS\nA:NOSUCH\nEND\nEND_SHIPS\n", ":2: cannot find the module of class NOSUCH: " +
+                                                      sim::ProgramDirectory() + "/Config/Vessels/NOSUCH.cfg: No such"},
       {"BEGIN_SHIPS\nA:VELTRIX\nEND\nA:VELTRIX\nEND\nEND_SHIPS\n", ":4: vessel 'A' is defined twice"},
       {"BEGIN_SHIPS\nA:VELTRIX\n  POS 1 2\nEND\nEND_SHIPS\n", ":3: POS needs three numbers"},
       // Values that would drive a flight to infinity are refused where they are read.
@@ -293,7 +294,7 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
   struct Case {
     const char* script;  // null: no script
     std::vector<std::string> extra;
-    const char* message;
+    std::string message;
   };
   std::string empty = ScratchDir("empty-folder");
   const Case cases[] = {
@@ -304,7 +305,7 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
       {"1 thrust sideways 1\n", {}, "script.inp:1: "},
       {"1 thrust up 2\n", {}, "script.inp:1: "},
       {nullptr, {"--modules", empty}, "demo.scn:5: cannot load module"},
-      {nullptr, {"--data", empty}, "demo.scn:5: a mesh of vessel 'Tanker-1' could not be loaded"},
+      {nullptr, {"--data", empty}, "demo.scn:5: cannot find the module of class VELTRIX: " + empty},
   };
   int n = 0;
   for (const Case& c : cases) {
@@ -328,7 +329,7 @@ TEST(ProgramInputTest, InputFilesThatAreNotRegularOrCannotBeReadExitWithTwoAndWr
   const std::string base = ScratchDir("inputs");
   const std::string data = base + "/data";
   std::filesystem::create_directory(data);
-  for (const char* folder : {"/Meshes", "/Textures"}) {
+  for (const char* folder : {"/Config", "/Meshes", "/Textures"}) {
     std::filesystem::copy(sim::ProgramDirectory() + folder, data + folder, std::filesystem::copy_options::recursive);
   }
   const std::string mesh = data + "/Meshes/tormuk/veltrix.msh", panel = data + "/Textures/tormuk/panel.dds";

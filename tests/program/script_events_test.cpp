@@ -52,7 +52,15 @@ TEST(ScriptEventsTest, InputThatWouldDoNothingIsWarnedAtItsFileAndLine) {
       {"POS 1 2 3", "0.5 click 99", "events.inp:1: click 99: A's cockpit has no click area 99, ignored"},
       {"POS 1 2 3", "0.5 click-at 5000 5000",
        "events.inp:1: click-at 5000 5000 reaches no click area of A's cockpit, ignored"},
-      {"POS 1 2 3", "0.5 click 39 2", "events.inp:1: click 39 2: area 39 does not take mouse event 2, ignored"},
+      // One click is one mouse event of the host's set that the area's mask (65) holds: the replay
+      // flag, several events at once or a value beyond the set reach nothing.
+      {"POS 1 2 3", "0.5 click 39 2", "events.inp:1: click 39 2: area 39 does not take mouse event 2 (one event, "
+                                      "1 2 4 8 16 or 32, that its mask 65 holds), ignored"},
+      {"POS 1 2 3", "0.5 click 39 64", "events.inp:1: click 39 64: area 39 does not take mouse event 64"},
+      {"POS 1 2 3", "0.5 click 39 65", "events.inp:1: click 39 65: area 39 does not take mouse event 65"},
+      {"POS 1 2 3", "0.5 click 39 3", "events.inp:1: click 39 3: area 39 does not take mouse event 3"},
+      {"POS 1 2 3", "0.5 click 39 0x7fffffff", "events.inp:1: click 39 2147483647: area 39 does not take"},
+      {"POS 1 2 3", "0.5 click 7 5", "events.inp:1: click 7 5: area 7 does not take mouse event 5"},
       {"POS 1 2 3", "0.5 @B click 39", "events.inp:1: the cockpit is A's, click ignored"},
   };
   int n = 0;
@@ -60,11 +68,14 @@ TEST(ScriptEventsTest, InputThatWouldDoNothingIsWarnedAtItsFileAndLine) {
     std::string run = ScratchDir("case-" + std::to_string(n++));
     WriteText(run + "/two.scn", std::string("BEGIN_SHIPS\nA:VELTRIX\n  ") + c.item + "\nEND\nB:VELTRIX\nEND\nEND_SHIPS\n");
     WriteText(run + "/events.inp", c.script);
-    ProgramResult r = RunSim({"run", run + "/two.scn", "--script", run + "/events.inp", "--until", "1"});
+    ProgramResult r = RunSim({"run", run + "/two.scn", "--script", run + "/events.inp", "--until", "1", "--save",
+                              run + "/out.scn", "--trace", run + "/trace.csv"});
     ASSERT_EQ(r.status, 0) << r.err;
     std::string expected = "warning: " + run + "/" + c.warning;
     EXPECT_NE(r.err.find(expected), std::string::npos) << expected << "\n" << r.err;
     EXPECT_EQ(r.err.find("warning"), r.err.rfind("warning")) << r.err;  // that one warning only
+    // Nothing reached the craft: its pump never moved.
+    EXPECT_EQ(ReadText(run + "/out.scn").find("PIPE"), std::string::npos) << c.script;
   }
 }
 

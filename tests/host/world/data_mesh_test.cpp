@@ -40,7 +40,7 @@ TEST_F(DataMesh, ReadsBackTheSameFromItsText) {
   EXPECT_EQ(vxtest::MeshDifference(*mesh_, again), "");
   size_t triangles = 0;
   for (const MeshGroup& g : again.groups) triangles += g.triangles.size() / 3;
-  EXPECT_EQ(triangles, 664u);  // as the generator reports it
+  EXPECT_EQ(triangles, 648u);  // as the generator reports it
 }
 
 // Every vertex carries a unit normal on the front side of the triangles that use it.
@@ -74,7 +74,7 @@ Box Bounds(const MeshGroup& g) {
 }
 
 TEST_F(DataMesh, HasTheGroupsAndTextures) {
-  const char* labels[] = {"hull",       "cockpit_window", "docking_port", "main_engines", "panel",
+  const char* labels[] = {"hull",       "cockpit_window", "docking_port", "rcs_pods",     "panel",
                           "panel_buttons", "mfd0_screen", "mfd1_screen",  "mfd_labels",   "pump_readout",
                           "hud",        "cockpit_floor",  "antenna",      "transfer_pipe"};
   ASSERT_EQ(mesh_->groups.size(), 14u);
@@ -112,6 +112,27 @@ TEST_F(DataMesh, PipeIsStowedInsideTheHull) {
   EXPECT_LT(b.lo.z - 1.02, -1.8 - 1.0);
   // The rear of the hull covers the stowed end.
   EXPECT_LT(Bounds(Group(0)).lo.z, b.lo.z);
+}
+
+// The craft has no main engine: nothing but the docking port and the pipe stands out behind the hull,
+// and the attitude thrusters' pods sit at the four points they act through, on the x and y axes.
+TEST_F(DataMesh, NoEngineBehindTheHullOnlyThrusterPodsOnItsSides) {
+  const double rear = Bounds(Group(0)).lo.z;
+  for (size_t g = 0; g < mesh_->groups.size(); ++g) {
+    if (g == 2 || g == 13) continue;
+    EXPECT_GE(Bounds(Group(g)).lo.z, rear - 1e-9) << Group(g).name;
+  }
+  const MeshGroup& pods = Group(3);
+  ASSERT_EQ(pods.vertices.size() % 8, 0u);  // boxes, eight corners each
+  std::vector<Vec3> centres;
+  for (size_t first = 0; first < pods.vertices.size(); first += 8) {
+    Vec3 centre{};
+    for (size_t k = 0; k < 8; ++k) centre += pods.vertices[first + k].pos * 0.125;
+    centres.push_back(centre);
+  }
+  const Vec3 expected[] = {{-2.3, 0, 0}, {2.3, 0, 0}, {0, -1.7, 0}, {0, 1.7, 0}};
+  ASSERT_EQ(centres.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) EXPECT_LT(Length(centres[i] - expected[i]), 1e-9) << i;
 }
 
 TEST_F(DataMesh, HudQuadFacesTheEye) {

@@ -39,6 +39,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
           break;
       }
     }
+    for (const sim::ScriptExpectation& x : script.expectations) {
+      if (!std::isfinite(x.from) || !std::isfinite(x.to) || x.from < 0 || x.to < x.from) __builtin_trap();
+      if (!x.span && x.to != x.from) __builtin_trap();
+      if (!std::isfinite(x.tolerance) || x.tolerance < 0 || (!x.has_tolerance && x.tolerance != 0)) __builtin_trap();
+      if (x.value.empty() || x.vessel.find_first_of(": \t\r\n@") != std::string::npos) __builtin_trap();
+    }
   } else if (error.compare(0, path.size() + 1, path + ":") != 0) {
     __builtin_trap();
   }

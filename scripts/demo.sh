@@ -17,6 +17,7 @@ sim="$root/build/native/bin/veltrix-sim"
 cd "$out"
 rm -rf recording pipe
 echo "== flight"
+# The script's expectations say what the flight must show; a failed one ends the demo with status 3.
 "$sim" run "$root/flights/demo.scn" --script "$root/flights/demo.inp" --until 24 \
   --record recording --save final.scn --trace trace.csv --png . --report . --pipe-frames pipe
 # The logs name their format and step length first and say last that the flight ended as planned.

@@ -62,7 +62,52 @@ bool IsPlausibleVesselName(std::string_view name) {
 
 std::string Quoted(std::string_view token) { return "'" + std::string(token) + "'"; }
 
+const struct {
+  const char* text;
+  ExpectOp op;
+} kExpectOps[] = {{"==", ExpectOp::kEq}, {"!=", ExpectOp::kNe}, {"<", ExpectOp::kLt},
+                  {"<=", ExpectOp::kLe}, {">", ExpectOp::kGt},  {">=", ExpectOp::kGe}};
+
+// `COLUMN OP VALUE [within TOL]`, after the word expect.
+template <typename Fail>
+bool ParseExpectation(Tokens* tokens, ScriptExpectation* out, const Fail& fail) {
+  const std::string_view column = tokens->Next();
+  const std::string_view op = tokens->Next();
+  const std::string_view value = tokens->Next();
+  if (value.empty()) return fail("expect needs COLUMN OP VALUE");
+  bool known = false;
+  for (const auto& o : kExpectOps) {
+    if (op == o.text) out->op = o.op, known = true;
+  }
+  if (!known) return fail("operator " + Quoted(op) + " is not one of == != < <= > >=");
+  for (char c : value) {
+    if (IsControl(c)) return fail("value " + Quoted(value) + " holds a control character");
+  }
+  out->column = std::string(column);
+  out->value = std::string(value);
+  const std::string_view within = tokens->Next();
+  if (!within.empty()) {
+    if (within != "within") return fail("expected 'within TOL' after the value, got " + Quoted(within));
+    const std::string_view tol = tokens->Next();
+    if (!ParseFinite(tol, &out->tolerance) || out->tolerance < 0) {
+      return fail("tolerance " + Quoted(tol) + " is not a finite number >= 0");
+    }
+    out->tolerance += 0.0;
+    out->has_tolerance = true;
+  }
+  const std::string_view more = tokens->Next();
+  if (!more.empty()) return fail("extra argument " + Quoted(more) + " for expect");
+  return true;
+}
+
 }  // namespace
+
+const char* ExpectOpText(ExpectOp op) {
+  for (const auto& o : kExpectOps) {
+    if (o.op == op) return o.text;
+  }
+  return "?";
+}
 
 bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error) {
   Script script;
@@ -91,12 +136,20 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
     if (time_text.empty()) continue;
     ScriptEvent event;
     event.line = line_no;
-    if (!ParseFinite(time_text, &event.time) || event.time < 0) {
-      return fail("time " + Quoted(time_text) + " is not a finite non-negative number");
+    // T1..T2 is a span, which only an expectation takes.
+    const std::size_t dots = time_text.find("..");
+    const std::string_view from_text = time_text.substr(0, dots);
+    double to = 0;
+    if (!ParseFinite(from_text, &event.time) || event.time < 0) {
+      return fail("time " + Quoted(from_text) + " is not a finite non-negative number");
     }
     event.time += 0.0;  // -0 becomes 0
-    if (!last_time_text.empty() && event.time < last_time) {
-      return fail("time " + std::string(time_text) + " is earlier than the event before it (" + last_time_text + ")");
+    if (dots != std::string_view::npos) {
+      const std::string_view to_text = time_text.substr(dots + 2);
+      if (!ParseFinite(to_text, &to) || to < 0) {
+        return fail("time " + Quoted(to_text) + " is not a finite non-negative number");
+      }
+      if (to < event.time) return fail("the span " + std::string(time_text) + " ends before it starts");
     }
 
     std::string_view word = tokens.Next();
@@ -111,6 +164,21 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       word = tokens.Next();
     }
     if (word.empty()) return fail("missing event after the time");
+    if (word == "expect") {
+      ScriptExpectation expectation;
+      expectation.line = line_no;
+      expectation.from = event.time;
+      expectation.to = dots == std::string_view::npos ? event.time : to + 0.0;
+      expectation.span = dots != std::string_view::npos;
+      expectation.vessel = event.vessel;
+      if (!ParseExpectation(&tokens, &expectation, fail)) return false;
+      script.expectations.push_back(std::move(expectation));
+      continue;
+    }
+    if (dots != std::string_view::npos) return fail("a span T1..T2 is for expect only");
+    if (!last_time_text.empty() && event.time < last_time) {
+      return fail("time " + std::string(time_text) + " is earlier than the event before it (" + last_time_text + ")");
+    }
 
     std::string_view arg;  // the argument at hand; empty when it is missing
     if (word == "key") {
@@ -181,7 +249,7 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       }
       event.text = std::string(file);
     } else {
-      return fail("unknown event " + Quoted(word) + " (expected key, click, click-at, thrust, focus or save)");
+      return fail("unknown event " + Quoted(word) + " (expected key, click, click-at, thrust, focus, save or expect)");
     }
     const std::string_view more = tokens.Next();
     if (!more.empty()) return fail("extra argument " + Quoted(more) + " for " + std::string(word));

@@ -6,6 +6,8 @@
 //   T [@VESSEL] thrust GROUP LEVEL   thruster group by type number (3..14) or name, level 0..1
 //   T focus VESSEL                   move the focus, and the cockpit, to another vessel
 //   T save FILE                      write the scenario now
+//   T [@VESSEL] expect COLUMN OP VALUE [within TOL]       a check after the step that ends at or after T
+//   T1..T2 [@VESSEL] expect COLUMN OP VALUE [within TOL]  a check after every step that ends in T1..T2
 //
 // Tokens are separated by spaces or tabs; CRLF line ends are fine; '#' starts a comment anywhere on a line;
 // blank lines are skipped. T is a finite number >= 0, and times must not go backwards: an event may share
@@ -17,6 +19,10 @@
 // non-negative int, decimal or 0x hex. U and V are finite numbers. A vessel name holds no blanks, ':' or
 // '@'; it is checked against the scenario when the run starts, not here. FILE is the rest of the line
 // (so it may hold spaces, not '#'), kept as written.
+//
+// An expectation is no event: it may stand anywhere in the file, whatever the times around it. OP is one
+// of == != < <= > >=; TOL a finite number >= 0. COLUMN and VALUE are kept as written here: which columns
+// there are and what values they take is the program's to check.
 #pragma once
 
 #include <string>
@@ -39,9 +45,28 @@ struct ScriptEvent {
   std::string text;    // focus: vessel name; save: file path
 };
 
+enum class ExpectOp { kEq, kNe, kLt, kLe, kGt, kGe };
+
+// "==", "!=", "<", "<=", ">", ">=".
+const char* ExpectOpText(ExpectOp op);
+
+struct ScriptExpectation {
+  int line = 0;
+  double from = 0;    // T, or T1 of a span
+  double to = 0;      // T2 of a span; T for a single check
+  bool span = false;  // written T1..T2
+  std::string vessel;  // empty: the focus vessel when it is checked
+  std::string column;
+  ExpectOp op = ExpectOp::kEq;
+  std::string value;  // as written
+  bool has_tolerance = false;
+  double tolerance = 0;
+};
+
 struct Script {
   std::string path;
-  std::vector<ScriptEvent> events;  // in file order
+  std::vector<ScriptEvent> events;              // in file order
+  std::vector<ScriptExpectation> expectations;  // in file order
 };
 
 // Parses script text; false with "PATH:LINE: message" (LINE from 1) for the first malformed line, leaving

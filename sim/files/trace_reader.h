@@ -26,6 +26,20 @@ struct TraceData {
 // a number, or a trace without rows.
 bool ReadTrace(const std::string& path, const std::vector<std::string>& numeric, TraceData* out, std::string* error);
 
+// A CSV file whole, as text: its header and every row, each with its line (from 1; the header is 1).
+struct CsvFile {
+  std::vector<std::string> header;
+  std::vector<std::vector<std::string>> rows;
+  std::vector<long> lines;
+};
+
+// Reads a regular file of at most the input limit. False with "PATH:LINE: what is wrong" for a file
+// that cannot be read, an empty one, a record that is not well-formed CSV or one with another number
+// of fields than the header.
+bool ReadCsvFile(const std::string& path, CsvFile* out, std::string* error);
+// The same for text already read; path only names it in messages.
+bool ParseCsv(const std::string& text, const std::string& path, CsvFile* out, std::string* error);
+
 namespace detail {
 
 // Splits one CSV record; false for an unterminated or misplaced quote.

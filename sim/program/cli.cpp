@@ -8,6 +8,8 @@
 
 #include "sim/io/number.h"
 #include "sim/program/live.h"
+#include "sim/program/diff.h"
+#include "sim/program/inspect.h"
 #include "sim/program/run.h"
 
 namespace sim {
@@ -15,12 +17,17 @@ namespace sim {
 const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
-    "                        [--pipe-frames DIR] [--modules DIR] [--data DIR] [--quiet] [--fps F | --no-frames]\n"
+    "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
+    "                        [--data DIR] [--quiet] [--fps F | --no-frames]\n"
+    "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
+    "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
     "       veltrix-sim live SCENARIO [--port N] [--warp X] [--listen ADDR] [--out DIR] [run's options]\n"
-    "       veltrix-sim --help | --version\n"
+    "       veltrix-sim --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
-    "  --script FILE    timed input events (keys, clicks, thrust, focus, save)\n"
+    "  diff A B         compare two traces, saves or recordings, numbers within tolerances\n"
+    "  inspect CLASS    what a vessel of the class registers with the host, as a table or --json\n"
+    "  --script FILE    timed input events (keys, clicks, thrust, focus, save) and expectations\n"
     "  --until T        end at simulation time T seconds (default 10)\n"
     "  --dt S           step length in seconds (default 0.02)\n"
     "  --save FILE      write the scenario at the end\n"
@@ -31,6 +38,9 @@ const char kUsage[] =
     "  --png DIR        write the focus vessel's painted textures, cockpit view and map, side views, scene\n"
     "  --report DIR     write DIR/report.html: summary, plots against time, events, pictures\n"
     "  --pipe-frames DIR  write numbered side views while a pipe deploys or stows\n"
+    "  --summary-json FILE  write the summary as JSON: inputs with their SHA-256, run, vessels, events,\n"
+    "                   expectations, files\n"
+    "  --junit FILE     write the expectations as JUnit XML, one test case each\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       where meshes and textures are (default: data beside the program)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
@@ -49,7 +59,11 @@ const char kUsage[] =
     "  --out DIR        where the page's saves and recordings go (default live-out)\n"
     "\n"
     "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
-    "After -- the SCENARIO may start with '-'.\n";
+    "After -- the SCENARIO may start with '-'.\n"
+    "\n"
+    "Exit status: 0 success; 1 a failure during the run; 2 bad usage or bad input (FILE:LINE: what);\n"
+    "3 an expectation of the script failed (the flight still ran to its end and wrote its files);\n"
+    "130 or 143 stopped by a signal.\n";
 
 namespace {
 
@@ -80,6 +94,7 @@ const TextOption kTextOptions[] = {
     {"--trace", &RunOptions::trace, true},           {"--record", &RunOptions::record_dir, true},
     {"--playback", &RunOptions::playback_dir, false}, {"--png", &RunOptions::png_dir, false},
     {"--report", &RunOptions::report_dir, false},    {"--pipe-frames", &RunOptions::pipe_frames_dir, true},
+    {"--summary-json", &RunOptions::summary_json, false}, {"--junit", &RunOptions::junit, false},
     {"--modules", &RunOptions::modules_dir, true},   {"--data", &RunOptions::data_dir, true},
 };
 const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds", false},
@@ -364,7 +379,24 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   return true;
 }
 
+namespace {
+
+// The commands with a command line of their own; `run` is the one parsed above.
+struct OwnCommand {
+  const char* name;
+  int (*run)(int argc, char** argv);  // argv[0] is the command's name
+};
+const OwnCommand kOwnCommands[] = {
+    {"diff", RunDiffCommand},
+    {"inspect", RunInspectCommand},
+};
+
+}  // namespace
+
 int RunCommandLine(int argc, char** argv) {
+  for (const OwnCommand& own : kOwnCommands) {
+    if (argc >= 2 && std::string(argv[1]) == own.name) return own.run(argc - 1, argv + 1);
+  }
   Command command = Command::kRun;
   RunOptions options;
   std::string error;

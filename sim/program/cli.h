@@ -28,6 +28,8 @@ struct RunOptions {
   std::string png_dir;
   std::string report_dir;       // DIR/report.html, with its trace and pictures beside it
   std::string pipe_frames_dir;  // side views while a pipe moves
+  std::string summary_json;     // the summary as JSON
+  std::string junit;            // the expectations as JUnit XML
   std::string modules_dir;  // default: Modules/ beside the program
   std::string data_dir;     // default: the program's own folder (Meshes/, Textures/ beside Modules/)
   bool quiet = false;
@@ -44,7 +46,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
 
 extern const char kUsage[];
 
-// The whole program: 0 on success, 2 for bad usage or input, 1 for a failure during the run.
+// The whole program: 0 on success, 2 for bad usage or input, 1 for a failure during the run, 3 when an
+// expectation failed, 128 + the signal when stopped by one.
 int RunCommandLine(int argc, char** argv);
 
 }  // namespace sim

@@ -36,11 +36,15 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
     : options_(options),
       inputs_(std::move(inputs)),
       simulation_(std::make_unique<Simulation>(HostOptions(options))),
+      expectations_(inputs_.expectations, simulation_.get()),
       pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
       pipe_frames_(options.pipe_frames_dir),
       progress_(!options.quiet && !options.live.on, options.until) {
   simulation_->flight_log().set_playback(inputs_.replay);
-  observers_ = {&guard_, &pacer_, &trace_};
+  observers_ = {&guard_};
+  if (!expectations_.empty()) observers_.push_back(&expectations_);
+  observers_.push_back(&pacer_);
+  observers_.push_back(&trace_);
   if (!options_.report_dir.empty()) observers_.push_back(&report_series_);
   observers_.push_back(&pipe_frames_);
   observers_.push_back(&progress_);

@@ -11,6 +11,7 @@
 
 #include "sim/files/recorder.h"
 #include "sim/program/cli.h"
+#include "sim/program/expectations.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/frame_pacer.h"
 #include "sim/program/live_control.h"
@@ -56,6 +57,8 @@ class Flight {
   const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
   const FramePacer& pacer() const { return pacer_; }
+  const ExpectationChecker& expectations() const { return expectations_; }
+  double wall_seconds() const { return wall_seconds_; }
 
  private:
   void ApplyDueEvents(double t0);
@@ -88,6 +91,7 @@ class Flight {
 
   // The step observers, in the order they see each snapshot.
   NonFiniteGuard guard_;
+  ExpectationChecker expectations_;
   FramePacer pacer_;
   TraceWriter trace_;
   ReportSeries report_series_;

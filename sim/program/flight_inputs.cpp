@@ -55,6 +55,13 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
       return false;
     }
   }
+  for (const ScriptExpectation& expectation : inputs->script.expectations) {
+    if (!expectation.vessel.empty() && !names.count(expectation.vessel)) {
+      *error = At(inputs->script.path, expectation.line, "unknown vessel '" + expectation.vessel + "'");
+      return false;
+    }
+  }
+  if (!CompileExpectations(inputs->script, &inputs->expectations, error)) return false;
   for (const RecordedEvent& event : inputs->recording.events) {
     if (!names.count(event.vessel)) {
       *error = At(options.playback_dir + "/events.log", event.line, "unknown vessel '" + event.vessel + "'");

@@ -8,19 +8,22 @@
 #include "sim/files/scenario_file.h"
 #include "sim/files/script.h"
 #include "sim/program/cli.h"
+#include "sim/program/expectations.h"
 
 namespace sim {
 
 struct FlightInputs {
   ScenarioFile scenario;  // from SCENARIO, or the recording's start state for a replay
   Script script;
+  std::vector<Expectation> expectations;  // the script's, checked against the trace's columns
   Recording recording;
   bool replay = false;
 };
 
 // Reads the scenario, the script and the recording the options name, and checks that every vessel
 // they name exists and that a replay would be the flight recorded (its step length; an interrupted
-// recording only with --partial). False with "FILE:LINE: message".
+// recording only with --partial), and that every expectation names a column, an operator and a value
+// that go together. False with "FILE:LINE: message".
 bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::string* error);
 
 // The options the flight is flown with: a replay takes the recorded step length, and an interrupted

@@ -11,7 +11,7 @@
 namespace sim {
 
 // False (exit status 2) with a message when a file is named twice among the outputs (--save, the
-// script's saves, --trace, the recording's files, the report's page and trace) and the inputs
+// script's saves, --trace, the recording's files, --summary-json, --junit, the report's page and trace) and the inputs
 // (SCENARIO, --script, the replayed recording's files), or when an output's folder is missing. Saves may share a file with each other:
 // the later one replaces the earlier, as the user asked.
 // Every output must also be one the run can write: not a folder, not a read-only file (as cp refuses

@@ -4,8 +4,11 @@
 #include <cstdio>
 #include <new>
 
+#include "sim/files/file_write.h"
 #include "sim/gdi/font_lookup.h"
 #include "sim/program/flight.h"
+#include "sim/program/junit_report.h"
+#include "sim/program/summary_json.h"
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
 #include "sim/program/craft.h"
@@ -23,7 +26,7 @@ int Fail(int status, const std::string& message) {
 }
 
 // wall: seconds from reading the inputs to the last file written.
-void PrintSummary(Flight& flight, double wall) {
+void PrintSummary(Flight& flight, double wall, const std::vector<std::string>& files) {
   const FlightSummary& s = flight.summary();
   std::printf("flew %.2f s in %ld steps; %zu recorded event(s); propellant used %.3f kg\n", s.time, s.steps,
               s.events, s.propellant_used);
@@ -42,7 +45,46 @@ void PrintSummary(Flight& flight, double wall) {
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
                 PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
   }
-  for (const std::string& file : s.files) std::printf("  wrote %s\n", file.c_str());
+  for (const std::string& file : files) std::printf("  wrote %s\n", file.c_str());
+  const ExpectationChecker& checker = flight.expectations();
+  if (checker.empty()) return;
+  const std::size_t failed = checker.failed();
+  std::printf("  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    std::printf("    %s %s\n", r.passed ? "ok  " : "FAIL",
+                DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
+}
+
+// Said even with --quiet: they are why the exit status is 3.
+void ReportFailedExpectations(const ExpectationChecker& checker) {
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    if (r.passed) continue;
+    std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n",
+                 DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
+}
+
+// The outcome files, after the flight's own: the JUnit file, then the JSON, which lists every file
+// written, itself last. wall is the time up to here.
+bool WriteOutcomeFiles(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight, double wall,
+                       std::vector<std::string>* files, std::string* error) {
+  const ExpectationChecker& checker = flight.expectations();
+  const int status = checker.failed() ? 3 : 0;
+  if (!options.junit.empty()) {
+    const std::string suite = options.script.empty() ? "veltrix-sim run" : options.script;
+    if (!WriteFileAtomically(options.junit, JunitXml(checker, suite, wall), error)) return false;
+    files->push_back(options.junit);
+  }
+  if (!options.summary_json.empty()) {
+    files->push_back(options.summary_json);
+    if (!WriteFileAtomically(options.summary_json, SummaryJson(options, inputs, flight, wall, *files, status), error)) {
+      return false;
+    }
+  }
+  return true;
 }
 
 // Text in a face with no font file is painted blank: said before the flight, and an error when the
@@ -70,6 +112,8 @@ int RunFlight(const RunOptions& options) {
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
+  std::vector<InputDigest> digests;
+  if (!options.summary_json.empty() && !DigestInputs(options, &digests, &error)) return Fail(2, error);
   // A replay flies with the recorded step length, an interrupted one only up to where it stopped.
   const RunOptions flown = FlownOptions(options, inputs);
   if (!CountSteps(flown.until, flown.dt, &steps, &error)) return Fail(2, error);
@@ -96,8 +140,11 @@ int RunFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  if (!options.quiet) PrintSummary(flight, wall.count());
-  return 0;
+  std::vector<std::string> files = flight.summary().files;
+  if (!WriteOutcomeFiles(flown, digests, flight, wall.count(), &files, &error)) return Fail(1, error);
+  if (!options.quiet) PrintSummary(flight, wall.count(), files);
+  ReportFailedExpectations(flight.expectations());
+  return flight.expectations().failed() ? 3 : 0;
 }
 
 }  // namespace

@@ -56,4 +56,11 @@ Surface* World::ExhaustTexture(const std::string& name) {
   return slot.get();
 }
 
+std::string World::ExhaustTextureName(const Surface* texture) const {
+  for (const auto& [name, surface] : exhaust_textures_) {
+    if (texture && surface.get() == texture) return name;
+  }
+  return "";
+}
+
 }  // namespace sim

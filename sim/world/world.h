@@ -44,6 +44,8 @@ class World {
   std::vector<std::string> MeshFiles() const;
   // The surface of an exhaust texture, made on first use and kept for the session.
   Surface* ExhaustTexture(const std::string& name);
+  // The name an exhaust texture was made for; empty for any other surface.
+  std::string ExhaustTextureName(const Surface* texture) const;
 
  private:
   std::string data_dir_;

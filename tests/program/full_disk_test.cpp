@@ -102,6 +102,12 @@ TEST(FullDiskTest, EveryOutputKindFailsWithTheReasonAndLeavesTheEarlierFile) {
          WriteText(dir + "/pump.inp", "0.1 key 25\n");
          return std::vector<std::string>{"--script", dir + "/pump.inp", "--pipe-frames", disk + "/frames"};
        }, "frames/Tanker-1-pipe-0001.png", false},
+      {"--summary-json", {"s.json"}, [](const std::string& disk, const std::string&) {
+         return std::vector<std::string>{"--summary-json", disk + "/s.json"};
+       }, "s.json", false},
+      {"--junit", {"j.xml"}, [](const std::string& disk, const std::string&) {
+         return std::vector<std::string>{"--junit", disk + "/j.xml"};
+       }, "j.xml", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -198,6 +198,46 @@ TEST(ParseScript, TimesMayRepeatButNotGoBack) {
   EXPECT_EQ(error, "run.vxs:2: time 1 is earlier than the event before it (2e0)");
 }
 
+TEST(ParseScript, ExpectationsStandAnywhereAndKeepWhatIsWritten) {
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript("5 key 25\n"
+                          "12 @Tanker-1 expect pump_state == READY\n"  // before an earlier event: no order
+                          "6 key 26\n"
+                          "0..4.5 expect propellant_kg >= 1080 within 0.5 # a comment\n"
+                          "3 expect docked_to != \"\"\n",
+                          kPath, &script, &error))
+      << error;
+  ASSERT_EQ(script.events.size(), 2u);
+  ASSERT_EQ(script.expectations.size(), 3u);
+  const ScriptExpectation& point = script.expectations[0];
+  EXPECT_EQ(point.line, 2);
+  EXPECT_EQ(point.from, 12);
+  EXPECT_EQ(point.to, 12);
+  EXPECT_FALSE(point.span);
+  EXPECT_EQ(point.vessel, "Tanker-1");
+  EXPECT_EQ(point.column, "pump_state");
+  EXPECT_EQ(point.op, ExpectOp::kEq);
+  EXPECT_EQ(point.value, "READY");
+  EXPECT_FALSE(point.has_tolerance);
+  const ScriptExpectation& span = script.expectations[1];
+  EXPECT_EQ(span.line, 4);
+  EXPECT_TRUE(span.span);
+  EXPECT_EQ(span.from, 0);
+  EXPECT_EQ(span.to, 4.5);
+  EXPECT_EQ(span.vessel, "");
+  EXPECT_EQ(span.op, ExpectOp::kGe);
+  EXPECT_EQ(span.value, "1080");
+  EXPECT_TRUE(span.has_tolerance);
+  EXPECT_EQ(span.tolerance, 0.5);
+  EXPECT_EQ(script.expectations[2].op, ExpectOp::kNe);
+  EXPECT_EQ(script.expectations[2].value, "\"\"");
+  for (ExpectOp op : {ExpectOp::kEq, ExpectOp::kNe, ExpectOp::kLt, ExpectOp::kLe, ExpectOp::kGt, ExpectOp::kGe}) {
+    ASSERT_TRUE(ParseScript(std::string("1 expect t ") + ExpectOpText(op) + " 1\n", kPath, &script, &error));
+    EXPECT_EQ(script.expectations.at(0).op, op);
+  }
+}
+
 TEST(ParseScript, LinesOfAnyLength) {
   const std::string blanks(100000, ' ');
   const std::string file = "runs/" + std::string(70000, 'x') + ".scn";
@@ -265,9 +305,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"only a time", kBefore + "2 # nothing\n", "3: missing event after the time"},
         BadLine{"only a time and vessel", kBefore + "2 @A\n", "3: missing event after the time"},
         BadLine{"unknown event", kBefore + "2 press 1\n",
-                "3: unknown event 'press' (expected key, click, click-at, thrust, focus or save)"},
+                "3: unknown event 'press' (expected key, click, click-at, thrust, focus, save or expect)"},
         BadLine{"event word in capitals", kBefore + "2 KEY 1\n",
-                "3: unknown event 'KEY' (expected key, click, click-at, thrust, focus or save)"},
+                "3: unknown event 'KEY' (expected key, click, click-at, thrust, focus, save or expect)"},
         BadLine{"at with empty name", kBefore + "2 @ key 1\n", "3: '@' without a vessel name"},
         BadLine{"vessel name with colon", kBefore + "2 @A:B key 1\n",
                 "3: invalid vessel name 'A:B' (no ':', '@' or control characters)"},
@@ -351,7 +391,20 @@ INSTANTIATE_TEST_SUITE_P(
                 "3: save file 'a\rb.scn' holds a control character"},
         BadLine{"first bad line wins", "1 key 1\n0 key 1\n2 key 999\n",
                 "2: time 0 is earlier than the event before it (1)"},
-        BadLine{"bad last line without newline", kBefore + "2 key", "3: key needs a CODE"}),
+        BadLine{"bad last line without newline", kBefore + "2 key", "3: key needs a CODE"},
+        BadLine{"expect without value", kBefore + "2 expect t ==\n", "3: expect needs COLUMN OP VALUE"},
+        BadLine{"expect bad operator", kBefore + "2 expect t =< 1\n", "3: operator '=<' is not one of == != < <= > >="},
+        BadLine{"expect word after value", kBefore + "2 expect t == 1 roughly 2\n",
+                "3: expected 'within TOL' after the value, got 'roughly'"},
+        BadLine{"expect negative tolerance", kBefore + "2 expect t == 1 within -1\n",
+                "3: tolerance '-1' is not a finite number >= 0"},
+        BadLine{"expect tolerance missing", kBefore + "2 expect t == 1 within\n",
+                "3: tolerance '' is not a finite number >= 0"},
+        BadLine{"expect extra", kBefore + "2 expect t == 1 within 1 more\n", "3: extra argument 'more' for expect"},
+        BadLine{"span backwards", kBefore + "5..2 expect t > 0\n", "3: the span 5..2 ends before it starts"},
+        BadLine{"span end not a number", kBefore + "2..x expect t > 0\n",
+                "3: time 'x' is not a finite non-negative number"},
+        BadLine{"span for an event", kBefore + "1..2 key 1\n", "3: a span T1..T2 is for expect only"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return NameOf(info.param.what); });
 
 TEST(ParseScript, MessageKeepsNulBytesOfTheLine) {

@@ -1,0 +1,178 @@
+// Expectations in scripts as a user meets them: what passes and fails (exit 0 and 3, and what is said),
+// what is refused before anything flies (exit 2, FILE:LINE), and the column table they read.
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+#include "sim/files/trace_csv.h"
+#include "sim/files/trace_reader.h"
+#include "sim/program/trace_columns.h"
+#include "tests/fixtures/program_runner.h"
+
+namespace vxtest {
+namespace {
+
+const char kOneTanker[] = "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n";
+const char kTwoTankers[] = "BEGIN_SHIPS\nA:VELTRIX\nEND\nB:VELTRIX\nEND\nEND_SHIPS\n";
+
+TEST(TraceColumnsTest, NamesAreTheTraceHeaderInOrder) {
+  std::string names;
+  for (std::size_t i = 0; i < sim::TraceColumnCount(); ++i) {
+    names += (i ? "," : "") + std::string(sim::TraceColumns()[i].name);
+  }
+  EXPECT_EQ(names, sim::kTraceHeader);
+}
+
+TEST(TraceColumnsTest, EveryColumnReadsWhatTheTraceWritesInItsPlace) {
+  // Every field of the row a different value, so a column reading its neighbour shows.
+  sim::TraceRow row;
+  row.t = 1.5;
+  row.vessel = "Tanker-1";
+  row.pump_state = 2;
+  row.pipe_pos = 0.25;
+  row.pipe_anim = 0.375;
+  row.propellant_kg = 1000.5;
+  row.docked_to = "Tanker-2";
+  row.pos = {11, 12, 13};
+  row.vel = {21, 22, 23};
+  row.att_deg = {31, 32, 33};
+  row.vrot_deg_s = {41, 42, 43};
+  row.mass_kg = 2000.25;
+  for (int i = 0; i < sim::kTraceGroups; ++i) row.levels[i] = (i + 1) / 16.0;
+  std::string line;
+  sim::AppendTraceRow(row, &line);
+  line.pop_back();  // the line break
+  std::vector<std::string> fields;
+  ASSERT_TRUE(sim::detail::SplitCsvLine(line, &fields));
+  ASSERT_EQ(fields.size(), sim::TraceColumnCount());
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const sim::TraceColumn& column = sim::TraceColumns()[i];
+    SCOPED_TRACE(column.name);
+    if (column.kind == sim::ColumnKind::kText) {
+      EXPECT_EQ(column.text(row), fields[i]);
+    } else {
+      double written = 0;
+      ASSERT_EQ(std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), written).ec, std::errc());
+      EXPECT_EQ(column.number(row), written);
+    }
+  }
+  EXPECT_EQ(sim::FindTraceColumn("pump_state")->kind, sim::ColumnKind::kPumpState);
+  EXPECT_EQ(sim::FindTraceColumn("Pump_State"), nullptr);
+}
+
+struct Outcome {
+  const char* what;
+  const char* line;  // line 2 of the script, after the pump key at line 1
+  int status;
+  const char* said;  // in the summary, after "FILE:2: "
+};
+
+TEST(ExpectationsTest, EachFormPassesWithZeroAndFailsWithThreeNamingFileLineTimeVesselAndValues) {
+  const Outcome cases[] = {
+      {"point passes", "5.6 expect pump_state == DEPLOY", 0, "t = 5.6 s, Tanker-1: pump_state == DEPLOY holds, actual DEPLOY"},
+      {"point fails", "5.6 expect pump_state == READY", 3,
+       "t = 5.6 s, Tanker-1: expected pump_state == READY, actual DEPLOY"},
+      {"point by number, within", "0.6 @Tanker-1 expect pipe_pos <= 0.01 within 0.01", 0,
+       "t = 0.6 s, Tanker-1: pipe_pos <= 0.01 within 0.01 holds, actual 0.015"},
+      {"span passes", "0..0.5 expect pump_state == LOCKED", 0,
+       "0..0.5 s, Tanker-1: pump_state == LOCKED held after 26 step(s), last LOCKED"},
+      {"span fails at its first bad step", "0..2 expect pipe_pos == 0", 3,
+       "t = 0.52 s (of 0..2 s), Tanker-1: expected pipe_pos == 0, actual 0.003"},
+      {"text column", "1 expect vessel != Tanker-1", 3, "t = 1 s, Tanker-1: expected vessel != Tanker-1, actual Tanker-1"},
+      {"the empty name", "1 expect docked_to == \"\"", 0, "t = 1 s, Tanker-1: docked_to == \"\" holds, actual \"\""},
+      {"beyond the flight", "5 expect t >= 5", 3,
+       "t = 5 s, the focus vessel: t >= 5 was not checked: no step of the flight (to 2 s) ended at or after that time"},
+  };
+  for (const Outcome& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = ScratchDir(std::to_string(&c - cases));
+    WriteText(dir + "/one.scn", kOneTanker);
+    WriteText(dir + "/s.inp", std::string("0.5 key 25\n") + c.line + "\n");
+    const std::string until = std::string(c.what) == "beyond the flight" ? "2" : "6";
+    ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/s.inp", "--until", until});
+    EXPECT_EQ(r.status, c.status) << r.err;
+    const std::string said = dir + "/s.inp:2: " + c.said;
+    EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
+    EXPECT_NE(r.out.find(c.status ? "expectations: 0 passed, 1 failed" : "expectations: 1 passed, 0 failed"),
+              std::string::npos) << r.out;
+    // A failure is said on standard error too, with or without --quiet.
+    EXPECT_EQ(r.err.find("expectation failed: " + said) != std::string::npos, c.status == 3) << r.err;
+  }
+}
+
+TEST(ExpectationsTest, AFailureStillFliesToTheEndAndWritesEveryOutput) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/one.scn", kOneTanker);
+  WriteText(dir + "/s.inp", "0 expect pump_state == READY\n");
+  ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/s.inp", "--until", "1", "--quiet", "--trace",
+                            dir + "/t.csv", "--save", dir + "/end.scn"});
+  EXPECT_EQ(r.status, 3);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("s.inp:1: t = 0 s, Tanker-1: expected pump_state == READY, actual LOCKED"), std::string::npos)
+      << r.err;
+  EXPECT_NE(ReadText(dir + "/t.csv").find("\n1,Tanker-1,"), std::string::npos);  // the row at the end
+  EXPECT_TRUE(Exists(dir + "/end.scn"));
+}
+
+TEST(ExpectationsTest, WithoutAVesselTheFocusVesselIsChecked) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/two.scn", kTwoTankers);
+  WriteText(dir + "/s.inp",
+            "0.5 @B key 25\n"
+            "1 expect pump_state == LOCKED\n"  // A, the focus
+            "1.5 focus B\n"
+            "2 expect pump_state == DEPLOY\n"
+            "2 @A expect pump_state == LOCKED\n");
+  ProgramResult r = RunSim({"run", dir + "/two.scn", "--script", dir + "/s.inp", "--until", "3"});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find("s.inp:2: t = 1 s, A: pump_state == LOCKED holds"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("s.inp:4: t = 2 s, B: pump_state == DEPLOY holds"), std::string::npos) << r.out;
+}
+
+TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
+  struct Bad {
+    const char* line;
+    std::string message;  // after "FILE:1: "
+  };
+  const Bad cases[] = {
+      {"1 expect pump == READY", "unknown column 'pump' (the trace's columns: t, vessel, pump_state,"},
+      {"1 expect vessel < B", "column 'vessel' holds a name: it takes == or !=, not <"},
+      {"1 expect docked_to == B within 1", "column 'docked_to' holds a name: it takes no tolerance"},
+      {"1 expect pump_state == ready", "value 'ready' for pump_state is neither a number nor a state (LOCKED, READY, "
+                                       "RETRACT, DEPLOY)"},
+      {"1 expect propellant_kg > lots", "value 'lots' for propellant_kg is not a finite number"},
+      {"1 expect t > nan", "value 'nan' for t is not a finite number"},
+      {"1 expect t => 1", "operator '=>' is not one of == != < <= > >="},
+      {"1 @Nobody expect t > 0", "unknown vessel 'Nobody'"},
+  };
+  for (const Bad& c : cases) {
+    SCOPED_TRACE(c.line);
+    const std::string dir = ScratchDir(std::to_string(&c - cases));
+    WriteText(dir + "/one.scn", kOneTanker);
+    WriteText(dir + "/s.inp", std::string(c.line) + "\n");
+    ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/s.inp", "--trace", dir + "/t.csv"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find(dir + "/s.inp:1: " + c.message), std::string::npos) << r.err;
+    EXPECT_FALSE(Exists(dir + "/t.csv"));
+  }
+}
+
+TEST(ExpectationsTest, ExpectationsChangeNothingInTheFlight) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/one.scn", kOneTanker);
+  const std::string events = "0.5 key 25\n1 thrust yawleft 1\n1.5 thrust yawleft 0\n";
+  WriteText(dir + "/plain.inp", events);
+  WriteText(dir + "/judged.inp", events + "0..3 expect vrot_y_deg_s >= -100\n2 expect pump_state == DEPLOY\n");
+  for (const char* name : {"plain", "judged"}) {
+    ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/" + name + ".inp", "--until", "3", "--quiet",
+                              "--trace", dir + "/" + name + ".csv", "--save", dir + "/" + name + ".scn"});
+    ASSERT_EQ(r.status, 0) << r.err;
+  }
+  EXPECT_EQ(ReadText(dir + "/plain.csv"), ReadText(dir + "/judged.csv"));
+  EXPECT_EQ(ReadText(dir + "/plain.scn"), ReadText(dir + "/judged.scn"));
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -1,6 +1,6 @@
-// Fleets on the headless host: the step of idle and firing fleets from 1 to 100,000 vessels, its floor
-// (a loop over the same fleet reading what the step reads), a whole one-step run with its teardown,
-// and a crowd of vessels at one point.
+// Fleets on the headless host: the step of idle and firing fleets from 1 to 100,000 vessels, their
+// floors (passes over the same fleet touching what the step must touch and doing nothing else), a
+// whole one-step run with its teardown, and a crowd of vessels at one point.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,7 +11,6 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/thruster_groups.h"
 
 namespace {
@@ -26,7 +25,7 @@ std::unique_ptr<sim::Simulation> Fleet(int n) {
   int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(n))));
   for (int i = 0; i < n; ++i) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-    v->state.pos = {10.0 * (i % side), 10.0 * (i / side), 0};
+    v->mutable_state().pos = {10.0 * (i % side), 10.0 * (i / side), 0};
   }
   sim->cockpit_host().Enter(sim->world().vessels().front().get());
   return sim;
@@ -87,17 +86,17 @@ void BM_FiringStep(benchmark::State& state) {
 BENCHMARK(BM_FiringStep)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiringStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of a fleet step: one pass over the same fleet reading what the step reads of each vessel
-// (pose, motion, mass, its tank, whether thrust may act, its port) and calling nothing.
+// The floor of a firing fleet's pass over its vessels: one pass reading what the step reads of each
+// vessel (pose, motion, mass, its tank, its lit thrusters, its port) and calling nothing.
 void BM_FleetLoopFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
   for (auto _ : state) {
     double sum = 0;
     for (const auto& v : sim->world().vessels()) {
-      const sim::Kinematics& k = v->state;
-      sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def.empty_mass + v->def.pmi.x + v->PropellantMass() +
-             v->def.dock.pos.z + (v->lit.any() ? 1.0 : 0.0) + (v->docked_to ? 1.0 : 0.0);
+      const sim::Kinematics& k = v->state();
+      sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def().empty_mass + v->def().pmi.x + v->PropellantMass() +
+             v->def().dock.pos.z + (v->lit().any() ? 1.0 : 0.0) + (v->docked_to() ? 1.0 : 0.0);
     }
     benchmark::DoNotOptimize(sum);
   }
@@ -106,24 +105,25 @@ void BM_FleetLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of the step's two callback passes: one pass calling every vessel's clbkPreStep (VELTRIX
-// leaves it to the host's default, which does nothing) and reading nothing else, asking for each
-// object a few vessels ahead as the step does. The objects are the module's own allocations.
-void BM_CallbackPassFloor(benchmark::State& state) {
+// The floor of an idle fleet's step: the bytes it must touch and nothing else. The two callback
+// passes over the fleet's object array, each calling every module object's clbkPreStep (VELTRIX
+// leaves it to the host's default, which does nothing: the call reads the object's table pointer and
+// the table), and the pass over the rest marks. The objects are the module's own allocations.
+void BM_IdleStepFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
-  std::vector<VESSEL2*> objects;
-  for (const auto& v : sim->world().vessels()) objects.push_back(v->iface());
+  const sim::Fleet& fleet = sim->world().fleet();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-      if (i + sim::kPrefetchAhead < objects.size()) sim::Prefetch(objects[i + sim::kPrefetchAhead], sizeof(VESSEL3) + 16);
-      objects[i]->clbkPreStep(0.0, kDt, 0.0);
-    }
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
+    std::size_t resting = 0;
+    for (std::size_t i = 0; i < fleet.size(); ++i) resting += fleet.Resting(i, kDt) ? 1 : 0;
+    benchmark::DoNotOptimize(resting);
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
   }
   ReportPerVesselStep(state, n);
 }
-BENCHMARK(BM_CallbackPassFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CallbackPassFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleStepFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_IdleStepFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 // A whole run as the program makes one: n vessels created, one step, the session torn down.
 void BM_OneStepRun(benchmark::State& state) {

@@ -23,7 +23,7 @@ void BM_TraceRow(benchmark::State& state) {
   auto sim = vxbench::NewSession();
   for (int i = 0; i < kFleet; ++i) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
-    v->state.pos = {10.0 * i, 0, 0};
+    v->mutable_state().pos = {10.0 * i, 0, 0};
     if (i % 2) continue;
     vxbench::Craft(v).pumpState = PUMP_DEPLOY;
     sim::SetGroupLevel(*v, THGROUP_ATT_PITCHUP, 0.3);

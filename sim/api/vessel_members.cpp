@@ -14,27 +14,27 @@ Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
 OBJHANDLE GetHandle(OBJHANDLE hVessel) { return hVessel; }
 
 void SetSize(OBJHANDLE hVessel, double size) {
-  V(hVessel).def.size = size;
+  V(hVessel).mutable_def().size = size;
 }
 
 void SetEmptyMass(OBJHANDLE hVessel, double mass) {
-  V(hVessel).def.empty_mass = mass;
+  V(hVessel).mutable_def().empty_mass = mass;
 }
 
 void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) {
-  V(hVessel).def.pmi = ToVec(pmi);
+  V(hVessel).mutable_def().pmi = ToVec(pmi);
 }
 
 void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) {
-  V(hVessel).def.cross_sections = ToVec(cs);
+  V(hVessel).mutable_def().cross_sections = ToVec(cs);
 }
 
 void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) {
-  V(hVessel).def.rot_drag = ToVec(rd);
+  V(hVessel).mutable_def().rot_drag = ToVec(rd);
 }
 
 void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) {
-  Definition& def = V(hVessel).def;
+  Definition& def = V(hVessel).mutable_def();
   def.cw_z_pos = cw_z_pos;
   def.cw_z_neg = cw_z_neg;
   def.cw_x = cw_x;
@@ -42,7 +42,7 @@ void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, dou
 }
 
 void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
-  DockPort& dock = V(hVessel).def.dock;
+  DockPort& dock = V(hVessel).mutable_def().dock;
   dock.defined = true;
   dock.pos = ToVec(pos);
   dock.dir = ToVec(dir);
@@ -50,11 +50,11 @@ void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, co
 }
 
 void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) {
-  V(hVessel).def.camera_offset = ToVec(co);
+  V(hVessel).mutable_def().camera_offset = ToVec(co);
 }
 
 void SetCameraDefaultDirection(OBJHANDLE hVessel, const VECTOR3& cd) {
-  V(hVessel).def.camera_dir = ToVec(cd);
+  V(hVessel).mutable_def().camera_dir = ToVec(cd);
 }
 
 UINT AddMesh(OBJHANDLE hVessel, MESHHANDLE hMesh, const VECTOR3* ofs) {
@@ -78,6 +78,7 @@ PROPELLANT_HANDLE CreatePropellantResource(OBJHANDLE hVessel, double maxmass, do
   resource->efficiency = efficiency;
   PROPELLANT_HANDLE handle = resource.get();
   V(hVessel).resources.push_back(std::move(resource));
+  V(hVessel).Wake();  // its mass is the vessel's
   return handle;
 }
 

@@ -32,7 +32,7 @@ CockpitCamera::CockpitCamera(Vec3 eye_point, Vec3 view_axis, double fov_y_degree
 }
 
 CockpitCamera::CockpitCamera(const Vessel& vessel, double fov_y_degrees, int width_px, int height_px)
-    : CockpitCamera(vessel.def.camera_offset, vessel.def.camera_dir, fov_y_degrees, width_px, height_px) {}
+    : CockpitCamera(vessel.def().camera_offset, vessel.def().camera_dir, fov_y_degrees, width_px, height_px) {}
 
 CockpitCamera CockpitCamera::ForCockpit(const Vessel& vessel, const Cockpit& cockpit, int width_px, int height_px) {
   CockpitCamera camera(vessel, kDefaultFovY, width_px, height_px);

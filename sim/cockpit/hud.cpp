@@ -27,7 +27,7 @@ bool DrawDefaultHud(Vessel& vessel, int, const HUDPAINTSPEC* hps, oapi::Sketchpa
   }
   // A bar along the bottom whose length shows the speed, 1 px per m/s.
   // Compared before the conversion: a speed beyond int, or not a number, has no int value.
-  const double length = Length(vessel.state.vel);
+  const double length = Length(vessel.state().vel);
   const int speed = length >= s.width() ? s.width() : (length > 0 ? static_cast<int>(length) : 0);
   for (int x = 0; x < speed; ++x) Plot(s, x, s.height() - 2);
   return true;

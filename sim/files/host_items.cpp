@@ -120,10 +120,10 @@ HostItemKind ParseHostItem(const char* line, HostItem* item, std::string* error)
 
 void ApplyHostItem(const HostItem& item, Vessel* vessel) {
   switch (item.kind) {
-    case HostItemKind::kPos: vessel->state.pos = item.v; break;
-    case HostItemKind::kVel: vessel->state.vel = item.v; break;
-    case HostItemKind::kAtt: vessel->state.rot = RotationFromEuler(item.v); break;
-    case HostItemKind::kVrot: vessel->state.vrot = item.v * kDegree; break;
+    case HostItemKind::kPos: vessel->mutable_state().pos = item.v; break;
+    case HostItemKind::kVel: vessel->mutable_state().vel = item.v; break;
+    case HostItemKind::kAtt: vessel->mutable_state().rot = RotationFromEuler(item.v); break;
+    case HostItemKind::kVrot: vessel->mutable_state().vrot = item.v * kDegree; break;
     case HostItemKind::kPrpLevel:
       for (const auto& [index, fraction] : item.levels) {
         if (index < static_cast<int>(vessel->resources.size())) {
@@ -131,6 +131,7 @@ void ApplyHostItem(const HostItem& item, Vessel* vessel) {
           r.mass = r.max_mass * fraction;
         }
       }
+      vessel->Wake();  // the tanks' mass is the vessel's
       break;
     case HostItemKind::kDocked: vessel->docked_name = item.name; break;
     default: break;
@@ -138,10 +139,10 @@ void ApplyHostItem(const HostItem& item, Vessel* vessel) {
 }
 
 void WriteHostItems(const Vessel& vessel, ScenarioWriter* writer) {
-  writer->Write("POS", Vector(vessel.state.pos));
-  writer->Write("VEL", Vector(vessel.state.vel));
-  writer->Write("ATT", Vector(EulerFromRotation(vessel.state.rot)));
-  writer->Write("VROT", Vector(vessel.state.vrot * (1.0 / kDegree)));
+  writer->Write("POS", Vector(vessel.state().pos));
+  writer->Write("VEL", Vector(vessel.state().vel));
+  writer->Write("ATT", Vector(EulerFromRotation(vessel.state().rot)));
+  writer->Write("VROT", Vector(vessel.state().vrot * (1.0 / kDegree)));
   if (!vessel.resources.empty()) {
     std::string levels;
     for (std::size_t i = 0; i < vessel.resources.size(); ++i) {
@@ -152,7 +153,7 @@ void WriteHostItems(const Vessel& vessel, ScenarioWriter* writer) {
     }
     writer->Write("PRPLEVEL", levels);
   }
-  if (vessel.docked_to) writer->Write("DOCKED", vessel.docked_to->name());
+  if (vessel.docked_to()) writer->Write("DOCKED", vessel.docked_to()->name());
 }
 
 }  // namespace sim

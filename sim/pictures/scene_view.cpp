@@ -138,7 +138,7 @@ std::unique_ptr<Surface> RenderScene(const std::vector<const Vessel*>& vessels, 
   }
   // Names above each vessel's position, in both panels.
   for (const Vessel* vessel : vessels) {
-    const Vec3 p = vessel->state.pos;
+    const Vec3 p = vessel->state().pos;
     const std::string name = Upper(vessel->name());
     const double x = frame.PictureX(p), w = Raster::TextWidth(name, kTextScale);
     for (double y : {frame.TopPictureY(p), frame.SidePictureY(p)}) {

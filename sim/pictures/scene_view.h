@@ -26,7 +26,7 @@ struct SceneFrame {
 };
 
 // A vessel-frame point in the world frame.
-inline Vec3 ToWorld(const Vessel& vessel, Vec3 p) { return vessel.state.pos + vessel.state.rot * p; }
+inline Vec3 ToWorld(const Vessel& vessel, Vec3 p) { return vessel.state().pos + vessel.state().rot * p; }
 
 SceneFrame FitScene(const std::vector<const Vessel*>& vessels, int width, int height);
 

@@ -48,7 +48,7 @@ std::vector<ReportPump> FinalPumps(const Simulation& simulation) {
   PumpProbe probe;
   for (const auto& vessel : simulation.world().vessels()) {
     const PumpReading pump = probe.Read(simulation, *vessel);
-    pumps.push_back(ReportPump{vessel->name(), pump.state, pump.pos, vessel->PropellantMass(), vessel->docked_to != nullptr});
+    pumps.push_back(ReportPump{vessel->name(), pump.state, pump.pos, vessel->PropellantMass(), vessel->docked_to() != nullptr});
   }
   return pumps;
 }

@@ -143,7 +143,7 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
   doc["version"] = kInspectJsonVersion;
   doc["class"] = vessel.class_name();
   doc["vessel"] = vessel.name();
-  doc["caps"] = Caps(vessel.def);
+  doc["caps"] = Caps(vessel.def());
   doc["tanks"] = ordered_json::array();
   for (const auto& r : vessel.resources) {
     doc["tanks"].push_back({{"max_mass", r->max_mass}, {"mass", r->mass}, {"efficiency", r->efficiency}});

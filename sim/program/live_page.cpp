@@ -113,7 +113,7 @@ void LivePage::PublishNow() {
     v.pump_state = pump.state;
     v.pipe_pos = pump.pos;
     v.propellant = vessel.PropellantMass();
-    v.docked = vessel.docked_to != nullptr;
+    v.docked = vessel.docked_to() != nullptr;
     if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
   Publish();

@@ -9,15 +9,6 @@
 namespace sim {
 namespace {
 
-bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-bool Finite(const Vessel& vessel) {
-  const Kinematics& k = vessel.state;
-  if (!Finite(k.pos) || !Finite(k.vel) || !Finite(k.vrot)) return false;
-  if (!Finite(k.rot.r0) || !Finite(k.rot.r1) || !Finite(k.rot.r2)) return false;
-  return std::isfinite(vessel.PropellantMass());
-}
-
 // Saves write six decimals: a component up to 4e-7 past the limit is written as the limit itself,
 // so a run that starts at an edge of the reader's range flies on.
 bool Within(Vec3 v, double limit) {
@@ -32,7 +23,7 @@ const double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 const Vessel* FirstVesselBeyondScenario(const StepSnapshot& snapshot, std::string* item) {
   // The attitude is saved as Euler angles, within 180 degrees whatever the turn.
   for (std::size_t v = 0; v < snapshot.size(); ++v) {
-    const Kinematics& k = snapshot.vessel(v).state;
+    const Kinematics& k = snapshot.vessel(v).state();
     struct Item {
       const char* what;
       Vec3 value;
@@ -54,23 +45,34 @@ const Vessel* FirstVesselBeyondScenario(const StepSnapshot& snapshot, std::strin
 }
 
 const Vessel* FirstNonFiniteVessel(const StepSnapshot& snapshot) {
+  if (snapshot.size() == 0) return nullptr;
+  // The step's pass checked what it wrote; nothing written since, and all finite: no need to look.
+  const Fleet* fleet = snapshot.vessel(0).fleet();
+  if (fleet && fleet->size() == snapshot.size() && fleet->FiniteKnown() && fleet->non_finite() == 0) return nullptr;
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    if (!Finite(snapshot.vessel(i))) return &snapshot.vessel(i);
+    if (!snapshot.vessel(i).Finite()) return &snapshot.vessel(i);
   }
   return nullptr;
 }
 
-bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
+namespace {
+// Formatted only for a message: every step, it cost most of a one-vessel flight.
+std::string When(const StepSnapshot& snapshot) {
   char when[64];
   std::snprintf(when, sizeof when, "%.4f", snapshot.time());
+  return when;
+}
+}  // namespace
+
+bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (const Vessel* bad = FirstNonFiniteVessel(snapshot)) {
     *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
-             "finite number at t = " + when + " s; the run stops there";
+             "finite number at t = " + When(snapshot) + " s; the run stops there";
     return false;
   }
   std::string item;
   if (const Vessel* outside = FirstVesselBeyondScenario(snapshot, &item)) {
-    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + when +
+    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + When(snapshot) +
              " s, more than a scenario can hold; the run stops there";
     return false;
   }

@@ -43,7 +43,7 @@ void PrintSummary(Flight& flight, double wall, const std::vector<std::string>& f
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
     std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to ? ", docked" : "");
+                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
   }
   for (const std::string& file : files) std::printf("  wrote %s\n", file.c_str());
   const ExpectationChecker& checker = flight.expectations();

@@ -14,17 +14,17 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   row.pipe_pos = pump.pos;
   row.pipe_anim = PipeAnimationState(vessel);
   row.propellant_kg = vessel.PropellantMass();
-  if (vessel.docked_to) row.docked_to = vessel.docked_to->name();
-  row.pos = vessel.state.pos;
-  row.vel = vessel.state.vel;
+  if (vessel.docked_to()) row.docked_to = vessel.docked_to()->name();
+  row.pos = vessel.state().pos;
+  row.vel = vessel.state().vel;
   // The same numbers the scenario's ATT and VROT items would carry.
-  row.att_deg = EulerFromRotation(vessel.state.rot);
-  row.vrot_deg_s = vessel.state.vrot * (1.0 / kDegree);
+  row.att_deg = EulerFromRotation(vessel.state().rot);
+  row.vrot_deg_s = vessel.state().vrot * (1.0 / kDegree);
   row.mass_kg = vessel.Mass();
   // The first group of a type is the one the host commands, as FindGroup finds it. A vessel whose
   // thrusters are all idle has every level at 0 without visiting them.
   bool seen[kTraceGroups] = {};
-  if (!vessel.lit.any()) return row;
+  if (!vessel.lit().any()) return row;
   for (const auto& group : vessel.groups) {
     const int slot = static_cast<int>(group->type) - THGROUP_ATT_PITCHUP;
     if (slot < 0 || slot >= kTraceGroups || seen[slot]) continue;

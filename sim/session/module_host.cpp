@@ -6,7 +6,6 @@
 
 #include "sim/files/host_items.h"
 #include "sim/world/docking.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/teardown_links.h"
 
 namespace sim {
@@ -78,7 +77,7 @@ bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
   for (const auto& vessel : world_.vessels()) by_name[vessel->name()] = vessel.get();
   for (const ScenarioShip& ship : scenario.ships) {
     Vessel* vessel = by_name[ship.name];
-    if (!vessel || vessel->docked_name.empty() || vessel->docked_to) continue;
+    if (!vessel || vessel->docked_name.empty() || vessel->docked_to()) continue;
     Vessel* mate = by_name[vessel->docked_name];
     if (!mate) continue;
     int line = ship.line;
@@ -89,7 +88,7 @@ bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
     }
     const std::string at = scenario.path + ":" + std::to_string(line) + ": ";
     for (const Vessel* v : {vessel, mate}) {
-      if (!v->def.dock.defined) {
+      if (!v->def().dock.defined) {
         *error = at + "vessel '" + v->name() + "' is DOCKED but has no docking port";
         return false;
       }
@@ -101,8 +100,8 @@ bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::string* erro
       *error = at + "the ports of DOCKED vessels '" + vessel->name() + "' and '" + mate->name() + "' are " + apart;
       return false;
     }
-    vessel->docked_to = mate;
-    mate->docked_to = vessel;
+    vessel->set_docked_to(mate);
+    mate->set_docked_to(vessel);
   }
   return true;
 }
@@ -114,7 +113,7 @@ void ModuleHost::DestroyVessel(Vessel* vessel) {
   if (found == vessels.rend()) return;
   // A scenario can leave links one-sided (two vessels naming the same mate), so every vessel is looked at.
   for (const auto& other : vessels) {
-    if (other->docked_to == vessel) other->docked_to = nullptr;
+    if (other->docked_to() == vessel) other->set_docked_to(nullptr);
   }
   Remove(std::next(found).base());
 }
@@ -138,28 +137,14 @@ void ModuleHost::Remove(World::VesselList::const_iterator it) {
   modules_.Release(module);
 }
 
-void ModuleHost::PrefetchStepObject(std::size_t i) const {
-  // Its table pointer and, right after the host's part, the class's own first members.
-  const std::vector<VESSEL2*>& objects = world_.callback_objects();
-  if (i + kPrefetchAhead < objects.size()) Prefetch(objects[i + kPrefetchAhead], sizeof(VESSEL3) + 16);
-}
-
 void ModuleHost::PreStep(double simt, double simdt) {
-  const std::vector<VESSEL2*>& objects = world_.callback_objects();
-  const bool ahead = objects.size() >= kPrefetchFleet;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (ahead) PrefetchStepObject(i);
-    objects[i]->clbkPreStep(simt, simdt, 0.0);
-  }
+  const Fleet& fleet = world_.fleet();
+  for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(simt, simdt, 0.0);
 }
 
 void ModuleHost::PostStep(double simt, double simdt) {
-  const std::vector<VESSEL2*>& objects = world_.callback_objects();
-  const bool ahead = objects.size() >= kPrefetchFleet;
-  for (std::size_t i = 0; i < objects.size(); ++i) {
-    if (ahead) PrefetchStepObject(i);
-    objects[i]->clbkPostStep(simt, simdt, 0.0);
-  }
+  const Fleet& fleet = world_.fleet();
+  for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPostStep(simt, simdt, 0.0);
 }
 
 std::vector<ScenarioLine> ModuleHost::SaveVessel(const Vessel& vessel) const {

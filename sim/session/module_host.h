@@ -60,8 +60,6 @@ class ModuleHost {
   void NoteUnreadItem(const char* line);
 
  private:
-  // For the step's callback passes, ahead of vessel i (see prefetch.h).
-  void PrefetchStepObject(std::size_t i) const;
   // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
   void Remove(World::VesselList::const_iterator it);
   // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair

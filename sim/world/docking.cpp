@@ -10,10 +10,10 @@
 namespace sim {
 namespace {
 
-Vec3 PortPosition(const Vessel& v) { return v.state.pos + v.state.rot * v.def.dock.pos; }
-Vec3 PortDirection(const Vessel& v) { return Normalized(v.state.rot * v.def.dock.dir); }
+Vec3 PortPosition(const Vessel& v) { return v.state().pos + v.state().rot * v.def().dock.pos; }
+Vec3 PortDirection(const Vessel& v) { return Normalized(v.state().rot * v.def().dock.dir); }
 
-bool IsFreePort(const Vessel& v) { return v.def.dock.defined && !v.docked_to; }
+bool IsFreePort(const Vessel& v) { return v.def().dock.defined && !v.docked_to(); }
 
 // Position cells: a port in range of another lies in one of at most 8 cells around it (two an axis).
 const double kCellSize = 2 * kDockRange;
@@ -78,7 +78,7 @@ void OpenNear(CellTable& grid, std::int32_t id) {
 double PortDistance(const Vessel& a, const Vessel& b) { return Length(PortPosition(a) - PortPosition(b)); }
 
 bool PortsMeet(const Vessel& a, const Vessel& b) {
-  if (!a.def.dock.defined || !b.def.dock.defined) return false;
+  if (!a.def().dock.defined || !b.def().dock.defined) return false;
   Vec3 da = PortDirection(a), db = PortDirection(b);
   if (Length(da) == 0 || Length(db) == 0) return false;
   return Length(PortPosition(a) - PortPosition(b)) <= kDockRange &&
@@ -158,6 +158,7 @@ void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   for (std::size_t i = same; i < vessels.size(); ++i) {
     slots_.emplace_back();
     slots_.back().vessel = vessels[i]->serial();
+    vessels[i]->Wake();  // a resting vessel's port must be placed again, and the pass skips no one awake
   }
   // A port is in one cell of each grid: with room for every vessel's, a step allocates only for the
   // meetings of a crowd.
@@ -165,6 +166,7 @@ void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   grid_.Reserve(vessels.size());
   moved_.reserve(vessels.size());
   meetings_.reserve(vessels.size());
+  joined_.reserve(vessels.size() / 2);
 }
 
 void Docking::FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index) {
@@ -236,8 +238,16 @@ void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std
   Place(i, pos, dir);
 }
 
+void Docking::Clear() {
+  joined_.clear();
+  if (slots_.empty()) return;
+  for (std::size_t i = slots_.size(); i-- > 0;) Unplace(i);
+  slots_.clear();
+}
+
 void Docking::FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   meetings_.clear();
+  joined_.clear();
   for (std::uint32_t i : moved_) FindMeetings(vessels, i);
   for (std::uint32_t i : moved_) slots_[i].moved = false;
   if (meetings_.empty()) return;
@@ -247,8 +257,9 @@ void Docking::FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
   for (auto [a, b] : meetings_) {
     Vessel* va = vessels[a].get();
     Vessel* vb = vessels[b].get();
-    if (va->docked_to || vb->docked_to) continue;
+    if (va->docked_to() || vb->docked_to()) continue;
     detail::JoinPair(va, vb);
+    joined_.emplace_back(a, b);
     Unplace(a);
     Unplace(b);
   }

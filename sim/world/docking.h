@@ -54,6 +54,11 @@ class Docking {
   void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
   void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
   void FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  // The pairs the last FinishStep docked, (leader, mate) by list index.
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& joined() const { return joined_; }
+  // Forgets every port, as for a fleet of one, whose port has nothing to meet; the next BeginStep
+  // places every port afresh.
+  void Clear();
 
  private:
   void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels);
@@ -66,6 +71,7 @@ class Docking {
   CellTable grid_;                       // position and direction cells: head of the port list
   std::vector<std::uint32_t> moved_;     // slots placed or moved this call
   std::vector<std::pair<std::uint32_t, std::uint32_t>> meetings_;  // (earlier, later) in list order
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> joined_;
 };
 
 }  // namespace sim

@@ -2,9 +2,10 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <limits>
 
 #include "sim/world/matrix.h"
-#include "sim/world/prefetch.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/vessel.h"
 
@@ -29,13 +30,13 @@ double Thrust(const Thruster& t) {
 // visits no other: an unlit one adds exactly zero to every sum below, whose first term is +0.
 template <typename Visit>
 void ForEachLit(const Vessel& vessel, Visit visit) {
-  if (vessel.lit.beyond) {
+  if (vessel.lit().beyond) {
     for (const auto& t : vessel.thrusters) {
       if (t->level > 0) visit(*t);
     }
     return;
   }
-  for (std::uint64_t bits = vessel.lit.first; bits != 0; bits &= bits - 1) {
+  for (std::uint64_t bits = vessel.lit().first; bits != 0; bits &= bits - 1) {
     visit(*vessel.thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))]);
   }
 }
@@ -85,8 +86,8 @@ bool StillLitBeyond(const Vessel& vessel) {
 // The thrust over the next dt, taking the propellant it burns out of the tanks.
 Wrench Burn(Vessel& vessel, double dt) {
   Wrench total;
-  if (vessel.lit.beyond) vessel.lit.beyond = StillLitBeyond(vessel);
-  if (!vessel.lit.any()) return total;
+  if (vessel.lit().beyond) vessel.mutable_lit().beyond = StillLitBeyond(vessel);
+  if (!vessel.lit().any()) return total;
   for (const auto& tank : vessel.resources) {
     double drawn;
     Wrench w = TankWrench(vessel, *tank, dt, &drawn);
@@ -131,7 +132,7 @@ void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, d
 void AdvanceSingle(Vessel& vessel, double dt) {
   detail::Body body = detail::SingleBody(vessel);  // the mass the step starts with
   Wrench w = Burn(vessel, dt);
-  Advance(vessel.state, body, w.force, w.torque, dt);
+  Advance(vessel.mutable_state(), body, w.force, w.torque, dt);
 }
 
 void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
@@ -142,7 +143,7 @@ void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
   Vec3 fb = link.rot * b.force;
   Vec3 force = a.force + fb;
   Vec3 torque = a.torque + link.rot * b.torque + Cross(link.offset, fb) - Cross(body.com, force);
-  Advance(leader.state, body, force, torque, dt);
+  Advance(leader.mutable_state(), body, force, torque, dt);
   detail::PlaceMate(leader, &mate);
 }
 
@@ -161,32 +162,94 @@ void MoveVessel(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t
   if (v.dock_link.leader) AdvancePair(v, *mate, dt);
 }
 
-// What the pass at vessel i reads a little later: the vessel's own lines, its lists, their parts.
-void PrefetchAhead(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
-  const std::size_t n = vessels.size();
-  if (i + kPrefetchAhead < n) vessels[i + kPrefetchAhead]->PrefetchStepState();
-  if (i + kPrefetchAhead / 2 < n) vessels[i + kPrefetchAhead / 2]->PrefetchPartLists();
-  if (i + kPrefetchAhead / 4 < n) vessels[i + kPrefetchAhead / 4]->PrefetchParts();
+// What a moving vessel's step reads outside the fleet's arrays: the vessel (its definition and its
+// lists) and, behind the module's handles, its tanks and lit thrusters. A pass over a fleet too big
+// for the caches asks for them a few vessels ahead, each level once the one before has arrived;
+// resting vessels are passed over.
+const std::size_t kAhead = 8;
+const std::size_t kAskFleet = 512;  // a smaller fleet stays in the caches from one step to the next
+
+void Ask(const void* p, std::size_t bytes) {
+  const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
+  for (auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63}; at < end; at += 64) {
+    __builtin_prefetch(reinterpret_cast<const void*>(at));
+  }
 }
+
+void AskAhead(const Fleet& fleet, std::size_t i, double dt) {
+  const std::size_t n = fleet.size();
+  if (i + kAhead < n && !fleet.Resting(i + kAhead, dt)) Ask(&fleet.vessel(i + kAhead), sizeof(Vessel));
+  if (i + kAhead / 2 < n && !fleet.Resting(i + kAhead / 2, dt)) {
+    const Vessel& v = fleet.vessel(i + kAhead / 2);
+    Ask(v.resources.data(), 1);
+    if (v.lit().any()) Ask(v.thrusters.data(), v.thrusters.size() * sizeof v.thrusters[0]);
+  }
+  if (i + kAhead / 4 < n && !fleet.Resting(i + kAhead / 4, dt)) {
+    const Vessel& v = fleet.vessel(i + kAhead / 4);
+    for (const auto& tank : v.resources) Ask(tank.get(), sizeof *tank);
+    for (std::uint64_t bits = v.lit().first; bits != 0; bits &= bits - 1) {
+      Ask(v.thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
+    }
+  }
+}
+
+bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
+bool Still(const Kinematics& k) { return Zero(k.vel) && Zero(k.vrot); }
+
+// The longest step over which the step length divided by the mass stays finite (see Fleet::Resting).
+double RestLimit(const Vessel& v) {
+  const double mass = v.Mass();
+  return mass > 0 ? mass * 1e300 : std::numeric_limits<double>::infinity();  // without mass, no such term
+}
+
+bool Same(const Kinematics& a, const Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Whether the step's result for the vessel can be the vessel as it is: alone, no thrust.
+bool MayRest(const Vessel& v) { return !v.docked_to() && !v.dock_link.mate && !v.lit().any(); }
 
 }  // namespace
 
 Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
 
-void Physics::Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
+void Physics::Step(Fleet& fleet, double dt) {
   // One pass: each vessel moves, then its port is placed, while its lines are still in the cache. Only
   // a leader moves another vessel (its mate), and a mate's port is not free, so each port is placed
   // where the whole step leaves it; ports meet after the pass, as in Move followed by DockMeetingPorts.
-  docking_.BeginStep(vessels);
+  // A lone vessel has no port to meet: no docking at all.
+  const std::vector<std::unique_ptr<Vessel>>& vessels = fleet.vessels();
   const std::size_t n = vessels.size();
-  const bool ahead = n >= kPrefetchFleet;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (ahead) PrefetchAhead(vessels, i);
-    MoveVessel(vessels, i, dt);
-    docking_.PlacePort(vessels, i);
+  const bool dock = n >= 2;
+  if (dock) {
+    docking_.BeginStep(vessels);
+  } else {
+    docking_.Clear();
   }
-  docking_.FinishStep(vessels);
+  const bool ask = n >= kAskFleet;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (ask) AskAhead(fleet, i, dt);
+    // At rest, nothing written since: this step would leave it as it is, and its port where it is.
+    if (fleet.Resting(i, dt)) continue;
+    Vessel& v = *vessels[i];
+    const bool may_rest = MayRest(v);
+    Kinematics before;
+    if (may_rest) before = v.state();
+    MoveVessel(vessels, i, dt);
+    // Checked here, while the values just written are at hand; a mate is moved by its leader.
+    fleet.NoteFinite(v.step_state(), v.Finite());
+    if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
+    if (dock) docking_.PlacePort(vessels, i);
+    // A docking below wakes it again.
+    if (may_rest && !v.lit().any() && Still(v.state()) && Same(before, v.state())) fleet.SetResting(i, RestLimit(v));
+  }
+  if (dock) {
+    docking_.FinishStep(vessels);
+    for (auto [a, b] : docking_.joined()) {
+      fleet.NoteFinite(vessels[a]->step_state(), vessels[a]->Finite());
+      fleet.NoteFinite(vessels[b]->step_state(), vessels[b]->Finite());
+    }
+  }
+  fleet.FinishPass();
 }
 
 void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {

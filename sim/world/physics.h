@@ -9,6 +9,7 @@
 
 namespace sim {
 
+class Fleet;
 class Vessel;
 
 // The vessel's own thrusters at their current levels, in the vessel frame; torque about its centre.
@@ -22,9 +23,10 @@ class Physics {
   // that runs dry within the step gives its thrusters proportionally less), then translation in the
   // global frame and rotation by Euler's equations in the vessel frame; a docked pair moves as one
   // rigid body about its common centre of mass. Then free ports that meet dock. Cost per step is
-  // linear in the vessels plus the docking broad phase (see Docking); the fleet is read in one pass,
-  // each vessel's lines asked for a few vessels ahead.
-  void Step(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
+  // linear in the vessels that do not rest plus the docking broad phase (see Docking); the fleet is
+  // read in one pass. A vessel a step leaves exactly as it was rests (see Fleet): later steps of the
+  // same length skip it until something writes to it.
+  void Step(Fleet& fleet, double dt);
   // The same without the docking, in its plain form: every pair's link first, then every motion.
   // Step gives exactly what this followed by Docking::DockMeetingPorts gives.
   void Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);

@@ -10,8 +10,7 @@
 
 namespace sim {
 
-// Tanks and thrusters come from pools of their own, in the order they are made: a step over a fleet
-// reads them in sequence.
+// Tanks and thrusters come from pools of their own (part_pool.h).
 struct PropellantResource {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
@@ -33,15 +32,6 @@ struct Thruster {
   std::uint32_t index = 0;  // in the vessel's list of thrusters
   double isp_ref = 0;  // pressure correction pair, kept as given
   double p_ref = 0;
-};
-
-// Which of a vessel's thrusters have a level above zero, so that a step visits those alone: bit i for
-// the thruster at index i of the first 64; `beyond` when one further on may be lit (a step then looks
-// at every thruster, and clears it on finding none lit there).
-struct LitThrusters {
-  std::uint64_t first = 0;
-  bool beyond = false;
-  bool any() const { return first != 0 || beyond; }
 };
 
 struct Exhaust {

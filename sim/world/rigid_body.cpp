@@ -7,7 +7,7 @@ namespace sim {
 namespace detail {
 namespace {
 
-Vec3 Inertia(const Vessel& vessel) { return vessel.def.pmi * vessel.Mass(); }
+Vec3 Inertia(const Vessel& vessel) { return vessel.def().pmi * vessel.Mass(); }
 
 // Inertia of a point mass at d (parallel-axis term).
 Mat3 PointInertia(double mass, Vec3 d) {
@@ -48,18 +48,18 @@ Body PairBody(const Vessel& leader, const Vessel& mate) {
 
 void PlaceMate(const Vessel& leader, Vessel* mate) {
   const DockLink& link = leader.dock_link;
-  const Kinematics& k = leader.state;
-  mate->state.rot = Orthonormalized(k.rot * link.rot);
-  mate->state.pos = k.pos + k.rot * link.offset;
-  mate->state.vel = k.vel + k.rot * Cross(k.vrot, link.offset);
-  mate->state.vrot = Transposed(link.rot) * k.vrot;
+  const Kinematics& k = leader.state();
+  mate->mutable_state().rot = Orthonormalized(k.rot * link.rot);
+  mate->mutable_state().pos = k.pos + k.rot * link.offset;
+  mate->mutable_state().vel = k.vel + k.rot * Cross(k.vrot, link.offset);
+  mate->mutable_state().vrot = Transposed(link.rot) * k.vrot;
 }
 
 void JoinPair(Vessel* leader, Vessel* mate) {
-  leader->docked_to = mate;
-  mate->docked_to = leader;
-  Kinematics& a = leader->state;
-  const Kinematics& b = mate->state;
+  leader->set_docked_to(mate);
+  mate->set_docked_to(leader);
+  Kinematics& a = leader->mutable_state();
+  const Kinematics& b = mate->state();
   Mat3 to_leader = Transposed(a.rot);
   leader->dock_link = DockLink{mate, true, Orthonormalized(to_leader * b.rot), to_leader * (b.pos - a.pos)};
   mate->dock_link = DockLink{leader, false, Mat3{}, Vec3{}};
@@ -80,8 +80,8 @@ void JoinPair(Vessel* leader, Vessel* mate) {
 }
 
 Vessel* PairedMate(const Vessel& vessel) {
-  Vessel* mate = vessel.docked_to;
-  return mate && mate != &vessel && mate->docked_to == &vessel ? mate : nullptr;
+  Vessel* mate = vessel.docked_to();
+  return mate && mate != &vessel && mate->docked_to() == &vessel ? mate : nullptr;
 }
 
 }  // namespace detail

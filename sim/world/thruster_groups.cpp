@@ -28,14 +28,14 @@ bool SameIgnoringCase(const std::string& a, const char* b) {
 void SetThrusterLevel(Vessel& vessel, Thruster& thruster, double level) {
   thruster.level = level;
   if (thruster.index >= 64) {
-    if (level > 0) vessel.lit.beyond = true;
+    if (level > 0) vessel.mutable_lit().beyond = true;
     return;
   }
   const std::uint64_t bit = std::uint64_t{1} << thruster.index;
   if (level > 0) {
-    vessel.lit.first |= bit;
+    vessel.mutable_lit().first |= bit;
   } else {
-    vessel.lit.first &= ~bit;
+    vessel.mutable_lit().first &= ~bit;
   }
 }
 

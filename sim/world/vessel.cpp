@@ -1,9 +1,8 @@
 #include "sim/world/vessel.h"
 
 #include <atomic>
+#include <cstring>
 
-#include "sim/world/fleet_pool.h"
-#include "sim/world/prefetch.h"
 
 namespace sim {
 namespace {
@@ -11,28 +10,38 @@ std::atomic<std::uint64_t> next_serial{1};
 }
 
 Vessel::Vessel(std::string name, std::string class_name)
-    : serial_(next_serial++), name_(std::move(name)), class_name_(std::move(class_name)) {}
+    : own_(std::make_unique<StepState>()),
+      serial_(next_serial++),
+      name_(std::move(name)),
+      class_name_(std::move(class_name)) {
+  hot_ = own_.get();
+}
 
 Vessel::~Vessel() = default;
 
-void* Vessel::operator new(std::size_t size) { return FleetPool<Vessel>().Allocate(size); }
-void Vessel::operator delete(void* p, std::size_t size) { FleetPool<Vessel>().Free(p, size); }
-
-void Vessel::PrefetchStepState() const {
-  const char* first = reinterpret_cast<const char*>(this);
-  Prefetch(first, static_cast<std::size_t>(reinterpret_cast<const char*>(&dock_link + 1) - first));
-}
-
-void Vessel::PrefetchPartLists() const {
-  Prefetch(resources.data());
-  if (lit.any()) Prefetch(thrusters.data(), thrusters.size() * sizeof thrusters[0]);
-}
-
-void Vessel::PrefetchParts() const {
-  for (const auto& tank : resources) Prefetch(tank.get(), sizeof *tank);
-  for (std::uint64_t bits = lit.first; bits != 0; bits &= bits - 1) {
-    Prefetch(thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
+void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id) {
+  if (!fleet) {
+    // Leaving the fleet: the state comes back with the vessel.
+    own_ = std::make_unique<StepState>(*hot_);
+    hot_ = own_.get();
+  } else {
+    hot_ = state;
+    own_.reset();
   }
+  fleet_ = fleet;
+  index_ = index;
+  id_ = id;
+}
+
+bool Vessel::Finite() const {
+  // x * 0 is 0 for a finite x and NaN for an infinite or NaN one: one comparison for all nineteen
+  // (each multiplied on its own: a sum of finite values could overflow).
+  double v[18];
+  static_assert(sizeof(Kinematics) == sizeof v, "Kinematics is 18 doubles");
+  std::memcpy(v, &hot_->motion, sizeof v);
+  double sum = PropellantMass() * 0.0;
+  for (int i = 0; i < 18; ++i) sum += v[i] * 0.0;
+  return sum == 0;
 }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {

@@ -9,8 +9,10 @@
 #include "host/vessel_api.h"
 #include "sim/world/animation.h"
 #include "sim/world/dock_link.h"
+#include "sim/world/fleet.h"
 #include "sim/world/mesh.h"
 #include "sim/world/propulsion.h"
+#include "sim/world/step_state.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -31,7 +33,6 @@ struct VesselMesh {
 };
 
 struct Definition {
-  // What a step reads first, together.
   double empty_mass = 0;
   Vec3 pmi;
   DockPort dock;
@@ -43,23 +44,12 @@ struct Definition {
   Vec3 camera_dir{0, 0, 1};
 };
 
-struct Kinematics {
-  Vec3 pos;   // global frame, m
-  Vec3 vel;   // m/s
-  Mat3 rot;   // vessel frame to global frame
-  Vec3 vrot;  // angular velocity in the vessel frame, rad/s
-};
-
+// A vessel's step state lives in its fleet (see fleet.h) once the fleet has taken it in, and in the
+// vessel itself before. Whatever writes to what a step reads goes through the mutable_ accessors or
+// set_docked_to, which wake the vessel if it rests (a resting vessel is not stepped).
 class Vessel {
-  // Read by every step, with the state below: the callbacks' object and the vessel's identity.
-  VESSEL2* iface_ = nullptr;
-  std::uint64_t serial_;
-
  public:
   Vessel(std::string name, std::string class_name);
-  // Vessels come from a pool of their own, in the order they are made.
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
   ~Vessel();
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
@@ -79,19 +69,47 @@ class Vessel {
     iface_ = v;
     iface3_ = dynamic_cast<VESSEL3*>(v);
     module_ = module;
+    if (fleet_) fleet_->SetObject(index_, v);
   }
   Module* module() const { return module_; }
 
-  // What every step reads comes first, in about the order it reads it, so that a step over the fleet
-  // touches a few neighbouring cache lines of each vessel (vessels, tanks and thrusters are kept in
-  // the order they were made: see fleet_pool.h).
-  Kinematics state;
+  const Kinematics& state() const { return hot_->motion; }
+  Kinematics& mutable_state() {
+    Wake();
+    return hot_->motion;
+  }
   // The thrusters with a level above zero: a step visits those alone (levels are set through
   // SetThrusterLevel, which keeps this).
-  LitThrusters lit;
-  Vessel* docked_to = nullptr;
+  const LitThrusters& lit() const { return hot_->lit; }
+  LitThrusters& mutable_lit() {
+    Wake();
+    return hot_->lit;
+  }
+  Vessel* docked_to() const { return docked_to_; }
+  void set_docked_to(Vessel* mate) {
+    Wake();
+    docked_to_ = mate;
+  }
+  const Definition& def() const { return def_; }
+  Definition& mutable_def() {
+    Wake();
+    return def_;
+  }
+  // For a change the accessors do not see (a tank's mass written through its handle).
+  void Wake() {
+    if (fleet_) fleet_->Wake(index_);
+  }
+  // The fleet's name for the vessel; generation 0 outside a fleet.
+  VesselId id() const { return id_; }
+  // Called by the fleet when it takes the vessel in, moves its state or lets it go (fleet null).
+  void Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id);
+  StepState& step_state() { return *hot_; }
+  // The fleet that holds the vessel; null outside one.
+  const Fleet* fleet() const { return fleet_; }
+  // Pose, motion and propellant are finite numbers.
+  bool Finite() const;
+
   std::vector<std::unique_ptr<PropellantResource>> resources;
-  Definition def;
   DockLink dock_link;
   std::vector<std::unique_ptr<Thruster>> thrusters;
 
@@ -101,17 +119,11 @@ class Vessel {
   std::vector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
 
-  // For a pass over the fleet, ahead of its use (see prefetch.h): the lines a step reads of the vessel
-  // itself; then, once those are in, its lists of tanks and lit thrusters; then what those list.
-  void PrefetchStepState() const;
-  void PrefetchPartLists() const;
-  void PrefetchParts() const;
-
   // Appends a thruster to the vessel's list, giving it its index there.
   Thruster* AddThruster(std::unique_ptr<Thruster> thruster);
 
   double PropellantMass() const;
-  double Mass() const { return def.empty_mass + PropellantMass(); }
+  double Mass() const { return def_.empty_mass + PropellantMass(); }
   PropellantResource* FindResource(PROPELLANT_HANDLE h) const;
   Thruster* FindThruster(THRUSTER_HANDLE h) const;
   ThrusterGroup* FindGroup(THGROUP_TYPE type) const;
@@ -126,6 +138,15 @@ class Vessel {
   void ForEachPosedTriangle(Visit visit) const;
 
  private:
+  StepState* hot_;                     // the fleet's entry, or own_
+  std::unique_ptr<StepState> own_;     // while no fleet holds the vessel
+  Fleet* fleet_ = nullptr;
+  std::uint32_t index_ = 0;            // in the fleet's list
+  VesselId id_;
+  VESSEL2* iface_ = nullptr;
+  std::uint64_t serial_;
+  Vessel* docked_to_ = nullptr;
+  Definition def_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

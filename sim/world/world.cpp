@@ -3,25 +3,20 @@
 namespace sim {
 
 Vessel* World::FindVessel(const std::string& name) const {
-  for (const auto& vessel : vessels_) {
+  for (const auto& vessel : fleet_.vessels()) {
     if (vessel->name() == name) return vessel.get();
   }
   return nullptr;
 }
 
-Vessel* World::Add(std::unique_ptr<Vessel> vessel) {
-  callback_objects_.push_back(vessel->iface());
-  vessels_.push_back(std::move(vessel));
-  return vessels_.back().get();
-}
+Vessel* World::Add(std::unique_ptr<Vessel> vessel) { return fleet_.Add(std::move(vessel)); }
 
 void World::Erase(VesselList::const_iterator it) {
-  callback_objects_.erase(callback_objects_.begin() + (it - vessels_.cbegin()));
-  vessels_.erase(it);
+  fleet_.Remove(static_cast<std::size_t>(it - fleet_.vessels().cbegin()));
 }
 
 void World::AdvancePhysics(double dt) {
-  physics_.Step(vessels_, dt);
+  physics_.Step(fleet_, dt);
   time_ += dt;
 }
 

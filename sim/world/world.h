@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/world/fleet.h"
 #include "sim/world/mesh.h"
 #include "sim/world/physics.h"
 #include "sim/world/vessel.h"
@@ -21,10 +22,10 @@ class World {
   World(const World&) = delete;
   World& operator=(const World&) = delete;
 
-  const VesselList& vessels() const { return vessels_; }
+  const VesselList& vessels() const { return fleet_.vessels(); }
   Vessel* FindVessel(const std::string& name) const;
-  // vessels()[i]->iface(), kept beside the list: the step's callback passes read 8 bytes a vessel.
-  const std::vector<VESSEL2*>& callback_objects() const { return callback_objects_; }
+  // The vessels as the step reads them: each one's step state and module object in arrays.
+  const Fleet& fleet() const { return fleet_; }
 
   // Appends a vessel that has its module's object.
   Vessel* Add(std::unique_ptr<Vessel> vessel);
@@ -52,8 +53,7 @@ class World {
   std::map<std::string, std::unique_ptr<Mesh>> meshes_;
   std::vector<std::string> mesh_errors_;
   std::map<std::string, std::unique_ptr<Surface>> exhaust_textures_;
-  VesselList vessels_;
-  std::vector<VESSEL2*> callback_objects_;
+  Fleet fleet_;
   Physics physics_;
   double time_ = 0;
 };

@@ -106,7 +106,7 @@ TEST_F(CockpitLayoutTest, PositionZeroDeclaresEverythingInOrder) {
     EXPECT_EQ(area.background, 1);
   }
   // Entering the cockpit does not move the eye point.
-  EXPECT_EQ(vessel_->def.camera_offset.z, 1.58);
+  EXPECT_EQ(vessel_->def().camera_offset.z, 1.58);
 }
 
 TEST_F(CockpitLayoutTest, OtherPositionsGetHudAndDisplaysOnly) {

@@ -142,8 +142,8 @@ TEST_P(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
   EXPECT_EQ(TraceStartingWith("ParseScenarioLineEx"),
             (Strings{"ParseScenarioLineEx(\"POS 1 2 3\",handle)", "ParseScenarioLineEx(\"PIP 3\",handle)",
                      "ParseScenarioLineEx(\"VEL 0 0 4\",handle)"}));
-  EXPECT_EQ(vessel_->state.pos.z, 3.0);
-  EXPECT_EQ(vessel_->state.vel.z, 4.0);
+  EXPECT_EQ(vessel_->state().pos.z, 3.0);
+  EXPECT_EQ(vessel_->state().vel.z, 4.0);
 }
 
 TEST_P(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {

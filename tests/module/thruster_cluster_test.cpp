@@ -114,7 +114,7 @@ TEST_F(ThrusterClusterTest, OneGroupForTenSecondsUsesItsPropellant) {
   sim::SetGroupLevel(*vessel_, THGROUP_ATT_FORWARD, 1.0);
   for (int i = 0; i < 500; ++i) Sim().Step(0.02);
   EXPECT_NEAR(1080.0 - vessel_->PropellantMass(), 2 * 300.0 / 1147.0 * 10, 1e-9);
-  EXPECT_GT(vessel_->state.vel.z, 0.0);  // pushed forward
+  EXPECT_GT(vessel_->state().vel.z, 0.0);  // pushed forward
   // The readout paints what the host holds.
   Sim().cockpit_host().Enter(vessel_);
   Trace().Enable(true);
@@ -133,7 +133,7 @@ TEST_F(ThrusterClusterTest, AnEmptyTankGivesNoThrust) {
   ExpectVec(sim::NetForce(*vessel_), {0, 0, 0}, 0, "force");
   ExpectVec(sim::NetTorque(*vessel_), {0, 0, 0}, 0, "torque");
   Sim().Step(1.0);
-  ExpectVec(vessel_->state.vrot, {0, 0, 0}, 0, "spin");
+  ExpectVec(vessel_->state().vrot, {0, 0, 0}, 0, "spin");
 }
 
 TEST_F(ThrusterClusterTest, ARotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
@@ -142,9 +142,9 @@ TEST_F(ThrusterClusterTest, ARotationGroupHeldOneSecondSpinsByTorqueOverInertia)
   sim::SetGroupLevel(*vessel_, THGROUP_ATT_YAWRIGHT, 0.0);
   // Inertia is mass times PMI (1, 1, 1); the mass falls a little as propellant goes.
   double mass = 400.0 + 1080.0 - 600.0 / 1147.0 * 0.5;
-  EXPECT_NEAR(vessel_->state.vrot.y, 600.0 / mass, 1e-4);
-  EXPECT_NEAR(vessel_->state.vrot.x, 0.0, 1e-12);
-  EXPECT_NEAR(vessel_->state.vrot.z, 0.0, 1e-12);
+  EXPECT_NEAR(vessel_->state().vrot.y, 600.0 / mass, 1e-4);
+  EXPECT_NEAR(vessel_->state().vrot.x, 0.0, 1e-12);
+  EXPECT_NEAR(vessel_->state().vrot.z, 0.0, 1e-12);
 }
 
 TEST_F(ThrusterClusterTest, ASecondVesselGetsItsOwnClusterAndRegistersTheTextureAgain) {

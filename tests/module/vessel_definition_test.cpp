@@ -28,7 +28,7 @@ void ExpectVec(const sim::Vec3& v, double x, double y, double z) {
 
 TEST_F(VesselDefinitionTest, HostHoldsThePhysicalDefinition) {
   sim::Vessel* v = CreateVessel();
-  const sim::Definition& d = v->def;
+  const sim::Definition& d = v->def();
   EXPECT_DOUBLE_EQ(d.size, 2.3);
   EXPECT_DOUBLE_EQ(d.empty_mass, 400.0);
   ExpectVec(d.pmi, 1, 1, 1);

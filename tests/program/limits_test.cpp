@@ -102,7 +102,7 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   sim::Flight flight(options, std::move(inputs));
   ASSERT_TRUE(flight.SetUp(&error)) << error;
   // No input within the readers' limits gets here; a fault in the physics would.
-  flight.simulation().world().FindVessel("B")->state.vel.y = std::nan("");
+  flight.simulation().world().FindVessel("B")->mutable_state().vel.y = std::nan("");
 
   EXPECT_FALSE(flight.Fly(50, &error));
   const std::string stopped = "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite "

@@ -28,7 +28,7 @@ TEST(DefaultHudTest, TheSpeedBarIsOnePixelAMetreASecondUpToTheWidth) {
   Simulation simulation{SimulationOptions{}};
   Vessel vessel("hud", "hud");
   for (const Case& c : cases) {
-    vessel.state.vel = Vec3{c.speed, 0, 0};
+    vessel.mutable_state().vel = Vec3{c.speed, 0, 0};
     Surface surface(64, 64);
     oapi::Sketchpad skp(&surface);
     HUDPAINTSPEC hps{64, 64, 32, 10, 1.0, 4};  // the marker well above the bar

@@ -33,8 +33,8 @@ class SceneViewTest : public ::testing::Test {
     VesselMesh m;
     m.mesh = mesh_.get();
     vessel.meshes.push_back(m);
-    vessel.state.pos = pos;
-    vessel.state.rot = RotationFromEuler(attitude_degrees);
+    vessel.mutable_state().pos = pos;
+    vessel.mutable_state().rot = RotationFromEuler(attitude_degrees);
   }
 
   std::unique_ptr<Mesh> mesh_;
@@ -55,7 +55,7 @@ TEST_F(SceneViewTest, PlacesEachVesselAtItsPositionAndAttitude) {
   auto side = [&](Vec3 p) { return scene->Pixel(static_cast<int>(frame.PictureX(p)), static_cast<int>(frame.SidePictureY(p))); };
 
   // Halfway between the two there is nothing: the empty panel's colour, the same in both panels.
-  const Vec3 between = (level.state.pos + banked.state.pos) * 0.5;
+  const Vec3 between = (level.state().pos + banked.state().pos) * 0.5;
   const std::uint32_t empty = top(between);
   EXPECT_EQ(side(between), empty);
 
@@ -64,7 +64,7 @@ TEST_F(SceneViewTest, PlacesEachVesselAtItsPositionAndAttitude) {
     bool out_along_x;  // the hull reaches kOut along world x (seen from above), else along world y
   };
   for (const Case& c : {Case{&level, true}, Case{&banked, false}}) {
-    const Vec3 pos = c.vessel->state.pos;
+    const Vec3 pos = c.vessel->state().pos;
     const std::string name = c.vessel->name();
     // Just ahead of the centre, off the name and the position marker: the hull, in both panels.
     EXPECT_NE(top(pos + Vec3{0, 0, 0.4}), empty) << name;

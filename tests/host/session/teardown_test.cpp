@@ -30,7 +30,7 @@ struct Session {
       vessels.push_back(v);
       index[v] = i;
     }
-    for (auto [from, to] : kLinks) vessels[static_cast<std::size_t>(from)]->docked_to = vessels[static_cast<std::size_t>(to)];
+    for (auto [from, to] : kLinks) vessels[static_cast<std::size_t>(from)]->set_docked_to(vessels[static_cast<std::size_t>(to)]);
   }
 
   // The session's vessels, in list order, as "index→mate index" ("-" for none).
@@ -38,7 +38,7 @@ struct Session {
     std::vector<std::string> seen;
     for (const auto& v : simulation->world().vessels()) {
       seen.push_back(std::to_string(index.at(v.get())) + "→" +
-                     (v->docked_to ? std::to_string(index.at(v->docked_to)) : "-"));
+                     (v->docked_to() ? std::to_string(index.at(v->docked_to())) : "-"));
     }
     return seen;
   }
@@ -96,12 +96,12 @@ TEST(Teardown, SomeDestroyedThenTheRestAllAtOnce) {
 TEST(Teardown, DestroyingAVesselNotInTheSessionChangesNothing) {
   Session session;
   sim::Vessel stranger("Stranger", "VELTRIX");
-  session.vessels[3]->docked_to = &stranger;
-  stranger.docked_to = session.vessels[3];
+  session.vessels[3]->set_docked_to(&stranger);
+  stranger.set_docked_to(session.vessels[3]);
   session.simulation->module_host().DestroyVessel(&stranger);
   EXPECT_EQ(session.simulation->world().vessels().size(), static_cast<std::size_t>(kFleet));
-  EXPECT_EQ(session.vessels[3]->docked_to, &stranger);
-  session.vessels[3]->docked_to = session.vessels[2];
+  EXPECT_EQ(session.vessels[3]->docked_to(), &stranger);
+  session.vessels[3]->set_docked_to(session.vessels[2]);
 }
 
 }  // namespace

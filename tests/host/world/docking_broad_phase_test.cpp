@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/world/docking.h"
+#include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/rigid_body.h"
@@ -23,14 +24,15 @@ using sim::Mat3;
 using sim::Vec3;
 
 const double kPi = 3.14159265358979323846;
-using Fleet = std::vector<std::unique_ptr<sim::Vessel>>;
+using Vessels = std::vector<std::unique_ptr<sim::Vessel>>;
+using sim::Fleet;
 
 // The rule itself: in list order, each free port docks with the earliest free port it meets, and leads.
-void DockByBruteForce(const Fleet& vessels) {
+void DockByBruteForce(const Vessels& vessels) {
   for (const auto& v : vessels) {
-    if (!v->def.dock.defined || v->docked_to) continue;
+    if (!v->def().dock.defined || v->docked_to()) continue;
     for (const auto& w : vessels) {
-      if (w == v || !w->def.dock.defined || w->docked_to) continue;
+      if (w == v || !w->def().dock.defined || w->docked_to()) continue;
       if (sim::PortsMeet(*v, *w)) {
         sim::detail::JoinPair(v.get(), w.get());
         break;
@@ -40,22 +42,22 @@ void DockByBruteForce(const Fleet& vessels) {
 }
 
 void PutPort(sim::Vessel* v, const Mat3& rot, Vec3 port) {
-  v->state.rot = rot;
-  v->state.pos = port - rot * v->def.dock.pos;
+  v->mutable_state().rot = rot;
+  v->mutable_state().pos = port - rot * v->mutable_def().dock.pos;
 }
 
 // What a step leaves that docking decides or moves, vessel by vessel.
-std::string Outcome(const Fleet& vessels) {
+std::string Outcome(const Vessels& vessels) {
   std::string out;
   for (const auto& v : vessels) {
-    out += v->name() + (v->docked_to ? "=" + v->docked_to->name() + (v->dock_link.leader ? "*" : "") : "") + " ";
+    out += v->name() + (v->docked_to() ? "=" + v->docked_to()->name() + (v->dock_link.leader ? "*" : "") : "") + " ";
   }
   return out;
 }
 
-bool SamePoses(const Fleet& a, const Fleet& b) {
+bool SamePoses(const Vessels& a, const Vessels& b) {
   for (std::size_t i = 0; i < a.size(); ++i) {
-    const sim::Kinematics &x = a[i]->state, &y = b[i]->state;
+    const sim::Kinematics &x = a[i]->state(), &y = b[i]->state();
     if (x.pos.x != y.pos.x || x.pos.y != y.pos.y || x.pos.z != y.pos.z || x.vel.x != y.vel.x || x.vel.z != y.vel.z ||
         x.rot.r0.x != y.rot.r0.x || x.rot.r2.z != y.rot.r2.z || x.vrot.y != y.vrot.y) {
       return false;
@@ -72,8 +74,7 @@ struct Worlds {
   // The same vessel made in both worlds by one set-up.
   void Add(const std::string& name, const std::function<void(sim::Vessel&)>& set_up) {
     for (Fleet* fleet : {&stepped, &reference}) {
-      fleet->push_back(vxtest::MakeClusterVessel(name));
-      set_up(*fleet->back());
+      set_up(*fleet->Add(vxtest::MakeClusterVessel(name)));
     }
   }
   // Steps both; false (with a failure) at the first step where they differ.
@@ -85,12 +86,13 @@ struct Worlds {
         between(s, reference);
       }
       physics.Step(stepped, dt);
-      reference_physics.Move(reference, dt);
-      DockByBruteForce(reference);
-      std::string got = Outcome(stepped), want = Outcome(reference);
+      reference_physics.Move(reference.vessels(), dt);
+      DockByBruteForce(reference.vessels());
+      std::string got = Outcome(stepped.vessels()), want = Outcome(reference.vessels());
       EXPECT_EQ(got, want) << "step " << s;
-      EXPECT_TRUE(SamePoses(stepped, reference)) << "step " << s;
-      if (got != want || !SamePoses(stepped, reference)) return false;
+      const bool same = SamePoses(stepped.vessels(), reference.vessels());
+      EXPECT_TRUE(same) << "step " << s;
+      if (got != want || !same) return false;
       dockings += static_cast<int>(std::count(got.begin(), got.end(), '*'));
     }
     docked_pairs = dockings;
@@ -119,11 +121,11 @@ TEST(DockingBroadPhase, ClosingPairsDockAtTheSameStepsAsByBruteForce) {
     Vec3 spin = Vec3{unit(random), unit(random), unit(random)} * 0.002;
     worlds.Add("A" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, attitude, port);
-      v.state.vrot = spin;
+      v.mutable_state().vrot = spin;
     });
     worlds.Add("B" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, mate, port + gap);
-      v.state.vel = closing;
+      v.mutable_state().vel = closing;
     });
   }
   ASSERT_TRUE(worlds.Run(400, 0.02));
@@ -143,7 +145,7 @@ TEST(DockingBroadPhase, CrowdAtOnePointDocksAsByBruteForce) {
     bool port_off = i % 37 == 0;
     worlds.Add("V" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, attitude, {5, 5, 5});
-      v.def.dock.defined = !port_off;
+      v.mutable_def().dock.defined = !port_off;
     });
   }
   ASSERT_TRUE(worlds.Run(20, 0.02));
@@ -161,28 +163,29 @@ TEST(DockingBroadPhase, FollowsTheListAndUndockingsAsByBruteForce) {
     worlds.Add(name + "a", [&](sim::Vessel& v) { PutPort(&v, attitude, port); });
     worlds.Add(name + "b", [&](sim::Vessel& v) {
       PutPort(&v, attitude * sim::RotationAbout({0, kPi, 0}), port + attitude * Vec3{0, 0, -0.4});
-      v.state.vel = attitude * Vec3{0, 0, closing};
+      v.mutable_state().vel = attitude * Vec3{0, 0, closing};
     });
   };
   for (int i = 0; i < 20; ++i) pair_at("P" + std::to_string(i), Vec3{3.0 * i, 0, 0}, 0.1 + 0.02 * i);
   ASSERT_TRUE(worlds.Run(300, 0.02, [&](int step, Fleet& fleet) {
     auto destroy = [&](std::size_t i) {  // as the session does: the mate's link goes first
-      if (fleet[i]->docked_to) fleet[i]->docked_to->docked_to = nullptr;
-      fleet.erase(fleet.begin() + static_cast<std::ptrdiff_t>(i));
+      if (fleet.vessel(i).docked_to()) fleet.vessel(i).docked_to()->set_docked_to(nullptr);
+      fleet.Remove(i);
     };
     if (step == 50) destroy(7);  // one of a pair, before it docks
     if (step == 60) destroy(fleet.size() - 1);  // one of a docked pair
     if (step == 90) {  // a new vessel where the destroyed one was, and one at the end
-      fleet.insert(fleet.begin() + 7, vxtest::MakeClusterVessel("N1"));
-      PutPort(fleet[7].get(), fleet[6]->state.rot * sim::RotationAbout({0, kPi, 0}),
-              fleet[6]->state.pos + fleet[6]->state.rot * fleet[6]->def.dock.pos);
-      fleet.push_back(vxtest::MakeClusterVessel("N2"));
+      sim::Vessel* made = fleet.Insert(7, vxtest::MakeClusterVessel("N1"));
+      const sim::Vessel& before = fleet.vessel(6);
+      PutPort(made, before.state().rot * sim::RotationAbout({0, kPi, 0}),
+              before.state().pos + before.state().rot * before.def().dock.pos);
+      fleet.Add(vxtest::MakeClusterVessel("N2"));
     }
     if (step == 200) {  // every pair parts, and docks again at once
-      for (const auto& v : fleet) {
-        if (v->docked_to && v->dock_link.leader) {
-          v->docked_to->docked_to = nullptr;
-          v->docked_to = nullptr;
+      for (const auto& v : fleet.vessels()) {
+        if (v->docked_to() && v->dock_link.leader) {
+          v->docked_to()->set_docked_to(nullptr);
+          v->set_docked_to(nullptr);
         }
       }
     }
@@ -201,16 +204,15 @@ TEST(DockingBroadPhase, PortsBeforeAReplacedVesselStillDockAsByBruteForce) {
     worlds.Add("A" + std::to_string(i), [&](sim::Vessel& v) { PutPort(&v, attitude, port); });
     worlds.Add("B" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, attitude * sim::RotationAbout({0, kPi, 0}), port + attitude * Vec3{0, 0, -0.5});
-      v.state.vel = attitude * Vec3{0, 0, 0.1 + 0.03 * i};
+      v.mutable_state().vel = attitude * Vec3{0, 0, 0.1 + 0.03 * i};
     });
   }
-  for (int i = 0; i < 3; ++i) worlds.Add("C" + std::to_string(i), [&](sim::Vessel& v) { v.state.pos = {-50.0 * (i + 1), 0, 0}; });
+  for (int i = 0; i < 3; ++i) worlds.Add("C" + std::to_string(i), [&](sim::Vessel& v) { v.mutable_state().pos = {-50.0 * (i + 1), 0, 0}; });
   int made = 0;
   ASSERT_TRUE(worlds.Run(200, 0.02, [&](int, Fleet& fleet) {
-    const std::ptrdiff_t middle = 21;  // the second of the three far-off vessels
-    fleet.erase(fleet.begin() + middle);
-    fleet.insert(fleet.begin() + middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)));
-    fleet[middle]->state.pos = {-100, 0, 0};
+    const std::size_t middle = 21;  // the second of the three far-off vessels
+    fleet.Remove(middle);
+    fleet.Insert(middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)))->mutable_state().pos = {-100, 0, 0};
   }));
   EXPECT_GT(worlds.docked_pairs, 0);
 }

@@ -9,6 +9,7 @@
 
 #include "sim/files/host_items.h"
 #include "sim/world/docking.h"
+#include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
@@ -28,12 +29,12 @@ using vxtest::VecNear;
 const double kPi = 3.14159265358979323846;
 const double kDegree = kPi / 180;
 
-Vec3 PortPosition(const sim::Vessel& v) { return v.state.pos + v.state.rot * v.def.dock.pos; }
+Vec3 PortPosition(const sim::Vessel& v) { return v.state().pos + v.state().rot * v.def().dock.pos; }
 
 // Puts the vessel at attitude rot with its port at a global point.
 void PutPort(sim::Vessel* v, const Mat3& rot, Vec3 port) {
-  v->state.rot = rot;
-  v->state.pos = port - rot * v->def.dock.pos;
+  v->mutable_state().rot = rot;
+  v->mutable_state().pos = port - rot * v->mutable_def().dock.pos;
 }
 
 // Rear to rear: the mate turned half round about y, then tilted about its x and rolled about its z.
@@ -52,8 +53,8 @@ Momenta Sum(const std::vector<sim::Vessel*>& vessels) {
   Momenta m;
   for (const sim::Vessel* v : vessels) {
     double mass = v->Mass();
-    m.linear += v->state.vel * mass;
-    m.angular += v->state.rot * Times(v->def.pmi * mass, v->state.vrot) + Cross(v->state.pos, v->state.vel * mass);
+    m.linear += v->state().vel * mass;
+    m.angular += v->state().rot * Times(v->def().pmi * mass, v->state().vrot) + Cross(v->state().pos, v->state().vel * mass);
   }
   return m;
 }
@@ -64,8 +65,8 @@ struct RelativePose {
   Vec3 offset;
 };
 RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
-  Mat3 back = sim::Transposed(anchor.state.rot);
-  return {back * mate.state.rot, back * (mate.state.pos - anchor.state.pos)};
+  Mat3 back = sim::Transposed(anchor.state().rot);
+  return {back * mate.state().rot, back * (mate.state().pos - anchor.state().pos)};
 }
 ::testing::AssertionResult SamePose(const RelativePose& a, const RelativePose& b, double tolerance) {
   for (auto r : {VecNear(a.rot.r0, b.rot.r0, tolerance), VecNear(a.rot.r1, b.rot.r1, tolerance),
@@ -77,20 +78,19 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 
 // Velocities of two vessels are those of one rigid body.
 ::testing::AssertionResult MoveRigidly(const sim::Vessel& a, const sim::Vessel& b, double tolerance) {
-  Vec3 wa = a.state.rot * a.state.vrot, wb = b.state.rot * b.state.vrot;
+  Vec3 wa = a.state().rot * a.state().vrot, wb = b.state().rot * b.state().vrot;
   if (auto r = VecNear(wa, wb, tolerance); !r) return r << " (angular velocities)";
-  Vec3 expected = a.state.vel + Cross(wa, b.state.pos - a.state.pos);
-  if (auto r = VecNear(b.state.vel, expected, tolerance); !r) return r << " (velocity of the mate)";
+  Vec3 expected = a.state().vel + Cross(wa, b.state().pos - a.state().pos);
+  if (auto r = VecNear(b.state().vel, expected, tolerance); !r) return r << " (velocity of the mate)";
   return ::testing::AssertionSuccess();
 }
 
 class DockingTest : public ::testing::Test {
  protected:
   sim::Vessel& Add(const std::string& name) {
-    vessels_.push_back(vxtest::MakeClusterVessel(name));
-    return *vessels_.back();
+    return *fleet_.Add(vxtest::MakeClusterVessel(name));
   }
-  void Step(double dt) { physics_.Step(vessels_, dt); }
+  void Step(double dt) { physics_.Step(fleet_, dt); }
   void Run(double seconds, double dt) {
     long steps = std::lround(seconds / dt);
     for (long i = 0; i < steps; ++i) Step(dt);
@@ -100,19 +100,20 @@ class DockingTest : public ::testing::Test {
     sim::Vessel& a = Add("A");
     sim::Vessel& b = Add("B");
     PutPort(&a, sim::RotationFromEuler({20, -30, 70}), {1000, -200, 5});
-    PutPort(&b, RearToRear(a.state.rot, tilt_degrees, roll_degrees), PortPosition(a) + a.state.rot * offset);
+    PutPort(&b, RearToRear(a.state().rot, tilt_degrees, roll_degrees), PortPosition(a) + a.state().rot * offset);
   }
 
   // A and B touching port to port, docked by one short step; false (and a test failure) if they did not.
   bool DockTouchingPair() {
     Approach(0, 0, {0, 0, 0});
     Step(1e-3);
-    EXPECT_EQ(vessels_[0]->docked_to, vessels_[1].get());
-    return vessels_[0]->docked_to == vessels_[1].get();
+    EXPECT_EQ(vessels_[0]->docked_to(), vessels_[1].get());
+    return vessels_[0]->docked_to() == vessels_[1].get();
   }
 
   sim::Simulation simulation_{sim::SimulationOptions{}};
-  std::vector<std::unique_ptr<sim::Vessel>> vessels_;
+  sim::Fleet fleet_;
+  const std::vector<std::unique_ptr<sim::Vessel>>& vessels_ = fleet_.vessels();
   sim::Physics physics_;
 };
 
@@ -139,14 +140,14 @@ TEST_F(DockingTest, DocksOnlyWithinRangeAndOpposed) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    vessels_.clear();
+    fleet_.Clear();
     Approach(c.tilt, c.roll, c.offset);
     sim::Vessel& a = *vessels_[0];
     sim::Vessel& b = *vessels_[1];
     EXPECT_EQ(sim::PortsMeet(a, b), c.docks);
     Step(1e-3);
-    EXPECT_EQ(a.docked_to, c.docks ? &b : nullptr);
-    EXPECT_EQ(b.docked_to, c.docks ? &a : nullptr);
+    EXPECT_EQ(a.docked_to(), c.docks ? &b : nullptr);
+    EXPECT_EQ(b.docked_to(), c.docks ? &a : nullptr);
     EXPECT_EQ(a.dock_link.leader, c.docks);
     EXPECT_FALSE(b.dock_link.leader);
   }
@@ -154,10 +155,10 @@ TEST_F(DockingTest, DocksOnlyWithinRangeAndOpposed) {
 
 TEST_F(DockingTest, VesselWithoutPortDoesNotDock) {
   Approach(0, 0, {0, 0, 0});
-  vessels_[1]->def.dock.defined = false;
+  vessels_[1]->mutable_def().dock.defined = false;
   Step(1e-3);
-  EXPECT_EQ(vessels_[0]->docked_to, nullptr);
-  EXPECT_EQ(vessels_[1]->docked_to, nullptr);
+  EXPECT_EQ(vessels_[0]->docked_to(), nullptr);
+  EXPECT_EQ(vessels_[1]->docked_to(), nullptr);
 }
 
 // B and C both reach A's port in the same step: the earlier vessel gets it, and C, left over,
@@ -167,13 +168,13 @@ TEST_F(DockingTest, TakenPortIsNotFree) {
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
   sim::Vessel& c = Add("C");
-  PutPort(&c, RearToRear(a.state.rot, 0), PortPosition(a));
+  PutPort(&c, RearToRear(a.state().rot, 0), PortPosition(a));
   Step(1e-3);
-  EXPECT_EQ(a.docked_to, &b);
-  EXPECT_EQ(b.docked_to, &a);
-  EXPECT_EQ(c.docked_to, nullptr);
+  EXPECT_EQ(a.docked_to(), &b);
+  EXPECT_EQ(b.docked_to(), &a);
+  EXPECT_EQ(c.docked_to(), nullptr);
   Run(1.0, 0.02);
-  EXPECT_EQ(c.docked_to, nullptr);
+  EXPECT_EQ(c.docked_to(), nullptr);
 }
 
 // Port pairs placed across every face, edge and corner of the broad phase's cells.
@@ -184,14 +185,14 @@ TEST_F(DockingTest, PortsInNeighbouringCellsDock) {
       for (int dz = -1; dz <= 1; ++dz) {
         if (!dx && !dy && !dz) continue;
         SCOPED_TRACE(testing::Message() << dx << " " << dy << " " << dz);
-        vessels_.clear();
+        fleet_.Clear();
         sim::Vessel& a = Add("A");
         sim::Vessel& b = Add("B");
         Vec3 e = Vec3{double(dx), double(dy), double(dz)} * 0.04;
         PutPort(&a, Mat3{}, kCorner + e);
         PutPort(&b, RearToRear(Mat3{}, 0), kCorner - e);
         Step(1e-3);
-        EXPECT_EQ(a.docked_to, &b);
+        EXPECT_EQ(a.docked_to(), &b);
         EXPECT_TRUE(a.dock_link.leader);  // found from A's side, the earlier in the list
       }
     }
@@ -209,7 +210,7 @@ TEST_F(DockingTest, CrowdOfPortsDocksEveryPairThatMeets) {
     sim::Vessel& b = Add("B" + std::to_string(i));
     Vec3 port = any() * 1.5;
     PutPort(&a, sim::RotationAbout(any() * 3.0), port);
-    PutPort(&b, RearToRear(a.state.rot, 7.0 * unit(random), 180 * unit(random)), port + any() * 0.17);
+    PutPort(&b, RearToRear(a.state().rot, 7.0 * unit(random), 180 * unit(random)), port + any() * 0.17);
   }
   Step(1e-6);
   auto index = [&](const sim::Vessel* v) {
@@ -220,15 +221,15 @@ TEST_F(DockingTest, CrowdOfPortsDocksEveryPairThatMeets) {
   };
   int docked = 0, free = 0;
   for (const auto& v : vessels_) {
-    if (v->docked_to) {
+    if (v->docked_to()) {
       ++docked;
-      EXPECT_EQ(v->docked_to->docked_to, v.get()) << v->name();
-      EXPECT_TRUE(sim::PortsMeet(*v, *v->docked_to)) << v->name();
-      EXPECT_EQ(v->dock_link.leader, index(v.get()) < index(v->docked_to)) << v->name();
+      EXPECT_EQ(v->docked_to()->docked_to(), v.get()) << v->name();
+      EXPECT_TRUE(sim::PortsMeet(*v, *v->docked_to())) << v->name();
+      EXPECT_EQ(v->dock_link.leader, index(v.get()) < index(v->docked_to())) << v->name();
     } else {
       ++free;
       for (const auto& w : vessels_) {
-        if (w != v && !w->docked_to) {
+        if (w != v && !w->docked_to()) {
           EXPECT_FALSE(sim::PortsMeet(*v, *w)) << v->name() << " " << w->name();
         }
       }
@@ -244,16 +245,16 @@ TEST_F(DockingTest, DockingKeepsLinearAndAngularMomentum) {
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
   b.resources[0]->mass = 0;
-  b.state.vel = a.state.rot * Vec3{0.02, 0.01, 0.3};
-  b.state.vrot = {0.01, -0.02, 0.05};
+  b.mutable_state().vel = a.mutable_state().rot * Vec3{0.02, 0.01, 0.3};
+  b.mutable_state().vrot = {0.01, -0.02, 0.05};
   Momenta before = Sum({&a, &b});
   Step(1e-3);
-  ASSERT_EQ(a.docked_to, &b);
+  ASSERT_EQ(a.docked_to(), &b);
   Momenta after = Sum({&a, &b});
   EXPECT_TRUE(VecNear(after.linear, before.linear, 1e-9 * Length(before.linear)));
   EXPECT_TRUE(VecNear(after.angular, before.angular, 1e-9 * Length(before.angular)));
   EXPECT_TRUE(MoveRigidly(a, b, 1e-12));
-  EXPECT_GT(Length(a.state.vel), 0.0);  // A was pushed along
+  EXPECT_GT(Length(a.state().vel), 0.0);  // A was pushed along
 }
 
 // A's forward group pushes the whole pair; the mate follows without any relative motion.
@@ -262,16 +263,16 @@ TEST_F(DockingTest, PairMovesAsOneUnderTheLeadersThrust) {
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
   RelativePose docked = Relative(a, b);
-  Vec3 nose = a.state.rot * Vec3{0, 0, 1};
+  Vec3 nose = a.state().rot * Vec3{0, 0, 1};
   ASSERT_TRUE(sim::SetGroupLevel(a, THGROUP_ATT_FORWARD, 1.0));
   const double kTime = 5.0;
   Run(kTime, 0.01);
   double flow = 2 * kThrust / kIsp;
   double m0 = 2 * (kEmptyMass + kTankMass);
   double speed = kIsp * std::log(m0 / (m0 - flow * kTime));
-  EXPECT_TRUE(VecNear(a.state.vel, nose * speed, 1e-6));
-  EXPECT_TRUE(VecNear(b.state.vel, nose * speed, 1e-6));
-  EXPECT_TRUE(VecNear(a.state.vrot, {0, 0, 0}, 1e-12));
+  EXPECT_TRUE(VecNear(a.state().vel, nose * speed, 1e-6));
+  EXPECT_TRUE(VecNear(b.state().vel, nose * speed, 1e-6));
+  EXPECT_TRUE(VecNear(a.state().vrot, {0, 0, 0}, 1e-12));
   EXPECT_TRUE(SamePose(Relative(a, b), docked, 1e-9));
   EXPECT_EQ(b.resources[0]->mass, kTankMass);  // B's thrusters were idle
 }
@@ -281,7 +282,7 @@ TEST_F(DockingTest, MatesThrustersTurnThePairAboutItsCommonAxis) {
   ASSERT_TRUE(DockTouchingPair());
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  Vec3 pa = a.state.pos, pb = b.state.pos;
+  Vec3 pa = a.state().pos, pb = b.state().pos;
   RelativePose docked = Relative(a, b);
   ASSERT_TRUE(sim::SetGroupLevel(b, THGROUP_ATT_BANKLEFT, 1.0));
   const double kTime = 2.0;
@@ -290,10 +291,10 @@ TEST_F(DockingTest, MatesThrustersTurnThePairAboutItsCommonAxis) {
   double flow = 2 * kThrust / kIsp;
   double m0 = 2 * (kEmptyMass + kTankMass);
   double spin = 600 / flow * std::log(m0 / (m0 - flow * kTime));
-  EXPECT_TRUE(VecNear(a.state.vrot, {0, 0, -spin}, 1e-5));  // B's +z is A's -z
-  EXPECT_TRUE(VecNear(b.state.vrot, {0, 0, spin}, 1e-5));
-  EXPECT_TRUE(VecNear(a.state.pos, pa, 1e-9));
-  EXPECT_TRUE(VecNear(b.state.pos, pb, 1e-9));
+  EXPECT_TRUE(VecNear(a.state().vrot, {0, 0, -spin}, 1e-5));  // B's +z is A's -z
+  EXPECT_TRUE(VecNear(b.state().vrot, {0, 0, spin}, 1e-5));
+  EXPECT_TRUE(VecNear(a.state().pos, pa, 1e-9));
+  EXPECT_TRUE(VecNear(b.state().pos, pb, 1e-9));
   EXPECT_TRUE(SamePose(Relative(a, b), docked, 1e-9));
   EXPECT_TRUE(MoveRigidly(a, b, 1e-12));
   EXPECT_LT(Length(PortPosition(a) - PortPosition(b)), 1e-9);
@@ -306,9 +307,9 @@ TEST_F(DockingTest, PairTurnsAboutItsCentreOfMass) {
   b.resources[0]->mass = 100;  // unequal masses put the centre off the ports
   PutPort(&b, RearToRear(Mat3{}, 0), PortPosition(a));
   Step(1e-3);
-  ASSERT_EQ(a.docked_to, &b);
+  ASSERT_EQ(a.docked_to(), &b);
   auto centre_velocity = [&] {
-    return (a.state.vel * a.Mass() + b.state.vel * b.Mass()) * (1 / (a.Mass() + b.Mass()));
+    return (a.state().vel * a.Mass() + b.state().vel * b.Mass()) * (1 / (a.Mass() + b.Mass()));
   };
   ASSERT_TRUE(sim::SetGroupLevel(b, THGROUP_ATT_PITCHUP, 1.0));
   const double kTime = 0.5;
@@ -317,11 +318,11 @@ TEST_F(DockingTest, PairTurnsAboutItsCentreOfMass) {
   double inertia_x = ma * (1 + c * c) + mb * (1 + (3.6 - c) * (3.6 - c));
   Run(kTime, 0.001);
   // B's -x is A's +x, so B's pitch-up torque -600 about its x is +600 about A's.
-  EXPECT_NEAR(a.state.vrot.x, 600 * kTime / inertia_x, 1e-3 * 600 * kTime / inertia_x);
-  EXPECT_NEAR(a.state.vrot.y, 0, 1e-12);
-  EXPECT_NEAR(a.state.vrot.z, 0, 1e-12);
+  EXPECT_NEAR(a.state().vrot.x, 600 * kTime / inertia_x, 1e-3 * 600 * kTime / inertia_x);
+  EXPECT_NEAR(a.state().vrot.y, 0, 1e-12);
+  EXPECT_NEAR(a.state().vrot.z, 0, 1e-12);
   EXPECT_LT(Length(centre_velocity()), 1e-4);
-  EXPECT_GT(Length(a.state.vel), 1e-2);  // while each centre swings round it
+  EXPECT_GT(Length(a.state().vel), 1e-2);  // while each centre swings round it
   EXPECT_TRUE(MoveRigidly(a, b, 1e-12));
 }
 
@@ -330,11 +331,11 @@ TEST_F(DockingTest, LoadedPairIsJoinedAsItStands) {
   Approach(1, 15, {0.01, 0, -0.02});
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  a.docked_to = &b;
-  b.docked_to = &a;
-  a.state.vel = {0.1, 0, 0};
-  b.state.vel = {0, 0.2, 0};
-  b.state.vrot = {0, 0, 0.01};
+  a.set_docked_to(&b);
+  b.set_docked_to(&a);
+  a.mutable_state().vel = {0.1, 0, 0};
+  b.mutable_state().vel = {0, 0.2, 0};
+  b.mutable_state().vrot = {0, 0, 0.01};
   RelativePose loaded = Relative(a, b);
   Momenta before = Sum({&a, &b});
   Step(1e-3);
@@ -352,16 +353,16 @@ TEST_F(DockingTest, UndockedVesselsMoveApart) {
   ASSERT_TRUE(DockTouchingPair());
   sim::Vessel& a = *vessels_[0];
   sim::Vessel& b = *vessels_[1];
-  a.docked_to = nullptr;
-  b.docked_to = nullptr;
-  b.def.dock.defined = false;  // so that it does not dock again at once
-  Vec3 away = b.state.rot * Vec3{0, 0, 1};
-  b.state.vel = away * 0.5;
-  Vec3 pa = a.state.pos, pb = b.state.pos;
+  a.set_docked_to(nullptr);
+  b.set_docked_to(nullptr);
+  b.mutable_def().dock.defined = false;  // so that it does not dock again at once
+  Vec3 away = b.state().rot * Vec3{0, 0, 1};
+  b.mutable_state().vel = away * 0.5;
+  Vec3 pa = a.state().pos, pb = b.state().pos;
   Run(2.0, 0.02);
-  EXPECT_TRUE(VecNear(a.state.pos, pa, 1e-12));
-  EXPECT_TRUE(VecNear(b.state.pos, pb + away * 1.0, 1e-9));
-  EXPECT_EQ(a.docked_to, nullptr);
+  EXPECT_TRUE(VecNear(a.state().pos, pa, 1e-12));
+  EXPECT_TRUE(VecNear(b.state().pos, pb + away * 1.0, 1e-9));
+  EXPECT_EQ(a.docked_to(), nullptr);
 }
 
 }  // namespace

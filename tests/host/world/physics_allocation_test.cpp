@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/files/host_items.h"
+#include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
@@ -18,11 +19,12 @@ TEST(PhysicsAllocation, StepAllocatesNothingOnceWarm) {
   sim::SimulationOptions options;
   options.quiet = true;
   sim::Simulation simulation(options);
-  std::vector<std::unique_ptr<sim::Vessel>> vessels;
+  sim::Fleet fleet;
+  const std::vector<std::unique_ptr<sim::Vessel>>& vessels = fleet.vessels();
   for (int i = 0; i < 200; ++i) {
-    vessels.push_back(vxtest::MakeClusterVessel("V" + std::to_string(i)));
+    fleet.Add(vxtest::MakeClusterVessel("V" + std::to_string(i)));
     sim::Vessel& v = *vessels.back();
-    v.state.pos = {10.0 * i, 0, 0};
+    v.mutable_state().pos = {10.0 * i, 0, 0};
     v.resources[0]->mass = 0.05 * i;  // some run dry during the steps below
     sim::SetGroupLevel(v, static_cast<THGROUP_TYPE>(3 + i % 12), 1.0);
   }
@@ -32,19 +34,19 @@ TEST(PhysicsAllocation, StepAllocatesNothingOnceWarm) {
     sim::Vessel& b = *vessels[static_cast<std::size_t>(k) + 1];
     vxtest::CutThrusters(a);
     vxtest::CutThrusters(b);
-    b.state.rot = sim::RotationAbout({0, 3.14159265358979323846, 0});
-    b.state.pos = a.state.pos + sim::Vec3{0, 0, -3.6 - 0.05 - 0.3 * k};
-    b.state.vel = {0, 0, 1};
+    b.mutable_state().rot = sim::RotationAbout({0, 3.14159265358979323846, 0});
+    b.mutable_state().pos = a.mutable_state().pos + sim::Vec3{0, 0, -3.6 - 0.05 - 0.3 * k};
+    b.mutable_state().vel = {0, 0, 1};
   }
-  vessels[0]->docked_to = vessels[1].get();
-  vessels[1]->docked_to = vessels[0].get();
+  vessels[0]->set_docked_to(vessels[1].get());
+  vessels[1]->set_docked_to(vessels[0].get());
   sim::Physics physics;
-  physics.Step(vessels, 0.02);  // sizes the docking buffer
+  physics.Step(fleet, 0.02);  // sizes the docking buffer
 
   vxtest::AllocCounts before = vxtest::Allocations();
-  for (int i = 0; i < 100; ++i) physics.Step(vessels, 0.02);
+  for (int i = 0; i < 100; ++i) physics.Step(fleet, 0.02);
   vxtest::AllocCounts after = vxtest::Allocations();
-  ASSERT_EQ(vessels[2]->docked_to, vessels[3].get());  // the docking happened in the window
+  ASSERT_EQ(vessels[2]->docked_to(), vessels[3].get());  // the docking happened in the window
 
   // Where the host library has an operator new of its own (a DLL with a static C++ runtime), the
   // counter cannot see its allocations and the zero above proves nothing.

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/files/host_items.h"
+#include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
@@ -28,20 +29,21 @@ const double kGroupFlow = 2 * kThrust / kIsp;  // kg/s for one two-thruster grou
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  PhysicsTest() { vessels_.push_back(vxtest::MakeClusterVessel("Tanker-1")); }
+  PhysicsTest() { fleet_.Add(vxtest::MakeClusterVessel("Tanker-1")); }
 
   sim::Vessel& craft() { return *vessels_[0]; }
   double& tank() { return craft().resources[0]->mass; }
 
   void Fire(THGROUP_TYPE type, double level = 1.0) { ASSERT_TRUE(sim::SetGroupLevel(craft(), type, level)); }
-  void Step(double dt) { physics_.Step(vessels_, dt); }
+  void Step(double dt) { physics_.Step(fleet_, dt); }
   void Run(double seconds, double dt) {
     long steps = std::lround(seconds / dt);
     for (long i = 0; i < steps; ++i) Step(dt);
   }
 
   sim::Simulation simulation_{sim::SimulationOptions{}};
-  std::vector<std::unique_ptr<sim::Vessel>> vessels_;
+  sim::Fleet fleet_;
+  const std::vector<std::unique_ptr<sim::Vessel>>& vessels_ = fleet_.vessels();
   sim::Physics physics_;
 };
 
@@ -115,7 +117,7 @@ TEST_F(PhysicsTest, ThrustersPastTheSixtyFourthFireAndStopAsTheFirstDo) {
     EXPECT_TRUE(VecNear(sim::NetTorque(v), up_torque * (c.main + c.pitch_up), 1e-9));
     Step(1.0);
     EXPECT_NEAR(kTankMass - tank(), kGroupFlow * (c.main + c.pitch_up), 1e-9);
-    EXPECT_EQ(v.lit.beyond, c.main > 0);  // a step forgets the thrusters past 64 once none is lit
+    EXPECT_EQ(v.lit().beyond, c.main > 0);  // a step forgets the thrusters past 64 once none is lit
   }
 }
 
@@ -135,8 +137,8 @@ TEST_F(PhysicsTest, EmptyTankGivesNoThrustAndStaysAtZero) {
   EXPECT_TRUE(VecNear(sim::NetTorque(craft()), {0, 0, 0}, 0));
   Run(1.0, 0.02);
   EXPECT_EQ(tank(), 0.0);
-  EXPECT_TRUE(VecNear(craft().state.vel, {0, 0, 0}, 0));
-  EXPECT_TRUE(VecNear(craft().state.vrot, {0, 0, 0}, 0));
+  EXPECT_TRUE(VecNear(craft().state().vel, {0, 0, 0}, 0));
+  EXPECT_TRUE(VecNear(craft().state().vrot, {0, 0, 0}, 0));
 }
 
 // Each row breaks one thruster of the forward group (T9, T11); the other one still pushes.
@@ -152,7 +154,8 @@ TEST_F(PhysicsTest, ThrusterThatCannotBurnGivesNothing) {
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
-    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
+    fleet_.Clear();
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
     c.spoil(*craft().thrusters[8]);  // T9, at (1,0,0)
     Fire(THGROUP_ATT_FORWARD);
     EXPECT_TRUE(VecNear(sim::NetForce(craft()), {0, 0, 300}, 1e-9));
@@ -170,16 +173,17 @@ TEST_F(PhysicsTest, LastPartialStepGivesProportionalThrust) {
   Step(1.0);
   EXPECT_EQ(tank(), 0.0);
   double impulse = 2 * kThrust * (kLeft / kGroupFlow);  // N s
-  EXPECT_NEAR(craft().state.vel.z, impulse / (kEmptyMass + kLeft), 1e-9);
+  EXPECT_NEAR(craft().state().vel.z, impulse / (kEmptyMass + kLeft), 1e-9);
 
   // A rotation group on the last drops must stay balanced: no push sideways.
-  vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
+  fleet_.Clear();
+  fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
   tank() = kLeft;
   Fire(THGROUP_ATT_PITCHUP);
   Step(1.0);
   EXPECT_EQ(tank(), 0.0);
-  EXPECT_TRUE(VecNear(craft().state.vel, {0, 0, 0}, 1e-12));
-  EXPECT_NEAR(craft().state.vrot.x, -600 * (kLeft / kGroupFlow) / (kEmptyMass + kLeft), 1e-9);
+  EXPECT_TRUE(VecNear(craft().state().vel, {0, 0, 0}, 1e-12));
+  EXPECT_NEAR(craft().state().vrot.x, -600 * (kLeft / kGroupFlow) / (kEmptyMass + kLeft), 1e-9);
 }
 
 // ω gained = ∫ τ / (m(t) PMI) dt with m falling at the group's flow.
@@ -189,11 +193,12 @@ TEST_F(PhysicsTest, RotationGroupHeldOneSecondSpinsByTorqueOverInertia) {
   for (const vxtest::GroupEffect& c : vxtest::kGroupEffects) {
     if (Length(c.torque) == 0) continue;
     SCOPED_TRACE(sim::ThrusterGroupName(c.type));
-    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
+    fleet_.Clear();
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
     Fire(c.type);
     Run(1.0, kDt);
-    EXPECT_TRUE(VecNear(craft().state.vrot, sim::Normalized(c.torque) * expected, 1e-5));
-    EXPECT_TRUE(VecNear(craft().state.vel, {0, 0, 0}, 1e-12));
+    EXPECT_TRUE(VecNear(craft().state().vrot, sim::Normalized(c.torque) * expected, 1e-5));
+    EXPECT_TRUE(VecNear(craft().state().vel, {0, 0, 0}, 1e-12));
   }
 }
 
@@ -208,65 +213,66 @@ TEST_F(PhysicsTest, ForwardGroupMovesTheCraftAlongItsNoseInTheGlobalFrame) {
                             (kFullMass * std::log(kFullMass) - kFullMass - m1 * std::log(m1) + m1) / q);
   for (const Vec3& att : kAttitudes) {
     SCOPED_TRACE(testing::Message() << "ATT " << att.x << " " << att.y << " " << att.z);
-    vessels_[0] = vxtest::MakeClusterVessel("Tanker-1");
-    craft().state.rot = sim::RotationFromEuler(att);
-    craft().state.pos = {100, -50, 20};
-    Vec3 nose = craft().state.rot * Vec3{0, 0, 1};
+    fleet_.Clear();
+    fleet_.Add(vxtest::MakeClusterVessel("Tanker-1"));
+    craft().mutable_state().rot = sim::RotationFromEuler(att);
+    craft().mutable_state().pos = {100, -50, 20};
+    Vec3 nose = craft().state().rot * Vec3{0, 0, 1};
     Fire(THGROUP_ATT_FORWARD);
     Run(kTime, kDt);
     // Each step takes the mass it starts with, so the speed lags by about dt·t·F·q / 2m².
-    EXPECT_TRUE(VecNear(craft().state.vel, nose * speed, kDt * kTime * 600 * q / (m1 * m1)));
+    EXPECT_TRUE(VecNear(craft().state().vel, nose * speed, kDt * kTime * 600 * q / (m1 * m1)));
     // And the position, stepped with the new speed, runs ahead by about a·dt·t/2.
     double slack = 600 / m1 * kDt * kTime;
-    EXPECT_TRUE(VecNear(craft().state.pos, Vec3{100, -50, 20} + nose * distance, slack));
-    EXPECT_TRUE(VecNear(craft().state.rot * Vec3{0, 0, 1}, nose, 1e-12));  // no turn
+    EXPECT_TRUE(VecNear(craft().state().pos, Vec3{100, -50, 20} + nose * distance, slack));
+    EXPECT_TRUE(VecNear(craft().state().rot * Vec3{0, 0, 1}, nose, 1e-12));  // no turn
   }
 }
 
 TEST_F(PhysicsTest, CoastingKeepsVelocity) {
-  craft().state.vel = {1, -2, 3};
+  craft().mutable_state().vel = {1, -2, 3};
   Run(5.0, 0.02);
-  EXPECT_TRUE(VecNear(craft().state.pos, {5, -10, 15}, 1e-9));
-  EXPECT_TRUE(VecNear(craft().state.vel, {1, -2, 3}, 0));
+  EXPECT_TRUE(VecNear(craft().state().pos, {5, -10, 15}, 1e-9));
+  EXPECT_TRUE(VecNear(craft().state().vel, {1, -2, 3}, 0));
   EXPECT_EQ(tank(), kTankMass);
 }
 
 // The vessel-frame rate composes on the right of the attitude: R(t) = R0 · Rot(ω t).
 TEST_F(PhysicsTest, SteadySpinTurnsAboutTheVesselAxis) {
   sim::Mat3 r0 = sim::RotationFromEuler({30, 40, 50});
-  craft().state.rot = r0;
-  craft().state.vrot = {0, 0, 0.5};
+  craft().mutable_state().rot = r0;
+  craft().mutable_state().vrot = {0, 0, 0.5};
   Run(10.0, 0.01);
   sim::Mat3 expected = r0 * sim::RotationAbout({0, 0, 5.0});
-  EXPECT_TRUE(VecNear(craft().state.rot.r0, expected.r0, 1e-9));
-  EXPECT_TRUE(VecNear(craft().state.rot.r1, expected.r1, 1e-9));
-  EXPECT_TRUE(VecNear(craft().state.rot.r2, expected.r2, 1e-9));
+  EXPECT_TRUE(VecNear(craft().state().rot.r0, expected.r0, 1e-9));
+  EXPECT_TRUE(VecNear(craft().state().rot.r1, expected.r1, 1e-9));
+  EXPECT_TRUE(VecNear(craft().state().rot.r2, expected.r2, 1e-9));
 }
 
 // 4000 s of free tumbling about the unstable middle axis: the attitude stays a rotation, and the spin
 // energy stays put instead of draining into a spin about the axis of least inertia.
 TEST_F(PhysicsTest, LongTumbleKeepsAttitudeOrthonormalAndEnergy) {
-  craft().def.pmi = {1, 2, 3};
-  craft().state.rot = sim::RotationFromEuler({10, 20, 30});
-  craft().state.vrot = {0.9, 0.2, -0.7};
+  craft().mutable_def().pmi = {1, 2, 3};
+  craft().mutable_state().rot = sim::RotationFromEuler({10, 20, 30});
+  craft().mutable_state().vrot = {0.9, 0.2, -0.7};
   auto energy = [&] {
-    Vec3 w = craft().state.vrot, pmi = craft().def.pmi;
+    Vec3 w = craft().state().vrot, pmi = craft().def().pmi;
     return 0.5 * craft().Mass() * (pmi.x * w.x * w.x + pmi.y * w.y * w.y + pmi.z * w.z * w.z);
   };
   double before = energy();
   for (int i = 0; i < 200000; ++i) Step(0.02);
-  EXPECT_TRUE(vxtest::IsRotation(craft().state.rot, 1e-12));
+  EXPECT_TRUE(vxtest::IsRotation(craft().state().rot, 1e-12));
   EXPECT_NEAR(energy(), before, 0.01 * before);
 }
 
 // With no torque the global angular momentum R I ω is constant; without the gyroscopic term an
 // asymmetric body would keep ω fixed in its own frame and swing L around.
 TEST_F(PhysicsTest, TorqueFreeTumbleKeepsAngularMomentum) {
-  craft().def.pmi = {1, 2, 3};
-  craft().state.vrot = {0.6, 0.05, 0.3};
+  craft().mutable_def().pmi = {1, 2, 3};
+  craft().mutable_state().vrot = {0.6, 0.05, 0.3};
   auto momentum = [&] {
-    Vec3 w = craft().state.vrot, pmi = craft().def.pmi;
-    return craft().state.rot * (Vec3{pmi.x * w.x, pmi.y * w.y, pmi.z * w.z} * craft().Mass());
+    Vec3 w = craft().state().vrot, pmi = craft().def().pmi;
+    return craft().state().rot * (Vec3{pmi.x * w.x, pmi.y * w.y, pmi.z * w.z} * craft().Mass());
   };
   Vec3 before = momentum();
   Run(100.0, 0.02);
@@ -275,16 +281,16 @@ TEST_F(PhysicsTest, TorqueFreeTumbleKeepsAngularMomentum) {
 
 TEST_F(PhysicsTest, MasslessVesselCoastsWithoutNaN) {
   sim::Vessel& v = craft();
-  v.def.empty_mass = 0;
-  v.def.pmi = {0, 0, 0};
+  v.mutable_def().empty_mass = 0;
+  v.mutable_def().pmi = {0, 0, 0};
   tank() = 0;
-  v.state.vel = {1, 0, 0};
-  v.state.vrot = {0, 0, 0.1};
+  v.mutable_state().vel = {1, 0, 0};
+  v.mutable_state().vrot = {0, 0, 0.1};
   Fire(THGROUP_ATT_FORWARD);
   Run(1.0, 0.1);
-  EXPECT_TRUE(VecNear(v.state.pos, {1, 0, 0}, 1e-12));
-  EXPECT_TRUE(VecNear(v.state.vrot, {0, 0, 0.1}, 0));
-  EXPECT_TRUE(VecNear(v.state.rot.r0, {std::cos(0.1), -std::sin(0.1), 0}, 1e-12));
+  EXPECT_TRUE(VecNear(v.state().pos, {1, 0, 0}, 1e-12));
+  EXPECT_TRUE(VecNear(v.state().vrot, {0, 0, 0.1}, 0));
+  EXPECT_TRUE(VecNear(v.state().rot.r0, {std::cos(0.1), -std::sin(0.1), 0}, 1e-12));
 }
 
 TEST(ThrusterGroupNames, NamesAndNumbersBothWays) {

@@ -42,7 +42,7 @@ TEST(TeardownLinks, EachVesselGoesWithNothingLeftPointingAtIt) {
     }
     std::vector<int> expected(static_cast<std::size_t>(fleet.size), -1);
     for (auto [from, to] : fleet.links) {
-      vessels[static_cast<std::size_t>(from)]->docked_to = vessels[static_cast<std::size_t>(to)].get();
+      vessels[static_cast<std::size_t>(from)]->set_docked_to(vessels[static_cast<std::size_t>(to)].get());
       expected[static_cast<std::size_t>(from)] = to;
     }
 
@@ -55,7 +55,7 @@ TEST(TeardownLinks, EachVesselGoesWithNothingLeftPointingAtIt) {
         if (to == gone) to = -1;
       }
       for (std::size_t i = 0; i < vessels.size(); ++i) {
-        const sim::Vessel* mate = vessels[i]->docked_to;
+        const sim::Vessel* mate = vessels[i]->docked_to();
         EXPECT_EQ(mate ? index.at(mate) : -1, expected[i]) << "V" << i << " after V" << gone << " went";
       }
     }

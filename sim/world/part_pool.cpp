@@ -1,4 +1,4 @@
-#include "sim/world/fleet_pool.h"
+#include "sim/world/part_pool.h"
 
 #include <new>
 

@@ -1,7 +1,8 @@
-// Storage for the objects a fleet's step walks (vessels, tanks, thrusters): each kind in slabs of its
-// own, one object after another in the order they were made, so that a step over the fleet reads
-// memory in sequence instead of chasing pointers across the heap. Under a sanitizer each object is
-// allocated on its own, so that a use after free is still caught. Used by the session's thread only.
+// Storage for the parts a firing vessel's step reads through its lists (tanks, thrusters): each kind in
+// slabs of its own, one object after another in the order they were made, so that a step over a firing
+// fleet reads them in sequence instead of across the heap (their handles are the module's, so they
+// cannot move into the fleet's arrays). Under a sanitizer each object is allocated on its own, so that
+// a use after free is still caught. Used by the session's thread only.
 #pragma once
 
 #include <cstddef>
@@ -31,7 +32,7 @@ class SlabPool {
 
 // The one pool of a kind, for its class's operator new; never destroyed, as objects may outlive it.
 template <typename T>
-SlabPool& FleetPool() {
+SlabPool& PartPool() {
   static SlabPool* pool = new SlabPool(sizeof(T));
   return *pool;
 }

@@ -434,7 +434,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     *error = "--record and --playback cannot be combined";
     return false;
   }
-  if (options->no_frames && run->count("--fps")) {
+  if (options->no_frames && c.app->count("--fps")) {
     *error = "--fps and --no-frames cannot be combined: give one";
     return false;
   }

@@ -2,12 +2,13 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev nlohmann-json3-dev fonts-liberation2"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev nlohmann-json3-dev libcpp-httplib-dev fonts-liberation2"
 # The lint step (scripts/lint.sh, scripts/format.sh): clang-format 14 (another version formats some lines
 # differently) and clang-tidy with run-clang-tidy.
 VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"
-# A browser for the page tests (tests/fixtures/browser_session.*): Chromium driven through its WebDriver
-# by Debian's python3 with selenium. The tests skip, saying so, without them.
+# A browser for the page tests (the report's through tests/fixtures/browser_session.*, the live page's
+# through tests/program/live_page_browser.py): Chromium driven through its WebDriver by Debian's python3
+# with selenium. The tests skip, saying so, without them.
 VX_BROWSER_PACKAGES="chromium chromium-driver python3-selenium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"

@@ -1,5 +1,6 @@
 #include "sim/files/recorder.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 
@@ -8,6 +9,7 @@
 namespace sim {
 
 bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error) {
+  dt_ = dt;
   if (!MakeDirectories(dir, error)) return false;
   error_.clear();
   if (!scenario_.Open(dir + "/scenario.scn", Destination::kNamed, false, error) ||
@@ -43,12 +45,22 @@ void Recorder::WriteLine(OutputFile* file, const char* format, ...) {
   }
 }
 
+double Recorder::Relative(double time) const {
+  if (origin_ == 0) return time;
+  const double steps = std::round(time / dt_), start = std::round(origin_ / dt_);
+  // The modules record at step ends; the slack only absorbs a product computed at another precision
+  // (x87 on the 32-bit build), never a time between two steps.
+  const double slack = 1e-9 * dt_;
+  if (std::fabs(steps * dt_ - time) <= slack && std::fabs(start * dt_ - origin_) <= slack) return (steps - start) * dt_;
+  return time - origin_;
+}
+
 void Recorder::AddEvent(const RecordedEvent& event) {
-  WriteLine(&events_, "%.17g %s %s %s\n", event.time, event.vessel.c_str(), event.type.c_str(), event.text.c_str());
+  WriteLine(&events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(), event.text.c_str());
 }
 
 void Recorder::AddInput(const RecordedInput& input) {
-  WriteLine(&inputs_, "%.17g %s %d %.17g\n", input.time, input.vessel.c_str(), input.group, input.level);
+  WriteLine(&inputs_, "%.17g %s %d %.17g\n", Relative(input.time), input.vessel.c_str(), input.group, input.level);
 }
 
 bool Recorder::Healthy(std::string* error) const {
@@ -59,7 +71,7 @@ bool Recorder::Healthy(std::string* error) const {
 
 void Recorder::EndLogs(RecordingEnd end, double time) {
   const char* how = end == RecordingEnd::kComplete ? "complete" : "interrupted";
-  for (OutputFile* file : {&events_, &inputs_}) WriteLine(file, "end %s %.17g\n", how, time);
+  for (OutputFile* file : {&events_, &inputs_}) WriteLine(file, "end %s %.17g\n", how, Relative(time));
 }
 
 std::vector<std::string> Recorder::KeepLogs() {

@@ -61,6 +61,10 @@ class Recorder {
   // Creates the folder, writes the start state and begins both logs; false with a message.
   bool Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error);
   bool recording() const { return events_.is_open(); }
+  // A recording begun mid-flight (from the live page): its times count from `origin`, the simulation
+  // time of its start state, so it replays from 0. Times on the step grid stay on the replay's grid
+  // (step k after the start is written as k * dt exactly, as the replay's steps end). Set before Start.
+  void set_origin(double origin) { origin_ = origin; }
   void AddEvent(const RecordedEvent& event);
   void AddInput(const RecordedInput& input);
   // False with "cannot write PATH: reason" once a line could not be written.
@@ -76,12 +80,15 @@ class Recorder {
   void WriteLine(OutputFile* file, const char* format, ...);
   void EndLogs(RecordingEnd end, double time);
   std::vector<std::string> KeepLogs();
+  double Relative(double time) const;
 
   OutputFile scenario_;
   OutputFile events_;
   OutputFile inputs_;
   std::string line_;
   std::string error_;  // the first failure
+  double origin_ = 0;
+  double dt_ = 0;
 };
 
 }  // namespace sim

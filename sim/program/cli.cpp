@@ -6,8 +6,10 @@
 #include <cctype>
 #include <cstdio>
 #include <vector>
+#include <cstdlib>
 
 #include "sim/io/number.h"
+#include "sim/program/live.h"
 #include "sim/program/diff.h"
 #include "sim/program/inspect.h"
 #include "sim/program/run.h"
@@ -21,6 +23,7 @@ const char kUsage[] =
     "                        [--data DIR] [--quiet] [--fps F | --no-frames]\n"
     "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
     "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
+    "       veltrix-sim live SCENARIO [--port N] [--warp X] [--listen ADDR] [--out DIR] [run's options]\n"
     "       veltrix-sim help | --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
@@ -47,6 +50,16 @@ const char kUsage[] =
     "                   and picture\n"
     "  --no-frames      repaint the cockpit only for clicks and pictures\n"
     "\n"
+    "  live SCENARIO    fly the scenario in real time and serve its cockpit as a page on 127.0.0.1, to\n"
+    "                   watch and operate from a browser; Ctrl+C stops it. It takes --script, --dt, --trace,\n"
+    "                   --record, --pipe-frames, --modules, --data, --quiet and --fps (default 30) as run\n"
+    "                   does, and:\n"
+    "  --port N         the port to serve on (default 8470; 0 picks a free one)\n"
+    "  --warp X         start at X times real time (default 1), or max for as fast as it goes\n"
+    "  --listen ADDR    serve on another address than 127.0.0.1 (any page that reaches it can operate\n"
+    "                   the cockpit)\n"
+    "  --out DIR        where the page's saves and recordings go (default live-out)\n"
+    "\n"
     "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
     "After -- the SCENARIO may start with '-'.\n"
     "\n"
@@ -60,33 +73,40 @@ const char kSeeHelp[] = "see veltrix-sim --help";
 
 // The options of `run`. CLI11 splits the words (`--opt value`, `--opt=value`, the command); the values
 // are checked here so every message names the option and says what it needs.
+// live: `live` takes it too. A live flight has no end, so nothing written at the end applies to it.
 struct TextOption {
   const char* name;
   std::string RunOptions::*target;
+  bool live;
 };
 struct NumberOption {
   const char* name;
   double RunOptions::*target;
   const char* unit;  // what the positive number counts, for the message
+  bool live;
 };
 struct FlagOption {
   const char* name;
   bool RunOptions::*target;
+  bool live;
 };
 
 const TextOption kTextOptions[] = {
-    {"--script", &RunOptions::script},       {"--save", &RunOptions::save},
-    {"--trace", &RunOptions::trace},         {"--record", &RunOptions::record_dir},
-    {"--playback", &RunOptions::playback_dir}, {"--png", &RunOptions::png_dir},
-    {"--report", &RunOptions::report_dir},   {"--pipe-frames", &RunOptions::pipe_frames_dir},
-    {"--summary-json", &RunOptions::summary_json}, {"--junit", &RunOptions::junit},
-    {"--modules", &RunOptions::modules_dir}, {"--data", &RunOptions::data_dir},
+    {"--script", &RunOptions::script, true},         {"--save", &RunOptions::save, false},
+    {"--trace", &RunOptions::trace, true},           {"--record", &RunOptions::record_dir, true},
+    {"--playback", &RunOptions::playback_dir, false}, {"--png", &RunOptions::png_dir, false},
+    {"--report", &RunOptions::report_dir, false},    {"--pipe-frames", &RunOptions::pipe_frames_dir, true},
+    {"--summary-json", &RunOptions::summary_json, false}, {"--junit", &RunOptions::junit, false},
+    {"--modules", &RunOptions::modules_dir, true},   {"--data", &RunOptions::data_dir, true},
 };
-const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds"},
-                                       {"--dt", &RunOptions::dt, "seconds"},
-                                       {"--fps", &RunOptions::fps, "frames a second"}};
-const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet}, {"--no-frames", &RunOptions::no_frames},
-                                   {"--partial", &RunOptions::partial}};
+const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds", false},
+                                       {"--dt", &RunOptions::dt, "seconds", true},
+                                       {"--fps", &RunOptions::fps, "frames a second", true}};
+const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet, true},
+                                   {"--no-frames", &RunOptions::no_frames, false},
+                                   {"--partial", &RunOptions::partial, false}};
+// live's own, each a value.
+const char* const kLiveOptions[] = {"--port", "--warp", "--listen", "--out"};
 
 // --until, --dt and --fps: finite and above zero, a '+' allowed.
 bool ParsePositive(const std::string& text, double* out) {
@@ -175,8 +195,86 @@ std::string MismatchMessage(const std::string& what) {
   for (const FlagOption& o : kFlagOptions) {
     if (name == o.name) return name + " takes no value";
   }
+  for (const char* o : kLiveOptions) {
+    if (name == o) return name + " needs a value";
+  }
   if (name == "--help" || name == "--version") return name + " takes no value";
   return what;
+}
+
+
+// The words of one flying command (`run` or `live`), as CLI11 found them.
+struct FlyingCommand {
+  CLI::App* app = nullptr;
+  CLI::Option* help = nullptr;
+  CLI::Option* scenario = nullptr;
+  std::vector<CLI::Option*> text, number, flag, live;  // by table entry; null where the command has none
+};
+
+FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
+  FlyingCommand c;
+  c.app = top->add_subcommand(name);
+  c.app->set_help_flag();
+  c.app->allow_extras();
+  c.help = c.app->add_flag("--help,-h")->disable_flag_override();
+  c.scenario = c.app->add_option("SCENARIO");
+  auto value = [&](const char* option, bool takes) {
+    return takes ? c.app->add_option(option)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll) : nullptr;
+  };
+  for (const TextOption& o : kTextOptions) c.text.push_back(value(o.name, !live || o.live));
+  for (const NumberOption& o : kNumberOptions) c.number.push_back(value(o.name, !live || o.live));
+  for (const FlagOption& o : kFlagOptions) {
+    c.flag.push_back(!live || o.live ? c.app->add_flag(o.name)->disable_flag_override() : nullptr);
+  }
+  for (const char* o : kLiveOptions) c.live.push_back(value(o, live));
+  return c;
+}
+
+bool ParsePort(const std::string& text, int* port) {
+  if (text.empty() || text.size() > 5 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  const int value = std::atoi(text.c_str());
+  if (value > 65535) return false;
+  *port = value;
+  return true;
+}
+
+// live's own options; false with a message.
+bool ParseLiveOptions(const FlyingCommand& c, LiveOptions* live, std::string* error) {
+  live->on = true;
+  std::string value;
+  for (std::size_t i = 0; i < c.live.size(); ++i) {
+    if (!c.live[i]->count()) continue;
+    const char* name = kLiveOptions[i];
+    if (!SingleValue(name, *c.live[i], &value, error)) return false;
+    if (LooksLikeOption(value)) {
+      *error = OptionValueError(name, value);
+      return false;
+    }
+    const std::string what = name;
+    if (what == "--port") {
+      if (!ParsePort(value, &live->port)) {
+        *error = "--port needs a port number 0..65535 (0 picks a free one), not '" + value + "'";
+        return false;
+      }
+      live->port_given = true;
+    } else if (what == "--warp") {
+      double warp = 0;
+      if (value == "max") {
+        live->warp = 0;
+      } else if (ParsePositive(value, &warp) && warp <= kMaxWarp) {
+        live->warp = warp;
+      } else {
+        *error = "--warp needs a number of times real time up to " + std::to_string(static_cast<int>(kMaxWarp)) +
+                 ", or max, not '" + value + "'";
+        return false;
+      }
+    } else if (what == "--listen") {
+      live->listen = value;
+    } else {
+      live->out_dir = value;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -203,19 +301,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
   app.require_subcommand(0, 1);
   CLI::Option* help = app.add_flag("--help,-h")->disable_flag_override();
   CLI::Option* version = app.add_flag("--version")->disable_flag_override();
-  CLI::App* run = app.add_subcommand("run");
-  run->set_help_flag();
-  run->allow_extras();
-  CLI::Option* run_help = run->add_flag("--help,-h")->disable_flag_override();
-  CLI::Option* scenario = run->add_option("SCENARIO");
-  std::vector<CLI::Option*> text, number, flag;
-  for (const TextOption& o : kTextOptions) {
-    text.push_back(run->add_option(o.name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
-  }
-  for (const NumberOption& o : kNumberOptions) {
-    number.push_back(run->add_option(o.name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll));
-  }
-  for (const FlagOption& o : kFlagOptions) flag.push_back(run->add_flag(o.name)->disable_flag_override());
+  const FlyingCommand run = AddFlyingCommand(&app, "run", false);
+  const FlyingCommand live = AddFlyingCommand(&app, "live", true);
 
   try {
     app.parse(argc, argv);
@@ -227,16 +314,17 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     return false;
   }
 
+  const bool flying = run.app->parsed() || live.app->parsed();
   if (help->count() || version->count()) {
     const char* given = help->count() ? "--help" : "--version";
-    if (help->count() + version->count() > 1 || run->parsed() || !app.remaining().empty()) {
+    if (help->count() + version->count() > 1 || flying || !app.remaining().empty()) {
       *error = std::string(given) + " takes no arguments";
       return false;
     }
     *command = help->count() ? Command::kHelp : Command::kVersion;
     return true;
   }
-  if (!run->parsed()) {
+  if (!flying) {
     if (app.remaining().empty()) {
       *error = "no command given";
     } else {
@@ -245,19 +333,20 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
         const std::string name = word.substr(0, word.find('='));
         *error = "unknown option '" + name + "'" + DidYouMean(name, {"--help", "--version"});
       } else {
-        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "diff", "inspect", "help"});
+        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "live", "diff", "inspect", "help"});
       }
     }
     return false;
   }
-  *command = Command::kRun;
-  if (run_help->count()) {
+  const FlyingCommand& c = run.app->parsed() ? run : live;
+  *command = run.app->parsed() ? Command::kRun : Command::kLive;
+  if (c.help->count()) {
     *command = Command::kHelp;
     return true;
   }
   // After `--` every word is a scenario, even one starting with '-'; CLI11 hands the words past the
   // first to the top level.
-  std::vector<std::string> extras = run->remaining();
+  std::vector<std::string> extras = c.app->remaining();
   const std::vector<std::string> after_end = app.remaining();  // a copy: remaining() returns by value
   extras.insert(extras.end(), after_end.begin(), after_end.end());
   for (const std::string& extra : extras) {
@@ -265,30 +354,43 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     if (LooksLikeOption(extra)) {
       const std::string name = extra.substr(0, extra.find('='));
       *error = "unknown option '" + name + "'" + DidYouMean(name, RunOptionNames());
+      for (const TextOption& o : kTextOptions) {
+        if (name == o.name) *error = name + " does not apply to live: a live flight has no end to write it at";
+      }
+      for (const NumberOption& o : kNumberOptions) {
+        if (name == o.name) *error = name + " does not apply to live: a live flight runs until it is stopped";
+      }
+      for (const FlagOption& o : kFlagOptions) {
+        if (name == o.name) *error = name + " does not apply to live";
+      }
+      for (const char* o : kLiveOptions) {
+        if (name == o) *error = name + " is an option of live, not of run";
+      }
       return false;
     }
-    *error = scenario->count() ? "more than one scenario given ('" + scenario->results().front() + "', '" + extra + "')"
-                               : "unexpected argument '" + extra + "'";
+    *error = c.scenario->count() ? "more than one scenario given ('" + c.scenario->results().front() + "', '" +
+                                       extra + "')"
+                                 : "unexpected argument '" + extra + "'";
     return false;
   }
-  if (scenario->count()) options->scenario = scenario->results().front();
+  if (c.scenario->count()) options->scenario = c.scenario->results().front();
 
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (std::size_t i = 0; i < c.text.size(); ++i) {
     const char* name = kTextOptions[i].name;
-    if (!text[i]->count()) continue;
+    if (!c.text[i] || !c.text[i]->count()) continue;
     std::string value;
-    if (!SingleValue(name, *text[i], &value, error)) return false;
+    if (!SingleValue(name, *c.text[i], &value, error)) return false;
     if (LooksLikeOption(value)) {
       *error = OptionValueError(name, value);
       return false;
     }
     options->*kTextOptions[i].target = value;
   }
-  for (std::size_t i = 0; i < number.size(); ++i) {
+  for (std::size_t i = 0; i < c.number.size(); ++i) {
     const char* name = kNumberOptions[i].name;
-    if (!number[i]->count()) continue;
+    if (!c.number[i] || !c.number[i]->count()) continue;
     std::string value;
-    if (!SingleValue(name, *number[i], &value, error)) return false;
+    if (!SingleValue(name, *c.number[i], &value, error)) return false;
     if (!ParsePositive(value, &(options->*kNumberOptions[i].target))) {
       *error = LooksLikeOption(value) ? OptionValueError(name, value)
                                       : std::string(name) + " needs a positive number of " + kNumberOptions[i].unit +
@@ -296,16 +398,26 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
       return false;
     }
   }
-  for (std::size_t i = 0; i < flag.size(); ++i) {
-    if (flag[i]->count() > 1) {
-      *error = std::string(kFlagOptions[i].name) + " is given " + std::to_string(flag[i]->count()) +
+  for (std::size_t i = 0; i < c.flag.size(); ++i) {
+    if (!c.flag[i]) continue;
+    if (c.flag[i]->count() > 1) {
+      *error = std::string(kFlagOptions[i].name) + " is given " + std::to_string(c.flag[i]->count()) +
                " times; give it once";
       return false;
     }
-    options->*kFlagOptions[i].target = flag[i]->count() == 1;
+    options->*kFlagOptions[i].target = c.flag[i]->count() == 1;
   }
 
-  options->dt_given = run->count("--dt") > 0;
+  options->dt_given = c.app->count("--dt") > 0;
+  if (*command == Command::kLive) {
+    if (!ParseLiveOptions(c, &options->live, error)) return false;
+    if (!c.app->count("--fps")) options->fps = kLiveFps;
+    if (options->scenario.empty()) {
+      *error = "live needs a SCENARIO";
+      return false;
+    }
+    return true;
+  }
   if (options->partial && options->playback_dir.empty()) {
     *error = "--partial goes with --playback DIR";
     return false;
@@ -322,7 +434,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     *error = "--record and --playback cannot be combined";
     return false;
   }
-  if (options->no_frames && run->count("--fps")) {
+  if (options->no_frames && c.app->count("--fps")) {
     *error = "--fps and --no-frames cannot be combined: give one";
     return false;
   }
@@ -357,6 +469,7 @@ int RunCommandLine(int argc, char** argv) {
   switch (command) {
     case Command::kHelp: std::fputs(kUsage, stdout); return 0;
     case Command::kVersion: std::printf("veltrix-sim %s\n", kVersion); return 0;
+    case Command::kLive: return Live(options);
     case Command::kRun: break;
   }
   return Run(options);

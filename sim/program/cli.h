@@ -5,6 +5,16 @@
 
 namespace sim {
 
+// What only `live` takes.
+struct LiveOptions {
+  bool on = false;  // the command is `live`
+  int port = 8470;
+  bool port_given = false;
+  double warp = 1;  // times real time; 0 for as fast as it goes
+  std::string listen = "127.0.0.1";
+  std::string out_dir = "live-out";  // where the page's saves and recordings go
+};
+
 struct RunOptions {
   std::string scenario;
   std::string script;
@@ -26,9 +36,10 @@ struct RunOptions {
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
   bool partial = false;  // replay an interrupted recording up to where it stopped
+  LiveOptions live;
 };
 
-enum class Command { kRun, kHelp, kVersion };
+enum class Command { kRun, kLive, kHelp, kVersion };
 
 // Parses argv; false with a message for bad usage.
 bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOptions* options, std::string* error);

@@ -53,9 +53,4 @@ double PipeAnimationState(const Vessel& vessel) {
   return vessel.animations.size() > kPipeAnimation ? vessel.animations[kPipeAnimation].state : 0.0;
 }
 
-const char* PumpStateName(int state) {
-  static const char* const kNames[kPumpStates] = {"LOCKED", "READY", "RETRACT", "DEPLOY"};
-  return state >= 0 && state < kPumpStates ? kNames[state] : "?";
-}
-
 }  // namespace sim

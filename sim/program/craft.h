@@ -3,6 +3,7 @@
 // columns those make. Everything else in the program asks here.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "sim/session/simulation.h"
@@ -44,5 +45,9 @@ double PipeAnimationState(const Vessel& vessel);
 // "LOCKED", "READY", "RETRACT", "DEPLOY" for the module's states 0..3; "?" for any other number.
 const char* PumpStateName(int state);
 inline constexpr int kPumpStates = 4;
+
+// What a click area of the cockpit is, for the live page: "pump switch", "display 0 button 5", ...;
+// "area N" for an id the craft does not declare.
+std::string CockpitAreaName(int id);
 
 }  // namespace sim

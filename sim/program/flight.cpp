@@ -39,7 +39,7 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
       expectations_(inputs_.expectations, simulation_.get()),
       pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
       pipe_frames_(options.pipe_frames_dir),
-      progress_(!options.quiet, options.until) {
+      progress_(!options.quiet && !options.live.on, options.until) {
   simulation_->flight_log().set_playback(inputs_.replay);
   observers_ = {&guard_};
   if (!expectations_.empty()) observers_.push_back(&expectations_);
@@ -133,6 +133,11 @@ bool Flight::Fly(long steps, std::string* error) {
                                    "temporary files beside them");
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
+    if (live_) {
+      if (!LiveBetweenSteps(error)) return Abandon(error);
+      stopped_by_ = StopRequested();
+      if (reset_ || stopped_by_) break;
+    }
     double t0 = simulation_->world().time();
     ApplyDueEvents(t0);
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
@@ -150,7 +155,8 @@ bool Flight::Fly(long steps, std::string* error) {
   stopped_by_ = StopRequested();  // also one that came after the last step's look
   // The flight's own time takes in the observers' ends: the trace's last rows and the pipe frames still
   // being written.
-  const bool observers_ended = FinishObservers(!stopped_by_, error);
+  const bool cut = stopped_by_ || reset_;
+  const bool observers_ended = FinishObservers(!cut, error);
   wall_seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   summary_.time = simulation_->world().time();
   summary_.flight_wall = wall_seconds_;
@@ -159,11 +165,11 @@ bool Flight::Fly(long steps, std::string* error) {
   simulation_->flight_log().set_recorder(nullptr);
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
   // not saved and no picture or report written, since it is not the end the user asked for.
-  RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
+  RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
   if (!observers_ended) return Abandon(error);
   if (!recorder_.Finish(how, simulation_->world().time(), error)) return false;
   summary_.files.insert(summary_.files.end(), pipe_frames_.files().begin(), pipe_frames_.files().end());
-  if (stopped_by_) return true;
+  if (cut) return true;
   if (next_script_ < script.size()) {
     simulation_->warnings().Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                       " event(s) at or after the end of the run were not applied");

@@ -4,6 +4,7 @@
 // observers' collections make.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,8 @@
 #include "sim/program/expectations.h"
 #include "sim/program/flight_inputs.h"
 #include "sim/program/frame_pacer.h"
+#include "sim/program/live_control.h"
+#include "sim/program/live_page.h"
 #include "sim/program/non_finite_guard.h"
 #include "sim/program/pipe_frames.h"
 #include "sim/program/progress.h"
@@ -46,6 +49,12 @@ class Flight {
   bool Fly(long steps, std::string* error);
   int stopped_by() const { return stopped_by_; }
 
+  // Flies for the live page (before Fly): paced by the wall clock, its commands drained between steps,
+  // its page one more observer. control outlives the flight.
+  void set_live(LiveControl* control);
+  // The page asked to start again from the scenario: the flight ended as if stopped.
+  bool reset_requested() const { return reset_; }
+
   Simulation& simulation() { return *simulation_; }
   const FlightInputs& inputs() const { return inputs_; }
   const FlightSummary& summary() const { return summary_; }
@@ -65,6 +74,16 @@ class Flight {
   bool WriteOutputs(std::string* error);
   bool WriteReport(std::string* error);
   bool Abandon(std::string* error);
+  // The live page's part between two steps: its commands, then the wall clock (or the pause).
+  bool LiveBetweenSteps(std::string* error);
+  // Applies what is queued; true when any command changed what the page shows.
+  bool DrainLive();
+  bool ApplyLiveCommand(const LiveCommand& command);
+  void LiveClick(double u, double v);
+  void LiveSave();
+  void LiveRecord(bool start);
+  void RebaseLiveClock();
+  void UpdateLiveStatus();
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -81,6 +100,7 @@ class Flight {
   PipeFrames pipe_frames_;
   DockWatch docks_;
   ProgressObserver progress_;
+  std::unique_ptr<LivePage> live_page_;
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
   bool build_rows_ = false;
@@ -94,6 +114,12 @@ class Flight {
   std::size_t next_input_ = 0;
   double start_propellant_ = 0;
   int stopped_by_ = 0;
+
+  LiveControl* live_ = nullptr;
+  bool reset_ = false;
+  bool step_once_ = false;
+  std::chrono::steady_clock::time_point live_wall_;  // the wall clock's time when simulation time was live_sim_
+  double live_sim_ = 0;
   FlightSummary summary_;
 };
 

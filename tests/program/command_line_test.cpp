@@ -99,6 +99,17 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"--hepl"}, "unknown option '--hepl'; did you mean --help?"},
       {{"run", Demo(), "--dtt", "1"}, "unknown option '--dtt'; did you mean --dt?"},
       {{"run", Demo(), "--xy", "1"}, "unknown option '--xy'"},
+      // live takes what applies to a flight without an end, and its own options.
+      {{"live"}, "live needs a SCENARIO"},
+      {{"live", Demo(), "--port"}, "--port needs a value"},
+      {{"live", Demo(), "--port", "70000"}, "--port needs a port number 0..65535 (0 picks a free one), not '70000'"},
+      {{"live", Demo(), "--port=-1"}, "--port needs a port number 0..65535 (0 picks a free one), not '-1'"},
+      {{"live", Demo(), "--warp", "0"}, "--warp needs a number of times real time up to 10000, or max, not '0'"},
+      {{"live", Demo(), "--warp", "20000"}, "--warp needs a number of times real time up to 10000, or max, not '20000'"},
+      {{"live", Demo(), "--until", "5"}, "--until does not apply to live: a live flight runs until it is stopped"},
+      {{"live", Demo(), "--save", "x.scn"}, "--save does not apply to live: a live flight has no end to write it at"},
+      {{"live", Demo(), "--no-frames"}, "--no-frames does not apply to live"},
+      {{"run", Demo(), "--port", "1"}, "--port is an option of live, not of run"},
   };
   for (const Case& c : cases) {
     ProgramResult r = RunSim(c.args);

@@ -1,0 +1,55 @@
+// What the live page asks of the flight, and the bounded queue that carries it from the server's thread
+// to the step loop. A command is plain data of fixed size, so queuing and draining allocate nothing.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <string_view>
+
+namespace sim {
+
+enum class LiveCommandKind { kClickAt, kKey, kPause, kResume, kStep, kWarp, kFocus, kSave, kRecordStart, kRecordStop, kReset };
+
+struct LiveCommand {
+  static constexpr std::size_t kNameSize = 64;  // a vessel name and its terminating zero
+
+  LiveCommandKind kind = LiveCommandKind::kPause;
+  double u = 0, v = 0;  // click-at: pixel of the cockpit picture
+  int code = 0;         // key: 0..255
+  bool down = true;     // key: pressed, or released
+  double warp = 1;      // warp: times real time; 0 for as fast as it goes
+  char vessel[kNameSize] = {};  // focus
+};
+
+// One command line as the page sends it:
+//   click-at U V | key CODE [up] | pause | resume | step | warp X|max | focus VESSEL | save |
+//   record start|stop | reset
+// False with a short reason for anything else (the numbers must be finite, the warp positive and at
+// most kMaxWarp, the code 0..255, the vessel name plain and shorter than kNameSize).
+bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** why);
+constexpr double kMaxWarp = 10000;  // as --warp takes it
+
+class LiveCommandQueue {
+ public:
+  static constexpr std::size_t kCapacity = 64;
+
+  // False when the queue is full: the page is told to try again, the flight is not held up. *number:
+  // the command's place among all accepted so far, from 1.
+  bool Push(const LiveCommand& command, std::size_t* number = nullptr);
+  // Moves up to max queued commands into out, oldest first; returns how many.
+  std::size_t Drain(LiveCommand* out, std::size_t max);
+  // Waits until a command is queued or the time has passed.
+  void WaitFor(std::chrono::steady_clock::duration limit);
+  std::size_t pushed() const;  // commands accepted so far
+
+ private:
+  mutable std::mutex mutex_;
+  std::condition_variable queued_;
+  std::array<LiveCommand, kCapacity> ring_{};
+  std::size_t head_ = 0, size_ = 0, pushed_ = 0;
+};
+
+}  // namespace sim

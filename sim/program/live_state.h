@@ -1,0 +1,105 @@
+// What the live page shows, as the step loop publishes it for the server's thread: the latest cockpit
+// frame and side view as raw pixels, and the flight's state in fixed-size records. Publishing copies
+// into storage reserved up front, so the step loop allocates nothing for it; readers take a copy under
+// the lock and format it on their own thread.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+#include "sim/world/vec.h"
+
+namespace sim {
+
+constexpr std::size_t kLiveVessels = 16;     // shown on the page; a larger fleet is said
+constexpr std::size_t kLiveAreas = 64;       // click areas of the focus cockpit
+constexpr std::size_t kLiveEvents = 24;      // the newest lines of the event log
+constexpr std::size_t kLivePlotSamples = 600;
+constexpr std::size_t kLiveText = 96;
+
+struct LiveVessel {
+  char name[kLiveText] = {};
+  int pump_state = 0;
+  double pipe_pos = 0;
+  double propellant = 0;
+  double speed = 0;
+  Vec3 vrot;
+  bool docked = false;
+};
+
+// A click area where the cockpit picture shows it: the circle its hot-spot sphere covers.
+struct LiveArea {
+  int id = 0;
+  double u = 0, v = 0, radius = 0, depth = 0;
+};
+
+struct LiveEvent {
+  double time = 0;
+  char text[kLiveText] = {};
+};
+
+// One plotted moment of the focus vessel.
+struct LiveSample {
+  double t = 0, pipe_pos = 0, pump_state = 0, propellant = 0, speed = 0;
+  Vec3 vrot;
+};
+
+struct LiveState {
+  long flight = 0;  // counts resets, so a page knows its history is from another flight
+  double time = 0;
+  long step = 0;
+  bool paused = false;
+  double warp = 1;             // 0: as fast as it goes
+  double achieved = 0;         // simulated seconds a wall-clock second, lately
+  long frames = 0;             // frames published
+  long commands = 0;           // page commands applied
+  int focus = -1;              // index into vessels, -1 for none
+  std::size_t fleet = 0;       // vessels in the flight
+  std::size_t vessel_count = 0;
+  std::array<LiveVessel, kLiveVessels> vessels{};
+  std::size_t area_count = 0;
+  std::array<LiveArea, kLiveAreas> areas{};
+  std::size_t event_total = 0;  // events so far; the newest kLiveEvents are kept, oldest first
+  std::size_t event_count = 0;
+  std::array<LiveEvent, kLiveEvents> events{};
+  bool recording = false;
+  char status[2 * kLiveText] = {};  // what the last page command did
+  std::size_t sample_count = 0;     // kept samples, oldest first
+  std::array<LiveSample, kLivePlotSamples> samples{};
+};
+
+// Raw pixels of one picture: B, G, R, A rows, top first (the surfaces' layout).
+struct LivePicture {
+  long seq = 0;
+  long commands = 0;  // page commands applied before it was painted
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> pixels;
+};
+
+class LivePublished {
+ public:
+  LivePublished();
+
+  // The step loop's side. Pixels are copied; a null pointer leaves that picture as it was.
+  void Publish(const LiveState& state, const std::uint8_t* frame, int frame_width, int frame_height,
+               const std::uint8_t* side, int side_width, int side_height);
+
+  // The readers' side.
+  LiveState State() const;
+  // The frame newer than `after`, waiting up to `limit` for one; false (nothing copied) when none came.
+  bool Frame(long after, std::chrono::milliseconds limit, LivePicture* out) const;
+  bool Side(long after, LivePicture* out) const;
+  long frame_seq() const;
+
+ private:
+  mutable std::mutex mutex_;
+  mutable std::condition_variable published_;
+  LiveState state_;
+  LivePicture frame_, side_;
+};
+
+}  // namespace sim

@@ -1,0 +1,165 @@
+# Drives `veltrix-sim live` and its page in headless Chromium and writes what it saw, one `key value` a
+# line, for live_page_test.cpp to check. Usage: live_page_browser.py SIM SCENARIO SCRATCH CHROMIUM DRIVER
+import json
+import os
+import re
+import signal
+import subprocess
+import sys
+import time
+import urllib.error
+import urllib.request
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
+from headless_browser import start_chromium  # noqa: E402
+
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
+from selenium.webdriver.common.by import By  # noqa: E402
+
+sim, scenario, scratch, chromium, chromedriver = sys.argv[1:6]
+seen = {}
+
+
+def note(key, value):
+    seen[key] = value
+
+
+def wait_for(what, timeout=20.0):
+    end = time.time() + timeout
+    while time.time() < end:
+        value = what()
+        if value:
+            return value
+        time.sleep(0.05)
+    return None
+
+
+def request(port, path, method="GET", body=None, host=None, token=None):
+    req = urllib.request.Request("http://127.0.0.1:%s%s" % (port, path), data=body, method=method)
+    if host is not None:
+        req.add_header("Host", host)
+    if token is not None:
+        req.add_header("X-Veltrix-Token", token)
+    try:
+        with urllib.request.urlopen(req, timeout=10) as r:
+            return r.status, r.read()
+    except urllib.error.HTTPError as e:
+        return e.code, e.read()
+
+
+program = subprocess.Popen([sim, "live", scenario, "--port", "0", "--trace", scratch + "/trace.csv",
+                            "--out", scratch + "/out", "--quiet"],
+                           stdout=subprocess.PIPE, stderr=open(scratch + "/live-err.txt", "w"), text=True)
+browser = None
+try:
+    line = program.stdout.readline()
+    note("served", line.strip())
+    port = re.search(r"http://127\.0\.0\.1:(\d+)/", line).group(1)
+    browser = start_chromium(chromium, chromedriver, scratch + "/profile", scratch + "/chromedriver.log")
+    browser.get("http://127.0.0.1:%s/" % port)
+    live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
+    state = lambda: live()["state"]  # noqa: E731
+
+    note("frame_shown", bool(wait_for(lambda: live()["frames"] >= 3 and state())))
+    note("frame_width", live()["width"])
+    note("title", browser.title)
+
+    def pump_on_page():
+        return browser.execute_script(
+            "const r = document.querySelector('#vessels tbody tr'); return r ? r.dataset.pump : ''")
+
+    note("pump_at_start", pump_on_page())
+    areas = {a["id"]: a for a in state()["areas"]}
+    switch = areas.get(39)
+    note("area_39_on_picture", switch is not None)
+    overlay = browser.find_element(By.ID, "overlay")
+
+    def at_switch():
+        # Offsets from the element's centre; the picture is shown at its own size, 800 x 600.
+        return ActionChains(browser).move_to_element_with_offset(overlay, round(switch["u"] - 400), round(switch["v"] - 300))
+
+    at_switch().perform()
+    note("hover", browser.find_element(By.ID, "hover").text)
+    at_switch().click().perform()
+    note("pump_after_click", wait_for(lambda: pump_on_page() == "DEPLOY" and "DEPLOY", 10) or pump_on_page())
+    note("status_after_click", state()["status"])
+    # Out far enough that the reversed pipe is still moving in when the key comes.
+    wait_for(lambda: state()["vessels"][0]["pipe_pos"] > 0.3, 20)
+    at_switch().click().perform()
+    note("pump_after_second_click", wait_for(lambda: pump_on_page() == "RETRACT" and "RETRACT", 10) or pump_on_page())
+    # The pump key, typed on the page: P is key 25.
+    ActionChains(browser).send_keys("p").perform()
+    note("pump_after_key", wait_for(lambda: pump_on_page() == "DEPLOY" and "DEPLOY", 10) or pump_on_page())
+    note("status_after_key", state()["status"])
+
+    # Pause: simulation time stands while the wall clock goes on; one step moves it by one step.
+    browser.find_element(By.ID, "pause").click()
+    wait_for(lambda: state()["paused"], 10)
+    time.sleep(0.3)
+    paused_at = state()["time"]
+    time.sleep(1.0)
+    note("paused", state()["paused"])
+    note("time_while_paused", "%s %s" % (paused_at, state()["time"]))
+    browser.find_element(By.ID, "step").click()
+    wait_for(lambda: state()["time"] != paused_at, 10)
+    note("time_after_step", "%s %s" % (paused_at, state()["time"]))
+
+    # Refused requests change nothing: not paused by them, nor resumed, nor any command counted.
+    token = browser.execute_script("return document.querySelector('meta[name=\"veltrix-token\"]').content")
+    before = json.loads(request(port, "/state")[1])
+    refused = [
+        request(port, "/state", host="attacker.example:%s" % port)[0],
+        request(port, "/command", "POST", b"resume")[0],
+        request(port, "/command", "POST", b"resume", token="0" * 32)[0],
+        request(port, "/command", "POST", b"resume", host="attacker.example:%s" % port, token=token)[0],
+        request(port, "/", host="attacker.example")[0],
+    ]
+    note("refused_statuses", " ".join(str(s) for s in refused))
+    malformed = [
+        request(port, "/command", "POST", b"resume now please", token=token)[0],
+        request(port, "/command", "POST", b"key 99999", token=token)[0],
+        request(port, "/command", "POST", b"x" * 5000, token=token)[0],
+        request(port, "/command", "GET", token=token)[0],
+        request(port, "/frame.png?after=-3")[0],
+        request(port, "/../../etc/passwd")[0],
+        request(port, "/command", "DELETE", token=token)[0],
+    ]
+    note("malformed_statuses", " ".join(str(s) for s in malformed))
+    time.sleep(0.3)
+    after = json.loads(request(port, "/state")[1])
+    note("refused_changed_nothing", after["paused"] == before["paused"] and after["commands"] == before["commands"]
+         and after["time"] == before["time"])
+
+    browser.find_element(By.ID, "pause").click()  # resume
+    wait_for(lambda: not state()["paused"], 10)
+    t0 = state()["time"]
+    time.sleep(2.5)
+    note("time_runs_after_resume", state()["time"] > t0)
+    note("frames_per_second", round(live()["fps"], 1))
+
+    # Saved and recorded from the page: the recording holds a click on the switch made while it ran.
+    browser.find_element(By.ID, "save").click()
+    note("status_after_save", wait_for(lambda: state()["status"].startswith("saved") and state()["status"], 10))
+    browser.find_element(By.ID, "record").click()
+    wait_for(lambda: state()["recording"], 10)
+    time.sleep(0.5)
+    at_switch().click().perform()
+    wait_for(lambda: pump_on_page() == "RETRACT", 10)
+    time.sleep(0.5)
+    browser.find_element(By.ID, "record").click()
+    note("status_after_record", wait_for(lambda: not state()["recording"] and state()["status"], 10))
+    latencies = live()["latencies"]
+    note("click_to_frame_ms", " ".join("%.0f" % x for x in latencies))
+    note("page_errors", live()["errors"])
+finally:
+    if browser:
+        browser.quit()
+    program.send_signal(signal.SIGINT)
+    try:
+        note("exit_status", program.wait(20))
+    except subprocess.TimeoutExpired:
+        program.kill()
+        note("exit_status", "hung")
+    with open(scratch + "/seen.txt", "w") as out:
+        for key, value in seen.items():
+            out.write("%s %s\n" % (key, value))

@@ -1,0 +1,144 @@
+// The live page as a pilot meets it: `veltrix-sim live` started, its page opened in headless Chromium
+// (driven through chromedriver by Selenium: it types keys and clicks at picture points as a person does,
+// which a page opened with --dump-dom cannot), the cockpit operated from the page, and what the page
+// and the trace said checked here (tests/program/live_page_browser.py does the driving).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sim/files/file_util.h"
+#include "tests/fixtures/headless_browser.h"
+#include "tests/fixtures/program_runner.h"
+#include "tests/fixtures/test_files.h"
+#include "tests/fixtures/trace_table.h"
+
+namespace vxtest {
+namespace {
+
+std::map<std::string, std::string> ReadSeen(const std::string& path) {
+  std::map<std::string, std::string> seen;
+  std::stringstream lines(ReadText(path));
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::size_t space = line.find(' ');
+    seen[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
+  }
+  return seen;
+}
+
+// The pump states one after another as the trace has them, each change once.
+std::vector<int> PumpStates(const CsvTable& trace) {
+  std::vector<int> states;
+  for (std::size_t row = 0; row < trace.rows.size(); ++row) {
+    const int state = static_cast<int>(trace.Number(row, "pump_state"));
+    if (states.empty() || states.back() != state) states.push_back(state);
+  }
+  return states;
+}
+
+// Every row of the replay, its time moved by the recording's start, is a row of the flight: the pump
+// state, pipe position and propellant the same, and the switch's click among them. (The pipe's
+// animation state is left out: restored from the save, it differs in its last digits, as after any load.)
+void ExpectReplayWithinFlight(const CsvTable& replay, const CsvTable& flight) {
+  ASSERT_GT(replay.rows.size(), 2u);
+  const std::vector<std::string> columns = {"pump_state", "pipe_pos", "propellant_kg"};
+  auto same = [&](std::size_t r, std::size_t f) {
+    for (const std::string& c : columns) {
+      if (replay.Field(r, c) != flight.Field(f, c)) return false;
+    }
+    return true;
+  };
+  std::size_t start = 0;
+  bool found = false;
+  for (; start + replay.rows.size() <= flight.rows.size() && !found; ++start) {
+    found = true;
+    for (std::size_t r = 0; r < replay.rows.size() && found; ++r) found = same(r, start + r);
+  }
+  EXPECT_TRUE(found) << "the replay's rows are not a stretch of the flight's";
+  EXPECT_NE(PumpStates(replay).size(), 1u) << "the recording holds no change of the pump";
+}
+
+TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndForeignRequestsAreRefused) {
+  const std::string why = WhyNoSelenium();
+  if (!why.empty()) GTEST_SKIP() << why << ": the live page was NOT checked in a browser";
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string here = sim::ProgramDirectory();
+  const int status = RunSeleniumScript(VX_TESTS_SOURCE_DIR "/program/live_page_browser.py",
+                                       {here + "/veltrix-sim", here + "/flights/demo.scn", dir, FindChromium(),
+                                        FindChromedriver()},
+                                       dir);
+  ASSERT_EQ(status, 0) << ReadText(dir + "/script-out.txt");
+  std::map<std::string, std::string> seen = ReadSeen(dir + "/seen.txt");
+
+  // A frame of the cockpit reached the page, with the click areas where the picture shows them.
+  EXPECT_EQ(seen["frame_shown"], "True");
+  EXPECT_EQ(seen["frame_width"], "800");
+  EXPECT_EQ(seen["area_39_on_picture"], "True");
+  EXPECT_EQ(seen["hover"], "area 39: pump switch");
+  // The switch clicked on the picture starts the pipe; clicked again it reverses; the pump key typed on
+  // the page (P, key 25) starts it out again.
+  EXPECT_EQ(seen["pump_at_start"], "LOCKED");
+  EXPECT_EQ(seen["pump_after_click"], "DEPLOY");
+  EXPECT_EQ(seen["status_after_click"], "clicked area 39 (pump switch)");
+  EXPECT_EQ(seen["pump_after_second_click"], "RETRACT");
+  EXPECT_EQ(seen["pump_after_key"], "DEPLOY");
+  EXPECT_EQ(seen["status_after_key"].rfind("key 25 ", 0), 0u) << seen["status_after_key"];  // down, or up by now
+  // The trace flown alongside went the same way.
+  const CsvTable trace = ReadTrace(dir + "/trace.csv");
+  // After these, what the pipe does depends on how fast the page went on (the recording's part is
+  // checked against its replay below).
+  std::vector<int> states = PumpStates(trace);
+  // A machine slow enough may see the pipe stowed (LOCKED) before the key: the key starts it from there.
+  if (states.size() > 3 && states[3] == 0) states.erase(states.begin() + 3);
+  states.resize(std::min<std::size_t>(states.size(), 4));
+  EXPECT_EQ(states, (std::vector<int>{0, 3, 2, 3}));
+
+  // Paused, time stands; one step moves it by one step of 0.02 s.
+  EXPECT_EQ(seen["paused"], "True");
+  double a = 0, b = 0;
+  ASSERT_EQ(std::sscanf(seen["time_while_paused"].c_str(), "%lf %lf", &a, &b), 2);
+  EXPECT_EQ(a, b);
+  ASSERT_EQ(std::sscanf(seen["time_after_step"].c_str(), "%lf %lf", &a, &b), 2);
+  EXPECT_NEAR(b - a, 0.02, 1e-9);
+  EXPECT_EQ(seen["time_runs_after_resume"], "True");
+
+  // A foreign Host, a command without the token or with another one: refused, and nothing changed.
+  EXPECT_EQ(seen["refused_statuses"], "403 403 403 403 403");
+  EXPECT_EQ(seen["refused_changed_nothing"], "True");
+  // Malformed commands, an oversized one, a wrong method, a bad frame number, a path outside the page.
+  EXPECT_EQ(seen["malformed_statuses"], "400 400 413 405 400 404 405");
+  EXPECT_EQ(seen["page_errors"], "0");
+
+  // The page's save and recording went into --out; the recording, begun mid-flight, replays from 0 the
+  // very rows the live flight had from where it began.
+  EXPECT_EQ(seen["status_after_save"], "saved " + dir + "/out/save-001.scn");
+  EXPECT_NE(ReadText(dir + "/out/save-001.scn").find("PIPE 3 "), std::string::npos);
+  EXPECT_EQ(seen["status_after_record"], "recording stopped");
+  const std::string events = ReadText(dir + "/out/recording-001/events.log");
+  const std::size_t end = events.rfind("end complete ");
+  ASSERT_NE(end, std::string::npos) << events;
+  const std::string until = events.substr(end + 13, events.find('\n', end) - end - 13);
+  const ProgramResult replay =
+      RunSim({"run", "--playback", dir + "/out/recording-001", "--until", until, "--trace", dir + "/replay.csv", "--quiet"});
+  ASSERT_EQ(replay.status, 0) << replay.err;
+  ExpectReplayWithinFlight(ReadTrace(dir + "/replay.csv"), trace);
+
+  // Ctrl+C stops it as it stops `run`.
+  EXPECT_EQ(seen["exit_status"], "130");
+  EXPECT_NE(ReadText(dir + "/live-err.txt").find("stopped by SIGINT"), std::string::npos);
+
+  // What the page measured, for the log (speed is the benchmark's to judge, not a test's).
+  EXPECT_FALSE(seen["frames_per_second"].empty());
+  RecordProperty("frames_per_second", seen["frames_per_second"]);
+  RecordProperty("command_to_frame_ms", seen["click_to_frame_ms"]);
+  std::printf("live page: %s frames/s reached; command to repainted frame: %s ms\n",
+              seen["frames_per_second"].c_str(), seen["click_to_frame_ms"].c_str());
+}
+
+}  // namespace
+}  // namespace vxtest

@@ -36,8 +36,8 @@ void ReportPerVesselStep(benchmark::State& state, int n) {
   double steps = static_cast<double>(state.iterations());
   state.counters["sim-s/s"] = benchmark::Counter(steps * kDt, benchmark::Counter::kIsRate);
   // Inverted rate of vessel-steps in units of 1e9: nanoseconds per vessel-step.
-  state.counters["ns/vessel-step"] =
-      benchmark::Counter(steps * n * 1e-9, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns/vessel-step"] = benchmark::Counter(steps * n * 1e-9,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void RunSteps(benchmark::State& state, sim::Simulation& sim, int n) {
@@ -150,7 +150,12 @@ void BM_CrowdAtOnePoint(benchmark::State& state) {
     for (int i = 0; i < 50; ++i) sim->Step(kDt);
   }
 }
-BENCHMARK(BM_CrowdAtOnePoint)->Arg(1000)->Arg(2000)->Arg(4000)->Iterations(1)->UseRealTime()->Unit(
-    benchmark::kMillisecond);
+BENCHMARK(BM_CrowdAtOnePoint)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(4000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -46,8 +46,8 @@ void BM_PngZlib(benchmark::State& state) {
     benchmark::DoNotOptimize(png.data());
   }
   state.counters["bytes"] = static_cast<double>(png.size());
-  state.SetLabel(std::string(state.range(0) == kPipeFrame ? "pipe frame " : "cockpit ") +
-                 kFilterNames[state.range(1)] + " zlib " + std::to_string(state.range(2)));
+  state.SetLabel(std::string(state.range(0) == kPipeFrame ? "pipe frame " : "cockpit ") + kFilterNames[state.range(1)] +
+                 " zlib " + std::to_string(state.range(2)));
 }
 BENCHMARK(BM_PngZlib)
     ->ArgsProduct({{kPipeFrame, kCockpit}, {0, 1, 2, 4, 5}, {1, 3, 6, 8}})
@@ -68,12 +68,10 @@ void BM_PngLibdeflate(benchmark::State& state) {
   }
   libdeflate_free_compressor(compressor);
   state.counters["bytes"] = static_cast<double>(size + 57);  // signature, IHDR, IDAT and IEND around it
-  state.SetLabel(std::string(state.range(0) == kPipeFrame ? "pipe frame " : "cockpit ") +
-                 kFilterNames[state.range(1)] + " libdeflate " + std::to_string(state.range(2)));
+  state.SetLabel(std::string(state.range(0) == kPipeFrame ? "pipe frame " : "cockpit ") + kFilterNames[state.range(1)] +
+                 " libdeflate " + std::to_string(state.range(2)));
 }
-BENCHMARK(BM_PngLibdeflate)
-    ->ArgsProduct({{kPipeFrame, kCockpit}, {2, 5}, {1, 3, 6}})
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PngLibdeflate)->ArgsProduct({{kPipeFrame, kCockpit}, {2, 5}, {1, 3, 6}})->Unit(benchmark::kMillisecond);
 
 // 30 pipe frames encoded through the pool (not written: the file system is not what is measured), with
 // 1 thread (in the caller) and with one a core. arg: threads (0: one a core).

@@ -58,7 +58,8 @@ void BM_PostStep_Empty(benchmark::State& state) {
   auto sim = vxbench::NewSession();
   std::vector<VELTRIX*> crafts;
   crafts.reserve(kCallbackFleet);
-  for (int i = 0; i < kCallbackFleet; ++i) crafts.push_back(&vxbench::Craft(vxbench::CreateVeltrix(*sim, "T" + std::to_string(i))));
+  for (int i = 0; i < kCallbackFleet; ++i)
+    crafts.push_back(&vxbench::Craft(vxbench::CreateVeltrix(*sim, "T" + std::to_string(i))));
   std::vector<std::unique_ptr<sim::Vessel>> holders;
   std::vector<std::unique_ptr<EmptyVessel>> empties;
   std::vector<sim::Vessel*> fleet;

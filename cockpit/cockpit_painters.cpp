@@ -17,9 +17,7 @@ void FinishPainting(SURFHANDLE surf, HDC dc, HGDIOBJ previous_font) {
   oapiReleaseDC(surf, dc);
 }
 
-void PutText(HDC dc, int x, int y, const char* text) {
-  TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text)));
-}
+void PutText(HDC dc, int x, int y, const char* text) { TextOutA(dc, x, y, text, static_cast<int>(std::strlen(text))); }
 }  // namespace
 
 void PaintMfdButtonLabels(SURFHANDLE surf, int mfd, int page) {

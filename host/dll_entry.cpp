@@ -27,8 +27,7 @@ extern "C" BOOL WINAPI DllMain(HINSTANCE hModule, DWORD reason, LPVOID) {
     case DLL_PROCESS_DETACH:
       if (exit_function) exit_function(hModule);
       break;
-    default:
-      break;
+    default: break;
   }
   return TRUE;
 }

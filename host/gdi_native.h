@@ -43,8 +43,8 @@ struct RECT {
 extern "C" {
 // A new font the caller owns until DeleteObject; null when it cannot be made.
 OAPIFUNC HFONT CreateFontA(int height, int width, int escapement, int orientation, int weight, DWORD italic,
-                           DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision,
-                           DWORD clip_precision, DWORD quality, DWORD pitch_and_family, LPCSTR face);
+                           DWORD underline, DWORD strike_out, DWORD charset, DWORD out_precision, DWORD clip_precision,
+                           DWORD quality, DWORD pitch_and_family, LPCSTR face);
 // Frees a font; false for null or a handle that is not live. A font must not be selected when deleted.
 OAPIFUNC BOOL DeleteObject(HGDIOBJ obj);
 // Puts a font into the context and returns the one it held (null for a null context).

@@ -12,9 +12,9 @@ class MGROUP_TRANSFORM {
       : mesh(mesh_index), grp(groups), ngrp(group_count) {}
   virtual TYPE Type() const { return NULLTRANSFORM; }
 
-  UINT mesh;   // mesh index within the vessel
-  UINT* grp;   // group indices within that mesh
-  UINT ngrp;   // number of entries in grp
+  UINT mesh;  // mesh index within the vessel
+  UINT* grp;  // group indices within that mesh
+  UINT ngrp;  // number of entries in grp
 };
 
 class MGROUP_TRANSLATE : public MGROUP_TRANSFORM {

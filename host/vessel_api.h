@@ -36,9 +36,8 @@ class OAPIFUNC VESSEL {
   double GetPropellantMass(PROPELLANT_HANDLE ph) const;  // kg
 
   // A thruster owned by the host's vessel; dir is the direction of the force on the vessel.
-  THRUSTER_HANDLE CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0,
-                                 PROPELLANT_HANDLE hp = nullptr, double isp0 = 0.0, double isp_ref = 0.0,
-                                 double p_ref = 101.4e3) const;
+  THRUSTER_HANDLE CreateThruster(const VECTOR3& pos, const VECTOR3& dir, double maxth0, PROPELLANT_HANDLE hp = nullptr,
+                                 double isp0 = 0.0, double isp_ref = 0.0, double p_ref = 101.4e3) const;
   UINT AddExhaust(THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos, const VECTOR3& dir,
                   SURFHANDLE tex = nullptr) const;
   // The host copies the member list during the call.
@@ -92,23 +91,23 @@ class OAPIFUNC VESSEL2 : public VESSEL {
   // 8: during a replay, between steps, for each event this vessel recorded once its time event_t has
   // come (simt >= event_t); true when the event was handled. The texts live for the call only.
   virtual bool clbkPlaybackEvent(double simt, double event_t, const char* event_type, const char* event);
-  virtual void clbkVisualCreated(VISHANDLE vis, int refcount);    // 9: not called by this host
-  virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);  // 10: not called by this host
+  virtual void clbkVisualCreated(VISHANDLE vis, int refcount);           // 9: not called by this host
+  virtual void clbkVisualDestroyed(VISHANDLE vis, int refcount);         // 10: not called by this host
   virtual void clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, HDC hDC);  // 11: not called by this host
-  virtual void clbkRCSMode(int mode);                             // 12: not called by this host
-  virtual void clbkADCtrlMode(DWORD mode);                        // 13: not called by this host
-  virtual void clbkHUDMode(int mode);                             // 14: not called by this host
-  virtual void clbkMFDMode(int mfd, int mode);                    // 15: not called by this host
-  virtual void clbkNavMode(int mode, bool active);                // 16: not called by this host
-  virtual void clbkDockEvent(int dock, OBJHANDLE mate);           // 17: not called by this host
-  virtual void clbkAnimate(double simt);                          // 18: not called by this host
-  virtual int clbkConsumeDirectKey(char* kstate);                 // 19: not called by this host
+  virtual void clbkRCSMode(int mode);                                    // 12: not called by this host
+  virtual void clbkADCtrlMode(DWORD mode);                               // 13: not called by this host
+  virtual void clbkHUDMode(int mode);                                    // 14: not called by this host
+  virtual void clbkMFDMode(int mfd, int mode);                           // 15: not called by this host
+  virtual void clbkNavMode(int mode, bool active);                       // 16: not called by this host
+  virtual void clbkDockEvent(int dock, OBJHANDLE mate);                  // 17: not called by this host
+  virtual void clbkAnimate(double simt);                                 // 18: not called by this host
+  virtual int clbkConsumeDirectKey(char* kstate);                        // 19: not called by this host
   // 20: for each buffered key event of the focus vessel, between steps; kstate is the 256-byte key
   // table for the call only. 1 = consumed; otherwise the host's defaults get the key.
   virtual int clbkConsumeBufferedKey(DWORD key, bool down, char* kstate);
-  virtual bool clbkLoadGenericCockpit();                              // 21: not called by this host
-  virtual bool clbkLoadPanel(int id);                                 // 22: not called by this host
-  virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);  // 23: not called by this host
+  virtual bool clbkLoadGenericCockpit();                                  // 21: not called by this host
+  virtual bool clbkLoadPanel(int id);                                     // 22: not called by this host
+  virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my);    // 23: not called by this host
   virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf);  // 24: not called by this host
   // 25: when the pilot enters cockpit position id (0 for the focus vessel once the scenario is loaded); the
   // previous declarations are gone. Declare areas, HUD and displays here; true when the position exists.
@@ -127,13 +126,13 @@ class OAPIFUNC VESSEL3 : public VESSEL2 {
 
   virtual bool clbkPanelMouseEvent(int id, int event, int mx, int my, void* context);    // 28: not called
   virtual bool clbkPanelRedrawEvent(int id, int event, SURFHANDLE surf, void* context);  // 29: not called
-  virtual int clbkGeneric(int msgid, int prm, void* context);                           // 30: not called
-  virtual bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH);   // 31: not called
+  virtual int clbkGeneric(int msgid, int prm, void* context);                            // 30: not called
+  virtual bool clbkLoadPanel2D(int id, PANELHANDLE hPanel, DWORD viewW, DWORD viewH);    // 31: not called
   // 32: each frame of the focus vessel's cockpit, after its texture areas; hps and skp are the HUD's,
   // borrowed for the call (skp may be null). The default draws the host's HUD and returns whether it drew.
   virtual bool clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* skp);
-  virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hTex);       // 33: not called
-  virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);   // 34: not called
+  virtual void clbkRenderHUD(int mode, const HUDPAINTSPEC* hps, SURFHANDLE hTex);      // 33: not called
+  virtual void clbkGetRadiationForce(const VECTOR3& mflux, VECTOR3& F, VECTOR3& pos);  // 34: not called
 
   // After the virtual functions: the Microsoft ABI places a class's new overloads where their name
   // first appears in it, and these would move clbkDrawHUD ahead of the panel callbacks.

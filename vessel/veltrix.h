@@ -44,10 +44,10 @@ class VELTRIX final : public VESSEL3 {
   // Reverses a moving pipe, deploys a locked one, retracts anything else.
   void TogglePump();
 
-  int pumpState;               // PumpState
-  double pipePos;              // 0.0 stowed ... 1.0 fully out
-  unsigned int pipeAnim;       // host animation id of the pipe
-  MESHHANDLE meshHandle;       // loaded globally by clbkSetClassCaps; owned by the host
+  int pumpState;                 // PumpState
+  double pipePos;                // 0.0 stowed ... 1.0 fully out
+  unsigned int pipeAnim;         // host animation id of the pipe
+  MESHHANDLE meshHandle;         // loaded globally by clbkSetClassCaps; owned by the host
   PROPELLANT_HANDLE propHandle;  // the one tank, owned by the host's vessel
 
  private:

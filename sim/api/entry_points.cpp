@@ -13,36 +13,37 @@ HostCalls& Calls() { return detail::host_calls; }
 
 // Each entry has a cold twin that the shim runs in front of the body; both end in a call with the
 // entry's own arguments, so the unwatched path is a check and a jump, with no stack frame.
-#define VX_HOST_FUNCTION(ID, NAME, RETURN, PARAMS, ARGS)                                  \
-  [[gnu::noinline, gnu::cold]] static RETURN Watched_##ID PARAMS {                        \
-    if (sim::Refused<sim::HostCall::ID> ARGS) return sim::Failed<RETURN>();               \
-    return sim::body::ID ARGS;                                                            \
-  }                                                                                       \
-  RETURN NAME PARAMS {                                                                    \
-    if (sim::Watched()) return Watched_##ID ARGS;                                         \
-    return sim::body::ID ARGS;                                                            \
+#define VX_HOST_FUNCTION(ID, NAME, RETURN, PARAMS, ARGS)                    \
+  [[gnu::noinline, gnu::cold]] static RETURN Watched_##ID PARAMS {          \
+    if (sim::Refused<sim::HostCall::ID> ARGS) return sim::Failed<RETURN>(); \
+    return sim::body::ID ARGS;                                              \
+  }                                                                         \
+  RETURN NAME PARAMS {                                                      \
+    if (sim::Watched()) return Watched_##ID ARGS;                           \
+    return sim::body::ID ARGS;                                              \
   }
-#define VX_HOST_MEMBER(CLASS, NAME, RETURN, PARAMS, ARGS)                                 \
+#define VX_HOST_MEMBER(CLASS, NAME, RETURN, PARAMS, ARGS)                                           \
   [[gnu::noinline, gnu::cold]] static RETURN Watched_##NAME VX_PREPEND(OBJHANDLE hVessel, PARAMS) { \
-    if (sim::Refused<sim::HostCall::NAME> ARGS) return sim::Failed<RETURN>();             \
-    return sim::body::NAME VX_PREPEND(hVessel, ARGS);                                     \
-  }                                                                                       \
-  RETURN CLASS::NAME PARAMS const {                                                       \
-    if (sim::Watched()) return Watched_##NAME VX_PREPEND(hVessel, ARGS);                  \
-    return sim::body::NAME VX_PREPEND(hVessel, ARGS);                                     \
+    if (sim::Refused<sim::HostCall::NAME> ARGS) return sim::Failed<RETURN>();                       \
+    return sim::body::NAME VX_PREPEND(hVessel, ARGS);                                               \
+  }                                                                                                 \
+  RETURN CLASS::NAME PARAMS const {                                                                 \
+    if (sim::Watched()) return Watched_##NAME VX_PREPEND(hVessel, ARGS);                            \
+    return sim::body::NAME VX_PREPEND(hVessel, ARGS);                                               \
   }
-#define VX_HOST_CALLBACK(CLASS, NAME, RETURN, PARAMS, ARGS)                                           \
-  [[gnu::noinline, gnu::cold]] static RETURN Watched_##CLASS##_##NAME VX_PREPEND(                     \
-      CLASS& self, VX_PREPEND(OBJHANDLE hVessel, PARAMS)) {                                           \
-    if (sim::Refused<sim::HostCall::CLASS##_##NAME> ARGS) return sim::Failed<RETURN>();               \
-    return sim::body::CLASS##_##NAME VX_PREPEND(self, VX_PREPEND(hVessel, ARGS));                     \
-  }                                                                                                   \
-  RETURN CLASS::NAME PARAMS {                                                                         \
-    if (sim::Watched()) return Watched_##CLASS##_##NAME VX_PREPEND(*this, VX_PREPEND(hVessel, ARGS)); \
-    return sim::body::CLASS##_##NAME VX_PREPEND(*this, VX_PREPEND(hVessel, ARGS));                    \
+#define VX_HOST_CALLBACK(CLASS, NAME, RETURN, PARAMS, ARGS)                                                    \
+  [[gnu::noinline, gnu::cold]] static RETURN Watched_##CLASS##_##NAME VX_PREPEND(CLASS& self,                  \
+                                                                                 VX_PREPEND(OBJHANDLE hVessel, \
+                                                                                            PARAMS)) {         \
+    if (sim::Refused<sim::HostCall::CLASS##_##NAME> ARGS) return sim::Failed<RETURN>();                        \
+    return sim::body::CLASS##_##NAME VX_PREPEND(self, VX_PREPEND(hVessel, ARGS));                              \
+  }                                                                                                            \
+  RETURN CLASS::NAME PARAMS {                                                                                  \
+    if (sim::Watched()) return Watched_##CLASS##_##NAME VX_PREPEND(*this, VX_PREPEND(hVessel, ARGS));          \
+    return sim::body::CLASS##_##NAME VX_PREPEND(*this, VX_PREPEND(hVessel, ARGS));                             \
   }
 #if !defined(_WIN32)
-#  define VX_HOST_GDI VX_HOST_FUNCTION_GDI
-#  define VX_HOST_FUNCTION_GDI(NAME, RETURN, PARAMS, ARGS) VX_HOST_FUNCTION(NAME, NAME, RETURN, PARAMS, ARGS)
+#define VX_HOST_GDI VX_HOST_FUNCTION_GDI
+#define VX_HOST_FUNCTION_GDI(NAME, RETURN, PARAMS, ARGS) VX_HOST_FUNCTION(NAME, NAME, RETURN, PARAMS, ARGS)
 #endif
 #include "host/host_api.inl"

@@ -9,7 +9,7 @@
 // What only the host library itself calls: on ELF a direct call, not one through the PLT that lets
 // another library interpose (the step calls some of these for every vessel).
 #if defined(_WIN32)
-#  define VX_HOST_INTERNAL
+#define VX_HOST_INTERNAL
 #else
-#  define VX_HOST_INTERNAL __attribute__((visibility("hidden")))
+#define VX_HOST_INTERNAL __attribute__((visibility("hidden")))
 #endif

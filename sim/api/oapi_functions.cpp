@@ -72,17 +72,13 @@ void oapiToggleMFD_on(int mfd) {
   if (S()) S()->mfds().ToggleOn(mfd);
 }
 
-int oapiSendMFDKey(int mfd, DWORD key) {
-  return S() ? S()->mfds().SendKey(mfd, key) : 0;
-}
+int oapiSendMFDKey(int mfd, DWORD key) { return S() ? S()->mfds().SendKey(mfd, key) : 0; }
 
 bool oapiProcessMFDButton(int mfd, int bt, int event) {
   return S() ? S()->mfds().ProcessButton(mfd, bt, event) : false;
 }
 
-const char* oapiMFDButtonLabel(int mfd, int bt) {
-  return S() ? S()->mfds().ButtonLabel(mfd, bt) : nullptr;
-}
+const char* oapiMFDButtonLabel(int mfd, int bt) { return S() ? S()->mfds().ButtonLabel(mfd, bt) : nullptr; }
 
 HDC oapiGetDC(SURFHANDLE surf) {
   if (!S() || !surf) return nullptr;

@@ -13,25 +13,15 @@ Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
 
 OBJHANDLE GetHandle(OBJHANDLE hVessel) { return hVessel; }
 
-void SetSize(OBJHANDLE hVessel, double size) {
-  V(hVessel).mutable_def().size = size;
-}
+void SetSize(OBJHANDLE hVessel, double size) { V(hVessel).mutable_def().size = size; }
 
-void SetEmptyMass(OBJHANDLE hVessel, double mass) {
-  V(hVessel).mutable_def().empty_mass = mass;
-}
+void SetEmptyMass(OBJHANDLE hVessel, double mass) { V(hVessel).mutable_def().empty_mass = mass; }
 
-void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) {
-  V(hVessel).mutable_def().pmi = ToVec(pmi);
-}
+void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) { V(hVessel).mutable_def().pmi = ToVec(pmi); }
 
-void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) {
-  V(hVessel).mutable_def().cross_sections = ToVec(cs);
-}
+void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) { V(hVessel).mutable_def().cross_sections = ToVec(cs); }
 
-void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) {
-  V(hVessel).mutable_def().rot_drag = ToVec(rd);
-}
+void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) { V(hVessel).mutable_def().rot_drag = ToVec(rd); }
 
 void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) {
   Definition& def = V(hVessel).mutable_def();
@@ -49,9 +39,7 @@ void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, co
   dock.rot = ToVec(rot);
 }
 
-void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) {
-  V(hVessel).mutable_def().camera_offset = ToVec(co);
-}
+void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) { V(hVessel).mutable_def().camera_offset = ToVec(co); }
 
 void SetCameraDefaultDirection(OBJHANDLE hVessel, const VECTOR3& cd) {
   V(hVessel).mutable_def().camera_dir = ToVec(cd);
@@ -178,9 +166,7 @@ bool RecordEvent(OBJHANDLE hVessel, const char* event_type, const char* event) {
                                           event ? event : "");
 }
 
-bool Playback(OBJHANDLE) {
-  return Simulation::Current()->flight_log().playback();
-}
+bool Playback(OBJHANDLE) { return Simulation::Current()->flight_log().playback(); }
 
 }  // namespace body
 }  // namespace sim

@@ -23,8 +23,7 @@ void Cockpit::RegisterClickArea(int id, int redraw, int mouse) {
   click_areas_.push_back(area);
 }
 
-void Cockpit::RegisterTextureArea(int id, const RECT& rect, int redraw, int mouse, int background,
-                                  SURFHANDLE surface) {
+void Cockpit::RegisterTextureArea(int id, const RECT& rect, int redraw, int mouse, int background, SURFHANDLE surface) {
   TextureArea area;
   area.id = id;
   area.rect = rect;
@@ -60,10 +59,8 @@ bool ClickArea::Takes(int event) const {
     case PANEL_MOUSE_LBUP:
     case PANEL_MOUSE_RBUP:
     case PANEL_MOUSE_LBPRESSED:
-    case PANEL_MOUSE_RBPRESSED:
-      return (mouse & event) != 0;
-    default:
-      return false;
+    case PANEL_MOUSE_RBPRESSED: return (mouse & event) != 0;
+    default: return false;
   }
 }
 

@@ -8,8 +8,10 @@ const int kHudSize = 128;  // enough for the marker and the speed bar; cleared e
 }
 
 CockpitHost::CockpitHost(const ReplayState& replay)
-    : hud_surface_(kHudSize, kHudSize), sketchpad_(&hud_surface_),
-      hud_spec_{kHudSize, kHudSize, kHudSize / 2, kHudSize / 2, 1.0, 8}, replay_(replay) {
+    : hud_surface_(kHudSize, kHudSize),
+      sketchpad_(&hud_surface_),
+      hud_spec_{kHudSize, kHudSize, kHudSize / 2, kHudSize / 2, 1.0, 8},
+      replay_(replay) {
   hud_surface_.KeepAsBackground();
 }
 
@@ -30,7 +32,8 @@ void CockpitHost::Frame() {
     if (!(area.redraw & PANEL_REDRAW_ALWAYS)) continue;
     auto* surface = static_cast<Surface*>(area.surface);
     const RECT& r = area.rect;
-    if (surface && (area.background & PANEL_MAP_BACKGROUND)) surface->RestoreBackground(r.left, r.top, r.right, r.bottom);
+    if (surface && (area.background & PANEL_MAP_BACKGROUND))
+      surface->RestoreBackground(r.left, r.top, r.right, r.bottom);
     // The painter sees the area alone, its origin at the area's top-left corner.
     if (surface) surface->SetDrawWindow(r.left, r.top, r.right, r.bottom);
     vessel->iface()->clbkVCRedrawEvent(area.id, PANEL_REDRAW_ALWAYS, area.surface);

@@ -5,8 +5,8 @@
 namespace sim {
 
 MfdSet::MfdSet() {
-  modes_.push_back({"Orbit", "ORB",
-                    {{"REF", "TGT", "MOD", "DST", "PRJ", "HLP"}, {"ZM+", "ZM-", "AUT", "FRM", "ALT", "RST"}}});
+  modes_.push_back(
+      {"Orbit", "ORB", {{"REF", "TGT", "MOD", "DST", "PRJ", "HLP"}, {"ZM+", "ZM-", "AUT", "FRM", "ALT", "RST"}}});
   modes_.push_back({"Docking", "DCK", {{"NAV", "TGT", "SET"}}});
   modes_.push_back({"Camera", "CAM", {}});
   displays_[1].mode = 1;

@@ -22,7 +22,7 @@ struct Mfd {
   bool selecting = false;  // showing the mode selection page
   std::size_t mode = 0;
   std::size_t page = 0;
-  int presses = 0;           // button presses the mode has acted on
+  int presses = 0;  // button presses the mode has acted on
   int last_button = -1;
 };
 

@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 
 #if defined(_WIN32)
+#include <windows.h>
 #include <io.h>
 #include <process.h>
-#include <windows.h>
 #else
 #include <pthread.h>
 #include <time.h>

@@ -91,8 +91,8 @@ HostItemKind ParseHostItem(const char* line, HostItem* item, std::string* error)
   for (const VectorKey& k : kVectorKeys) {
     if (!HasKey(line, k.key)) continue;
     if (!ReadVector(line + std::strlen(k.key), k.limit, &item->v)) {
-      *error = std::string(k.key) + " needs three numbers from -" + LimitText(k.limit) + " to " +
-               LimitText(k.limit) + " " + k.unit;
+      *error = std::string(k.key) + " needs three numbers from -" + LimitText(k.limit) + " to " + LimitText(k.limit) +
+               " " + k.unit;
       return HostItemKind::kMalformed;
     }
     return item->kind = k.kind;

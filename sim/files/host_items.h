@@ -14,10 +14,10 @@ class Vessel;
 
 // Limits of each component of the vector items. With them, and a run of at most 1e9 s, every step of
 // a flight stays finite: a position cannot grow beyond about 1e17 m.
-constexpr double kMaxPositionM = 1e12;     // POS, about 7 times the distance to the sun
-constexpr double kMaxVelocityMS = 1e8;     // VEL, a third of the speed of light
-constexpr double kMaxAttitudeDeg = 1e6;    // ATT, where a degree is still resolved
-constexpr double kMaxTurnRateDegS = 1e5;   // VROT, about 280 turns a second
+constexpr double kMaxPositionM = 1e12;    // POS, about 7 times the distance to the sun
+constexpr double kMaxVelocityMS = 1e8;    // VEL, a third of the speed of light
+constexpr double kMaxAttitudeDeg = 1e6;   // ATT, where a degree is still resolved
+constexpr double kMaxTurnRateDegS = 1e5;  // VROT, about 280 turns a second
 
 enum class HostItemKind { kNone, kMalformed, kPos, kVel, kAtt, kVrot, kPrpLevel, kDocked };
 

@@ -19,7 +19,8 @@ bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double d
     for (OutputFile* file : {&scenario_, &events_, &inputs_}) file->Discard();
     return false;
   }
-  for (OutputFile* file : {&events_, &inputs_}) WriteLine(file, "%s %d dt %.17g\n", kRecordingMagic, kRecordingVersion, dt);
+  for (OutputFile* file : {&events_, &inputs_})
+    WriteLine(file, "%s %d dt %.17g\n", kRecordingMagic, kRecordingVersion, dt);
   return Healthy(error);
 }
 
@@ -56,7 +57,8 @@ double Recorder::Relative(double time) const {
 }
 
 void Recorder::AddEvent(const RecordedEvent& event) {
-  WriteLine(&events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(), event.text.c_str());
+  WriteLine(&events_, "%.17g %s %s %s\n", Relative(event.time), event.vessel.c_str(), event.type.c_str(),
+            event.text.c_str());
 }
 
 void Recorder::AddInput(const RecordedInput& input) {

@@ -1,6 +1,5 @@
 #include "sim/files/recording_reader.h"
 
-
 #include "sim/io/input_file.h"
 #include "sim/io/number.h"
 
@@ -30,8 +29,9 @@ bool ParseHeader(const std::string& line, double* dt, std::string* why) {
   if (NextToken(line, &pos) != kRecordingMagic) return *why = "not a recording (expected its first line)", false;
   std::string version = NextToken(line, &pos);
   if (version != std::to_string(kRecordingVersion)) {
-    return *why = "recording format '" + version + "' (this program reads format " +
-                  std::to_string(kRecordingVersion) + ")", false;
+    return *why = "recording format '" + version + "' (this program reads format " + std::to_string(kRecordingVersion) +
+                  ")",
+           false;
   }
   std::string key = NextToken(line, &pos), value = NextToken(line, &pos);
   if (key != "dt" || !ParseNumber(value, dt) || *dt <= 0 || !NextToken(line, &pos).empty()) {
@@ -51,7 +51,8 @@ bool ParseEnd(const std::string& line, RecordingEnd* end, double* time, std::str
   } else {
     return *why = "expected 'end complete T' or 'end interrupted T'", false;
   }
-  if (!ParseTime(when, time) || !NextToken(line, &pos).empty()) return *why = "expected the time the flight ended", false;
+  if (!ParseTime(when, time) || !NextToken(line, &pos).empty())
+    return *why = "expected the time the flight ended", false;
   return true;
 }
 

@@ -98,10 +98,8 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
         scenario.ships.back().items.push_back(std::move(item_line));
         break;
       }
-      case kDone:
-        return fail("unexpected '" + line + "' after END_SHIPS");
-      case kDesc:
-        break;
+      case kDone: return fail("unexpected '" + line + "' after END_SHIPS");
+      case kDesc: break;
     }
   }
   if (where == kDesc) return fail("missing END_DESC");

@@ -36,13 +36,13 @@ struct ScriptEvent {
   int line = 0;
   double time = 0;
   ScriptEventKind kind = ScriptEventKind::kKey;
-  std::string vessel;  // empty: the focus vessel when the event is applied
-  int code = 0;        // key code, area id, or thruster group type (3..14)
-  bool down = true;    // key: pressed, or released with "up"
-  int event = 1;       // click: mouse event value (1 = left-button press)
-  double u = 0, v = 0; // click-at: pixel of the cockpit map
-  double level = 0;    // thrust: 0..1
-  std::string text;    // focus: vessel name; save: file path
+  std::string vessel;   // empty: the focus vessel when the event is applied
+  int code = 0;         // key code, area id, or thruster group type (3..14)
+  bool down = true;     // key: pressed, or released with "up"
+  int event = 1;        // click: mouse event value (1 = left-button press)
+  double u = 0, v = 0;  // click-at: pixel of the cockpit map
+  double level = 0;     // thrust: 0..1
+  std::string text;     // focus: vessel name; save: file path
 };
 
 enum class ExpectOp { kEq, kNe, kLt, kLe, kGt, kGe };
@@ -52,9 +52,9 @@ const char* ExpectOpText(ExpectOp op);
 
 struct ScriptExpectation {
   int line = 0;
-  double from = 0;    // T, or T1 of a span
-  double to = 0;      // T2 of a span; T for a single check
-  bool span = false;  // written T1..T2
+  double from = 0;     // T, or T1 of a span
+  double to = 0;       // T2 of a span; T for a single check
+  bool span = false;   // written T1..T2
   std::string vessel;  // empty: the focus vessel when it is checked
   std::string column;
   ExpectOp op = ExpectOp::kEq;

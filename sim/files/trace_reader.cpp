@@ -138,7 +138,8 @@ bool ParseCsv(const std::string& text, const std::string& path, CsvFile* out, st
       continue;
     }
     if (fields.size() != csv.header.size()) {
-      return fail(number, std::to_string(fields.size()) + " fields, the header has " + std::to_string(csv.header.size()));
+      return fail(number,
+                  std::to_string(fields.size()) + " fields, the header has " + std::to_string(csv.header.size()));
     }
     csv.rows.push_back(fields);
     csv.lines.push_back(number);

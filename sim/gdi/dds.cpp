@@ -76,8 +76,8 @@ std::unique_ptr<Surface> ParseDds(const std::string& bytes, std::string* why) {
 
 std::unique_ptr<Surface> LoadDds(const std::string& path, std::string* error) {
   // Room for the largest texture accepted and its header.
-  const std::size_t limit =
-      static_cast<std::size_t>(detail::kMaxDdsSide) * detail::kMaxDdsSide * 4 + detail::kDdsHeaderBytes;
+  const std::size_t limit = static_cast<std::size_t>(detail::kMaxDdsSide) * detail::kMaxDdsSide * 4 +
+                            detail::kDdsHeaderBytes;
   std::string bytes, why;
   if (!ReadInputFile(path, &bytes, &why, limit)) {
     if (error) *error = why;

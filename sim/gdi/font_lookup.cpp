@@ -126,7 +126,8 @@ constexpr KnownFiles kKnownFiles[] = {
       "/usr/share/fonts/truetype/liberation/LiberationMono-Regular.ttf"},
      {"/usr/share/fonts/truetype/liberation2/LiberationMono-Bold.ttf",
       "/usr/share/fonts/truetype/liberation/LiberationMono-Bold.ttf"}},
-    {"DejaVu Sans", {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr},
+    {"DejaVu Sans",
+     {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", nullptr},
      {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", nullptr}},
 };
 

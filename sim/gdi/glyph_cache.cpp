@@ -21,10 +21,10 @@ namespace detail {
 // ANSI_CHARSET text is Windows-1252: bytes 0x80-0x9F are punctuation and letters, not C1 controls.
 // Its five unassigned bytes stay as the control code, which fonts draw as their missing glyph.
 FT_ULong UnicodeOf(unsigned char c) {
-  static constexpr std::uint16_t kHigh[32] = {
-      0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  static constexpr std::uint16_t kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                              0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                              0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                              0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
   return c >= 0x80 && c < 0xA0 ? kHigh[c - 0x80] : c;
 }
 
@@ -189,8 +189,8 @@ void SizedFont::Render(unsigned char c, Glyph* g) {
   for (unsigned row = 0; row < bm.rows; ++row) {
     // A negative pitch stores the bottom row first.
     const long stride = bm.pitch;
-    const unsigned char* src =
-        bm.buffer + (stride >= 0 ? static_cast<long>(row) * stride : static_cast<long>(bm.rows - 1 - row) * -stride);
+    const unsigned char* src = bm.buffer + (stride >= 0 ? static_cast<long>(row) * stride
+                                                        : static_cast<long>(bm.rows - 1 - row) * -stride);
     for (unsigned col = 0; col < bm.width; ++col) {
       *out++ = gray ? static_cast<std::uint8_t>(src[col] * 255 / max_gray)
                     : ((src[col >> 3] >> (7 - (col & 7))) & 1 ? 255 : 0);

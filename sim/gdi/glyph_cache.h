@@ -12,11 +12,11 @@ namespace sim {
 
 // One rendered character: 8-bit coverage, rows top first, width bytes a row.
 struct Glyph {
-  int left = 0;     // from the pen to the bitmap's first column
-  int top = 0;      // from the baseline up to the bitmap's first row
+  int left = 0;  // from the pen to the bitmap's first column
+  int top = 0;   // from the baseline up to the bitmap's first row
   int width = 0;
   int rows = 0;
-  int advance = 0;  // whole pixels, as GDI lays text out
+  int advance = 0;         // whole pixels, as GDI lays text out
   std::size_t offset = 0;  // into the font's coverage store
   bool ready = false;
 };

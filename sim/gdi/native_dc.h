@@ -10,10 +10,10 @@ class Surface;
 
 struct NativeDc {
   Surface* surface = nullptr;
-  void* font = nullptr;    // the selected HFONT; null draws with the host's default font
-  unsigned color = 0;      // text colour, 0x00BBGGRR
-  unsigned align = 0;      // TA_* flags
-  int bk_mode = 2;         // OPAQUE, as a fresh GDI context
+  void* font = nullptr;  // the selected HFONT; null draws with the host's default font
+  unsigned color = 0;    // text colour, 0x00BBGGRR
+  unsigned align = 0;    // TA_* flags
+  int bk_mode = 2;       // OPAQUE, as a fresh GDI context
   // Where (0, 0) of the caller's coordinates falls on the surface, and the rectangle drawing may touch
   // (right and bottom exclusive): a texture area's window while it is repainted.
   int origin_x = 0, origin_y = 0;

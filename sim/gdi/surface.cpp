@@ -6,7 +6,7 @@
 
 #include "host/platform.h"
 #if !defined(_WIN32)
-#  include "sim/gdi/native_dc.h"
+#include "sim/gdi/native_dc.h"
 #endif
 
 namespace sim {
@@ -14,9 +14,7 @@ namespace sim {
 namespace detail {
 
 // Sizes whose byte count would overflow an int make an empty surface rather than a wrapped one.
-bool ValidSize(int width, int height) {
-  return width > 0 && height > 0 && width <= INT_MAX / 4 / height;
-}
+bool ValidSize(int width, int height) { return width > 0 && height > 0 && width <= INT_MAX / 4 / height; }
 
 }  // namespace detail
 
@@ -29,8 +27,7 @@ struct Surface::Platform {
   std::vector<std::uint8_t> fallback;  // used only when GDI cannot make the DIB section
 };
 
-Surface::Surface(int width, int height)
-    : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
+Surface::Surface(int width, int height) : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
   if (!detail::ValidSize(width, height)) return;
   width_ = width;
   height_ = height;
@@ -98,8 +95,7 @@ struct Surface::Platform {
   NativeDc dc;
 };
 
-Surface::Surface(int width, int height)
-    : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
+Surface::Surface(int width, int height) : width_(0), height_(0), pixels_(nullptr), platform_(new Platform) {
   platform_->dc.surface = this;
   if (!detail::ValidSize(width, height)) return;
   width_ = width;

@@ -87,9 +87,9 @@ void BlendRow(std::uint8_t* p, const std::uint8_t* a, int n, Bgr c) {
       continue;
     }
     __m128i k = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(k4)), zero);  // k0..k3 as 16 bits
-    k = _mm_unpacklo_epi16(k, k);                                                 // k0 k0 k1 k1 ...
-    const __m128i k_lo = _mm_and_si128(_mm_unpacklo_epi32(k, k), rgb_lanes);     // pixels 0, 1
-    const __m128i k_hi = _mm_and_si128(_mm_unpackhi_epi32(k, k), rgb_lanes);     // pixels 2, 3
+    k = _mm_unpacklo_epi16(k, k);                                                  // k0 k0 k1 k1 ...
+    const __m128i k_lo = _mm_and_si128(_mm_unpacklo_epi32(k, k), rgb_lanes);       // pixels 0, 1
+    const __m128i k_hi = _mm_and_si128(_mm_unpackhi_epi32(k, k), rgb_lanes);       // pixels 2, 3
     auto blend = [&](__m128i under, __m128i weight) {
       // c * k + p * (255 - k) stays below 65,026; the alpha lane, weighted 0, keeps its byte.
       __m128i v = _mm_add_epi16(_mm_mullo_epi16(colour16, weight), _mm_mullo_epi16(under, _mm_sub_epi16(c255, weight)));

@@ -41,8 +41,8 @@ bool CheckOpened(const std::string& path, bool is_directory, bool is_regular, lo
 
 // Reads to the end, but never more than max_bytes: a file may grow after its size was looked at.
 template <typename ReadSome>
-bool ReadToEnd(const std::string& path, std::size_t size, std::size_t max_bytes, ReadSome read_some,
-               std::string* text, std::string* error) {
+bool ReadToEnd(const std::string& path, std::size_t size, std::size_t max_bytes, ReadSome read_some, std::string* text,
+               std::string* error) {
   std::string data;
   data.reserve(size);
   char buffer[1 << 16];

@@ -63,7 +63,6 @@ void DrawHotSpots(Raster& raster, const Cockpit& cockpit, const CockpitCamera& c
 
 }  // namespace
 
-
 std::unique_ptr<Surface> RenderCockpitMap(const Vessel& vessel, const Cockpit& cockpit, const CockpitCamera& camera) {
   if (camera.width < 1 || camera.height < 1 || camera.width > kMaxViewSide || camera.height > kMaxViewSide) {
     return nullptr;

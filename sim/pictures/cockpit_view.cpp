@@ -128,10 +128,12 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
       // texels: black there means nothing drawn, a mix of it would darken the scene behind).
       double ur, vr, ud, vd;
       const Surface& texture = *cover.surface;
-      const bool footprint = !cover.see_through_black && coordinates.At(x + 1, y, &ur, &vr) && coordinates.At(x, y + 1, &ud, &vd);
-      const Rgb texel = footprint ? AreaTexel(texture, u, v, std::max(std::abs(ur - u), std::abs(ud - u)) * texture.width(),
-                                              std::max(std::abs(vr - v), std::abs(vd - v)) * texture.height())
-                                  : Texel(texture, u, v);
+      const bool footprint = !cover.see_through_black && coordinates.At(x + 1, y, &ur, &vr) &&
+                             coordinates.At(x, y + 1, &ud, &vd);
+      const Rgb texel = footprint
+                            ? AreaTexel(texture, u, v, std::max(std::abs(ur - u), std::abs(ud - u)) * texture.width(),
+                                        std::max(std::abs(vr - v), std::abs(vd - v)) * texture.height())
+                            : Texel(texture, u, v);
       if (cover.see_through_black && texel.r == 0 && texel.g == 0 && texel.b == 0) return false;
       *out = cover.glows ? texel : Shade(texel, normal, towards_light);
       return true;
@@ -186,7 +188,8 @@ std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& 
   return surface;
 }
 
-std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& cockpit, const CockpitScreens& screens) {
+std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& cockpit,
+                                           const CockpitScreens& screens) {
   return RenderCockpitView(vessel, cockpit, screens, CockpitCamera::ForCockpit(vessel, cockpit));
 }
 

@@ -58,7 +58,8 @@ void FilterRow(int filter, const std::uint8_t* cur, const std::uint8_t* prev, st
 
 unsigned long AbsSum(const std::uint8_t* row, std::size_t n) {
   unsigned long sum = 0;
-  for (std::size_t i = 0; i < n; ++i) sum += static_cast<unsigned>(std::abs(static_cast<int>(static_cast<std::int8_t>(row[i]))));
+  for (std::size_t i = 0; i < n; ++i)
+    sum += static_cast<unsigned>(std::abs(static_cast<int>(static_cast<std::int8_t>(row[i]))));
   return sum;
 }
 
@@ -132,11 +133,19 @@ bool EncodePng(const Surface& surface, const PngSettings& settings, std::string*
   png->reserve(packed_size + 64);
   png->append("\x89PNG\r\n\x1a\n", 8);
   // 8 bits a sample, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
-  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24), static_cast<std::uint8_t>(width >> 16),
-                                   static_cast<std::uint8_t>(width >> 8), static_cast<std::uint8_t>(width),
-                                   static_cast<std::uint8_t>(height >> 24), static_cast<std::uint8_t>(height >> 16),
-                                   static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-                                   8, 2, 0, 0, 0};
+  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24),
+                                   static_cast<std::uint8_t>(width >> 16),
+                                   static_cast<std::uint8_t>(width >> 8),
+                                   static_cast<std::uint8_t>(width),
+                                   static_cast<std::uint8_t>(height >> 24),
+                                   static_cast<std::uint8_t>(height >> 16),
+                                   static_cast<std::uint8_t>(height >> 8),
+                                   static_cast<std::uint8_t>(height),
+                                   8,
+                                   2,
+                                   0,
+                                   0,
+                                   0};
   Chunk(png, "IHDR", header, sizeof header);
   Chunk(png, "IDAT", packed.data(), packed_size);
   Chunk(png, "IEND", nullptr, 0);

@@ -150,11 +150,11 @@ Rgb Shade(Rgb base, Vec3 normal, Vec3 towards_light) {
 }
 
 Raster::Raster(Surface* surface)
-    : Raster(surface ? surface->pixels() : nullptr, surface ? surface->width() : 0,
-             surface ? surface->height() : 0) {}
+    : Raster(surface ? surface->pixels() : nullptr, surface ? surface->width() : 0, surface ? surface->height() : 0) {}
 
 Raster::Raster(std::uint8_t* pixels, int width, int height)
-    : pixels_(pixels), width_(pixels && width > 0 && height > 0 ? width : 0),
+    : pixels_(pixels),
+      width_(pixels && width > 0 && height > 0 ? width : 0),
       height_(pixels && width > 0 && height > 0 ? height : 0) {
   ClearDepth();
 }
@@ -331,8 +331,6 @@ double Raster::TextWidth(const std::string& text, int scale) {
   return static_cast<double>(text.size()) * (detail::kGlyphWidth + 1) * scale - scale;
 }
 
-double Raster::TextHeight(int scale) {
-  return scale < 1 ? 0 : detail::kGlyphHeight * std::min(scale, kMaxTextScale);
-}
+double Raster::TextHeight(int scale) { return scale < 1 ? 0 : detail::kGlyphHeight * std::min(scale, kMaxTextScale); }
 
 }  // namespace sim

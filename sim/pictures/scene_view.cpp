@@ -16,8 +16,8 @@ namespace {
 
 constexpr Rgb kBackground = palette::kViewBackground;
 constexpr Rgb kPanel{32, 37, 47};
-using palette::kText;
 using palette::kDim;
+using palette::kText;
 constexpr Rgb kMarker = palette::kHighlight;
 using palette::kTextScale;
 // From above, the viewer's side and a little ahead, so tops read lighter than flanks in both panels.
@@ -88,8 +88,8 @@ SceneFrame FitScene(const std::vector<const Vessel*>& vessels, int width, int he
   }
   frame.empty = false;
   const double dz = b.high.z - b.low.z, dx = b.high.x - b.low.x, dy = b.high.y - b.low.y;
-  double scale = std::min({dz > 0 ? room_x / dz : HUGE_VAL, dx > 0 ? room_y / dx : HUGE_VAL,
-                           dy > 0 ? room_y / dy : HUGE_VAL});
+  double scale = std::min(
+      {dz > 0 ? room_x / dz : HUGE_VAL, dx > 0 ? room_y / dx : HUGE_VAL, dy > 0 ? room_y / dy : HUGE_VAL});
   if (!std::isfinite(scale) || scale <= 0) scale = 1;
   frame.scale = scale;
   frame.z_origin = (l.left + l.right) / 2 - scale * (b.low.z + b.high.z) / 2;

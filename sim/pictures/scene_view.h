@@ -15,9 +15,9 @@ namespace sim {
 
 // Where world points land in the scene picture.
 struct SceneFrame {
-  bool empty = true;    // no mesh vertices anywhere: nothing to fit
-  double scale = 1;     // pixels per metre, both panels
-  double z_origin = 0;  // picture x of world z = 0, both panels
+  bool empty = true;         // no mesh vertices anywhere: nothing to fit
+  double scale = 1;          // pixels per metre, both panels
+  double z_origin = 0;       // picture x of world z = 0, both panels
   double top_x_origin = 0;   // picture y of world x = 0 in the top panel
   double side_y_origin = 0;  // picture y of world y = 0 in the side panel
   double PictureX(Vec3 p) const { return z_origin + p.z * scale; }

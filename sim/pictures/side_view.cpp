@@ -16,8 +16,8 @@ namespace {
 
 constexpr Rgb kBackground = palette::kViewBackground;
 constexpr Rgb kGrid{38, 44, 56};
-using palette::kText;
 using palette::kDim;
+using palette::kText;
 using palette::kTextScale;
 // From the viewer's side, above and a little ahead, so tops and noses read lighter than flanks.
 constexpr Vec3 kTowardsLight{1, 0.8, 0.35};
@@ -161,8 +161,7 @@ std::unique_ptr<Surface> RenderSideView(const Vessel& vessel, int width, int hei
   const double bar_y = l.bottom + (height - l.bottom) / 2;
   DrawScaleBar(raster, l.margin, bar_y, bar, frame.scale, kText);
   const std::string heading = "FWD >";
-  raster.Text(width - l.margin - Raster::TextWidth(heading, kTextScale), bar_y - text_h / 2, heading, kTextScale,
-              kDim);
+  raster.Text(width - l.margin - Raster::TextWidth(heading, kTextScale), bar_y - text_h / 2, heading, kTextScale, kDim);
   return surface;
 }
 

@@ -17,10 +17,10 @@ constexpr int kMaxViewSide = 8192;
 // translations can reach, not just the current one, so pictures of different animation states line
 // up pixel for pixel.
 struct SideViewFrame {
-  bool empty = true;       // no mesh vertices: nothing to fit
-  double scale = 1;        // pixels per metre
-  double z_origin = 0;     // picture x of z = 0
-  double y_origin = 0;     // picture y of y = 0
+  bool empty = true;    // no mesh vertices: nothing to fit
+  double scale = 1;     // pixels per metre
+  double z_origin = 0;  // picture x of z = 0
+  double y_origin = 0;  // picture y of y = 0
   double PictureX(double z) const { return z_origin + z * scale; }
   double PictureY(double y) const { return y_origin - y * scale; }
 };

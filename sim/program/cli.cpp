@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <vector>
 #include <cstdlib>
+#include <vector>
 
 #include "sim/io/number.h"
-#include "sim/program/live.h"
 #include "sim/program/diff.h"
 #include "sim/program/inspect.h"
+#include "sim/program/live.h"
 #include "sim/program/run.h"
 
 namespace sim {
@@ -92,12 +92,18 @@ struct FlagOption {
 };
 
 const TextOption kTextOptions[] = {
-    {"--script", &RunOptions::script, true},         {"--save", &RunOptions::save, false},
-    {"--trace", &RunOptions::trace, true},           {"--record", &RunOptions::record_dir, true},
-    {"--playback", &RunOptions::playback_dir, false}, {"--png", &RunOptions::png_dir, false},
-    {"--report", &RunOptions::report_dir, false},    {"--pipe-frames", &RunOptions::pipe_frames_dir, true},
-    {"--summary-json", &RunOptions::summary_json, false}, {"--junit", &RunOptions::junit, false},
-    {"--modules", &RunOptions::modules_dir, true},   {"--data", &RunOptions::data_dir, true},
+    {"--script", &RunOptions::script, true},
+    {"--save", &RunOptions::save, false},
+    {"--trace", &RunOptions::trace, true},
+    {"--record", &RunOptions::record_dir, true},
+    {"--playback", &RunOptions::playback_dir, false},
+    {"--png", &RunOptions::png_dir, false},
+    {"--report", &RunOptions::report_dir, false},
+    {"--pipe-frames", &RunOptions::pipe_frames_dir, true},
+    {"--summary-json", &RunOptions::summary_json, false},
+    {"--junit", &RunOptions::junit, false},
+    {"--modules", &RunOptions::modules_dir, true},
+    {"--data", &RunOptions::data_dir, true},
 };
 const NumberOption kNumberOptions[] = {{"--until", &RunOptions::until, "seconds", false},
                                        {"--dt", &RunOptions::dt, "seconds", true},
@@ -202,7 +208,6 @@ std::string MismatchMessage(const std::string& what) {
   return what;
 }
 
-
 // The words of one flying command (`run` or `live`), as CLI11 found them.
 struct FlyingCommand {
   CLI::App* app = nullptr;
@@ -279,8 +284,7 @@ bool ParseLiveOptions(const FlyingCommand& c, LiveOptions* live, std::string* er
 
 }  // namespace
 
-bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOptions* options,
-                      std::string* error) {
+bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOptions* options, std::string* error) {
   if (argc < 2) {
     *error = "no command given";
     return false;
@@ -368,9 +372,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
       }
       return false;
     }
-    *error = c.scenario->count() ? "more than one scenario given ('" + c.scenario->results().front() + "', '" +
-                                       extra + "')"
-                                 : "unexpected argument '" + extra + "'";
+    *error = c.scenario->count()
+                 ? "more than one scenario given ('" + c.scenario->results().front() + "', '" + extra + "')"
+                 : "unexpected argument '" + extra + "'";
     return false;
   }
   if (c.scenario->count()) options->scenario = c.scenario->results().front();

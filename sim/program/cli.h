@@ -18,8 +18,8 @@ struct LiveOptions {
 struct RunOptions {
   std::string scenario;
   std::string script;
-  double until = 10.0;  // s of simulation time
-  double dt = 0.02;     // s a step
+  double until = 10.0;    // s of simulation time
+  double dt = 0.02;       // s a step
   bool dt_given = false;  // a replay takes the recorded step length unless --dt is given
   std::string save;
   std::string trace;
@@ -30,12 +30,12 @@ struct RunOptions {
   std::string pipe_frames_dir;  // side views while a pipe moves
   std::string summary_json;     // the summary as JSON
   std::string junit;            // the expectations as JUnit XML
-  std::string modules_dir;  // default: Modules/ beside the program
-  std::string data_dir;     // default: the program's own folder (Meshes/, Textures/ beside Modules/)
+  std::string modules_dir;      // default: Modules/ beside the program
+  std::string data_dir;         // default: the program's own folder (Meshes/, Textures/ beside Modules/)
   bool quiet = false;
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
-  bool partial = false;  // replay an interrupted recording up to where it stopped
+  bool partial = false;    // replay an interrupted recording up to where it stopped
   LiveOptions live;
 };
 

@@ -46,7 +46,8 @@ std::string ClickEffect::Describe(Simulation& simulation) const {
     if (picked && was.selecting && !now.selecting) {
       Add(&text, name + " mode " + mfds.modes()[now.mode].name + " chosen");  // a button of the selection page
     } else {
-      if (now.selecting != was.selecting) Add(&text, name + (now.selecting ? " mode selection shown" : " mode selection closed"));
+      if (now.selecting != was.selecting)
+        Add(&text, name + (now.selecting ? " mode selection shown" : " mode selection closed"));
       if (picked) Add(&text, name + " mode " + mfds.modes()[now.mode].name);
     }
     if (now.page != was.page) Add(&text, name + " label page " + std::to_string(now.page + 1));

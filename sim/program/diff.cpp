@@ -1,7 +1,7 @@
 #include "sim/program/diff.h"
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,9 +27,7 @@ std::string Number(double value) {
   return text;
 }
 
-std::string ToleranceText(const Tolerance& tol) {
-  return Number(tol.abs) + (tol.rel > 0 ? ":" + Number(tol.rel) : "");
-}
+std::string ToleranceText(const Tolerance& tol) { return Number(tol.abs) + (tol.rel > 0 ? ":" + Number(tol.rel) : ""); }
 
 long Find(const std::vector<std::string>& header, const std::string& name) {
   for (std::size_t i = 0; i < header.size(); ++i) {
@@ -39,9 +37,9 @@ long Find(const std::vector<std::string>& header, const std::string& name) {
 }
 
 struct ColumnCount {
-  long rows = 0;          // beyond tolerance
-  double largest = 0;     // the largest numeric difference seen, within tolerance or not
-  bool any = false;       // some field was not byte-equal
+  long rows = 0;       // beyond tolerance
+  double largest = 0;  // the largest numeric difference seen, within tolerance or not
+  bool any = false;    // some field was not byte-equal
 };
 
 std::vector<std::string> Words(const std::string& line) {
@@ -158,8 +156,8 @@ int DiffTraces(const DiffOptions& options, std::string* out, std::string* error)
   if (a.rows.size() != b.rows.size()) {
     const bool a_longer = a.rows.size() > b.rows.size();
     const CsvFile& longer = a_longer ? a : b;
-    *error = (a_longer ? options.a : options.b) + ":" + std::to_string(longer.lines[rows]) + ": a row the other trace (" +
-             std::to_string(rows) + " rows) does not have";
+    *error = (a_longer ? options.a : options.b) + ":" + std::to_string(longer.lines[rows]) +
+             ": a row the other trace (" + std::to_string(rows) + " rows) does not have";
     return 2;
   }
   std::string by_column;

@@ -15,8 +15,8 @@ struct Tolerance {
 
 struct DiffOptions {
   std::string a, b;
-  Tolerance fallback;                         // --default-tol
-  std::map<std::string, Tolerance> columns;   // --tol COLUMN=...
+  Tolerance fallback;                        // --default-tol
+  std::map<std::string, Tolerance> columns;  // --tol COLUMN=...
 };
 
 // "ABS" or "ABS:REL", each a finite number >= 0.

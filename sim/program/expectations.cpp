@@ -91,7 +91,8 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
         }
         if (!named && !ParseNumber(e.value, &x.number)) {
           std::string names;
-          for (int state = 0; state < kPumpStates; ++state) names += std::string(state ? ", " : "") + PumpStateName(state);
+          for (int state = 0; state < kPumpStates; ++state)
+            names += std::string(state ? ", " : "") + PumpStateName(state);
           return fail("value '" + e.value + "' for " + e.column + " is neither a number nor a state (" + names + ")");
         }
         break;
@@ -123,16 +124,18 @@ std::string DescribeResult(const Expectation& x, const ExpectationResult& r, dou
   const std::string what = ExpectationText(e);
   const std::string vessel = r.vessel.empty() ? (e.vessel.empty() ? "the focus vessel" : e.vessel) : r.vessel;
   if (!r.checked) {
-    return At(x.file, e.line, TimeText(e.from, e.to, e.span) + ", " + vessel + ": " + what +
-                                  " was not checked: no step of the flight (to " + FormatSeconds(end_time) +
-                                  ") ended " + (e.span ? "in that span" : "at or after that time"));
+    return At(x.file, e.line,
+              TimeText(e.from, e.to, e.span) + ", " + vessel + ": " + what +
+                  " was not checked: no step of the flight (to " + FormatSeconds(end_time) + ") ended " +
+                  (e.span ? "in that span" : "at or after that time"));
   }
   std::string when = "t = " + FormatSeconds(r.time);
   if (e.span) when += " (of " + TimeText(e.from, e.to, true) + ")";
   if (!r.passed) return At(x.file, e.line, when + ", " + vessel + ": expected " + what + ", actual " + r.actual);
   if (e.span) {
-    return At(x.file, e.line, TimeText(e.from, e.to, true) + ", " + vessel + ": " + what + " held after " +
-                                  std::to_string(r.checks) + " step(s), last " + r.actual);
+    return At(x.file, e.line,
+              TimeText(e.from, e.to, true) + ", " + vessel + ": " + what + " held after " + std::to_string(r.checks) +
+                  " step(s), last " + r.actual);
   }
   return At(x.file, e.line, when + ", " + vessel + ": " + what + " holds, actual " + r.actual);
 }

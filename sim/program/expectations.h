@@ -15,7 +15,7 @@ class Simulation;
 
 struct Expectation {
   std::string file;
-  ScriptExpectation script;     // as written
+  ScriptExpectation script;  // as written
   const TraceColumn* column = nullptr;
   double number = 0;  // the value of a numeric or pump state column
   std::string text;   // the value of a text column ("" written as "")
@@ -29,10 +29,10 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
 struct ExpectationResult {
   bool checked = false;  // some step was in its time
   bool passed = false;
-  double time = 0;       // of the failing check, or of the last one
+  double time = 0;  // of the failing check, or of the last one
   long checks = 0;
-  std::string vessel;    // the vessel checked (the focus vessel then, when the script names none)
-  std::string actual;    // the value at that time, as the trace shows it (pump states by name)
+  std::string vessel;  // the vessel checked (the focus vessel then, when the script names none)
+  std::string actual;  // the value at that time, as the trace shows it (pump states by name)
 };
 
 // The line a result is reported in: "FILE:LINE: t = 13 s, Tanker-1: expected pump_state == READY, actual

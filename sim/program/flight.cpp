@@ -63,7 +63,8 @@ bool Flight::SetUp(std::string* error) {
       }
       const std::string where = inputs_.scenario.path + ":" + std::to_string(ship ? ship->line : 0) + ": ";
       if (mesh.mesh) {
-        *error = where + "a texture of vessel '" + vessel->name() + "' could not be loaded: " + mesh.mesh->texture_error;
+        *error = where + "a texture of vessel '" + vessel->name() +
+                 "' could not be loaded: " + mesh.mesh->texture_error;
       } else {
         const std::vector<std::string>& why = simulation_->world().mesh_errors();
         *error = where + "a mesh of vessel '" + vessel->name() + "' could not be loaded" +
@@ -112,7 +113,8 @@ bool Flight::FinishObservers(bool completed, std::string* error) {
 
 bool Flight::Fly(long steps, std::string* error) {
   if (!options_.record_dir.empty()) {
-    if (!recorder_.Start(options_.record_dir, simulation_->module_host().Save(inputs_.scenario.description), options_.dt, error)) {
+    if (!recorder_.Start(options_.record_dir, simulation_->module_host().Save(inputs_.scenario.description),
+                         options_.dt, error)) {
       return false;
     }
     simulation_->flight_log().set_recorder(&recorder_);
@@ -129,8 +131,9 @@ bool Flight::Fly(long steps, std::string* error) {
 
   // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
-  SetStopPhase(StopPhase::kFlying, " during a step: what the trace and the recording hold so far is kept in "
-                                   "temporary files beside them");
+  SetStopPhase(StopPhase::kFlying,
+               " during a step: what the trace and the recording hold so far is kept in "
+               "temporary files beside them");
   stopped_by_ = StopRequested();
   for (long i = 1; i <= steps && !stopped_by_; ++i) {
     if (live_) {
@@ -172,7 +175,7 @@ bool Flight::Fly(long steps, std::string* error) {
   if (cut) return true;
   if (next_script_ < script.size()) {
     simulation_->warnings().Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
-                      " event(s) at or after the end of the run were not applied");
+                                 " event(s) at or after the end of the run were not applied");
   }
   return WriteOutputs(error) && WriteReport(error);
 }
@@ -194,7 +197,8 @@ bool Flight::Abandon(std::string* error) {
 
 bool Flight::WriteOutputs(std::string* error) {
   if (!options_.save.empty()) {
-    if (!WriteScenarioFile(options_.save, simulation_->module_host().Save(inputs_.scenario.description), error)) return false;
+    if (!WriteScenarioFile(options_.save, simulation_->module_host().Save(inputs_.scenario.description), error))
+      return false;
     summary_.files.push_back(options_.save);
   }
   // The pictures go to --png and to the report's folder (once when they are the same).
@@ -219,8 +223,13 @@ bool Flight::WriteReport(std::string* error) {
                      : "VELTRIX replay of " + options_.playback_dir;
   std::vector<ReportPump> pumps = FinalPumps(*simulation_);
   if (pumps.size() > kReportVessels) pumps.resize(kReportVessels);
-  report.summary = ReportSummary{summary_.time, summary_.steps, wall_seconds_, summary_.propellant_used,
-                                 std::move(pumps), report_series_.fleet(), report_series_.vessels().size()};
+  report.summary = ReportSummary{summary_.time,
+                                 summary_.steps,
+                                 wall_seconds_,
+                                 summary_.propellant_used,
+                                 std::move(pumps),
+                                 report_series_.fleet(),
+                                 report_series_.vessels().size()};
   report.series = &report_series_;
   report.events = FlightEvents(inputs_.script, options_.until, simulation_->flight_log().event_log(), click_effects_,
                                docks_.events());

@@ -21,12 +21,14 @@ std::string Number(double v) {
 // An event without @VESSEL goes where the keyboard and mouse go: to the focus vessel.
 Vessel* Flight::Target(const std::string& name) const {
   if (!name.empty()) return simulation_->world().FindVessel(name);
-  return simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus() : simulation_->world().vessels().front().get();
+  return simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus()
+                                             : simulation_->world().vessels().front().get();
 }
 
 void Flight::SetThrust(Vessel* vessel, int group, double level) {
   if (!vessel || !SetGroupLevel(*vessel, static_cast<THGROUP_TYPE>(group), level)) return;
-  if (recorder_.recording()) recorder_.AddInput(RecordedInput{simulation_->world().time(), vessel->name(), group, level});
+  if (recorder_.recording())
+    recorder_.AddInput(RecordedInput{simulation_->world().time(), vessel->name(), group, level});
 }
 
 bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
@@ -36,17 +38,12 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
       simulation_->module_host().PressKey(vessel, static_cast<DWORD>(event.code), event.down);
       break;
     case ScriptEventKind::kClick:
-    case ScriptEventKind::kClickAt:
-      ApplyClick(event, vessel);
-      break;
-    case ScriptEventKind::kThrust:
-      SetThrust(vessel, event.code, event.level);
-      break;
-    case ScriptEventKind::kFocus:
-      simulation_->cockpit_host().Enter(simulation_->world().FindVessel(event.text));
-      break;
+    case ScriptEventKind::kClickAt: ApplyClick(event, vessel); break;
+    case ScriptEventKind::kThrust: SetThrust(vessel, event.code, event.level); break;
+    case ScriptEventKind::kFocus: simulation_->cockpit_host().Enter(simulation_->world().FindVessel(event.text)); break;
     case ScriptEventKind::kSave:
-      if (!WriteScenarioFile(event.text, simulation_->module_host().Save(inputs_.scenario.description), error)) return false;
+      if (!WriteScenarioFile(event.text, simulation_->module_host().Save(inputs_.scenario.description), error))
+        return false;
       summary_.files.push_back(event.text);
       break;
   }
@@ -59,8 +56,10 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
   std::string at = inputs_.script.path + ":" + std::to_string(event.line) + ": ";
   CockpitHost& cockpit = simulation_->cockpit_host();
   if (vessel != simulation_->cockpit_host().focus()) {
-    simulation_->warnings().Warn(at + "the cockpit is " + (simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus()->name() : std::string("nobody")) +
-                      "'s, click ignored");
+    simulation_->warnings().Warn(
+        at + "the cockpit is " +
+        (simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus()->name() : std::string("nobody")) +
+        "'s, click ignored");
     return;
   }
   int area = event.code;
@@ -69,22 +68,22 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
     area = cockpit.PickAt(event.u, event.v);
     mouse = PANEL_MOUSE_LBDOWN;
     if (area == 0) {
-      simulation_->warnings().Warn(at + "click-at " + Number(event.u) + " " + Number(event.v) + " reaches no click area of " +
-                        vessel->name() + "'s cockpit, ignored");
+      simulation_->warnings().Warn(at + "click-at " + Number(event.u) + " " + Number(event.v) +
+                                   " reaches no click area of " + vessel->name() + "'s cockpit, ignored");
       return;
     }
   }
   const ClickArea* target = cockpit.cockpit().FindClickArea(area);
   if (!target) {
-    simulation_->warnings().Warn(at + "click " + std::to_string(area) + ": " + vessel->name() + "'s cockpit has no click area " +
-                      std::to_string(area) + ", ignored");
+    simulation_->warnings().Warn(at + "click " + std::to_string(area) + ": " + vessel->name() +
+                                 "'s cockpit has no click area " + std::to_string(area) + ", ignored");
     return;
   }
   if (!target->Takes(mouse)) {
     simulation_->warnings().Warn(at + "click " + std::to_string(area) + " " + std::to_string(mouse) + ": area " +
-                      std::to_string(area) + " does not take mouse event " + std::to_string(mouse) +
-                      " (one event, 1 2 4 8 16 or 32, that its mask " + std::to_string(target->mouse) +
-                      " holds), ignored");
+                                 std::to_string(area) + " does not take mouse event " + std::to_string(mouse) +
+                                 " (one event, 1 2 4 8 16 or 32, that its mask " + std::to_string(target->mouse) +
+                                 " holds), ignored");
     return;
   }
   pacer_.PaintNow();  // the click meets the cockpit as it looks now, whatever the frame rate

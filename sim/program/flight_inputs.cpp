@@ -85,7 +85,8 @@ RunOptions FlownOptions(const RunOptions& options, const FlightInputs& inputs) {
   RunOptions flown = options;
   if (!inputs.replay) return flown;
   flown.dt = inputs.recording.dt;
-  if (inputs.recording.end == RecordingEnd::kInterrupted) flown.until = std::min(flown.until, inputs.recording.end_time);
+  if (inputs.recording.end == RecordingEnd::kInterrupted)
+    flown.until = std::min(flown.until, inputs.recording.end_time);
   return flown;
 }
 

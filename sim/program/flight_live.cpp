@@ -12,8 +12,8 @@
 namespace sim {
 namespace {
 
-constexpr auto kPoll = std::chrono::milliseconds(50);    // how often a pause looks at the queue and signals
-constexpr auto kBehind = std::chrono::milliseconds(250);  // later than this, the clock is not caught up
+constexpr auto kPoll = std::chrono::milliseconds(50);       // how often a pause looks at the queue and signals
+constexpr auto kBehind = std::chrono::milliseconds(250);    // later than this, the clock is not caught up
 constexpr auto kFrameCheck = std::chrono::milliseconds(4);  // a frame shown at most this late while waiting
 constexpr std::size_t kDrainAtOnce = 16;
 
@@ -109,9 +109,7 @@ bool Flight::DrainLive() {
 bool Flight::ApplyLiveCommand(const LiveCommand& command) {
   Vessel* focus = simulation_->cockpit_host().focus();
   switch (command.kind) {
-    case LiveCommandKind::kClickAt:
-      LiveClick(command.u, command.v);
-      return true;
+    case LiveCommandKind::kClickAt: LiveClick(command.u, command.v); return true;
     case LiveCommandKind::kKey:
       if (!focus) {
         live_->status = "no vessel has the focus: key ignored";
@@ -147,13 +145,9 @@ bool Flight::ApplyLiveCommand(const LiveCommand& command) {
         live_->status = std::string("no vessel named ") + command.vessel;
       }
       return true;
-    case LiveCommandKind::kSave:
-      LiveSave();
-      return true;
+    case LiveCommandKind::kSave: LiveSave(); return true;
     case LiveCommandKind::kRecordStart:
-    case LiveCommandKind::kRecordStop:
-      LiveRecord(command.kind == LiveCommandKind::kRecordStart);
-      return true;
+    case LiveCommandKind::kRecordStop: LiveRecord(command.kind == LiveCommandKind::kRecordStart); return true;
     case LiveCommandKind::kReset:
       reset_ = true;
       live_->status = "reset to the scenario";
@@ -207,7 +201,8 @@ void Flight::LiveRecord(bool start) {
       return;
     }
     simulation_->flight_log().set_recorder(nullptr);
-    live_->status = recorder_.Finish(RecordingEnd::kComplete, simulation_->world().time(), &error) ? "recording stopped" : error;
+    live_->status = recorder_.Finish(RecordingEnd::kComplete, simulation_->world().time(), &error) ? "recording stopped"
+                                                                                                   : error;
     return;
   }
   if (recorder_.recording()) {

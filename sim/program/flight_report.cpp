@@ -30,7 +30,8 @@ std::string DescribeScriptEvent(const ScriptEvent& event) {
 }
 
 std::vector<FlightEvent> FlightEvents(const Script& script, double until, const std::vector<RecordedEvent>& recorded,
-                                      const std::vector<std::string>& effects, const std::vector<FlightEvent>& docking) {
+                                      const std::vector<std::string>& effects,
+                                      const std::vector<FlightEvent>& docking) {
   std::vector<FlightEvent> events;
   for (std::size_t i = 0; i < script.events.size(); ++i) {
     const ScriptEvent& e = script.events[i];
@@ -53,7 +54,8 @@ std::vector<ReportPump> FinalPumps(const Simulation& simulation) {
   PumpProbe probe;
   for (const auto& vessel : simulation.world().vessels()) {
     const PumpReading pump = probe.Read(simulation, *vessel);
-    pumps.push_back(ReportPump{vessel->name(), pump.state, pump.pos, vessel->PropellantMass(), vessel->docked_to() != nullptr});
+    pumps.push_back(
+        ReportPump{vessel->name(), pump.state, pump.pos, vessel->PropellantMass(), vessel->docked_to() != nullptr});
   }
   return pumps;
 }

@@ -173,8 +173,8 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
   for (const auto& g : vessel.groups) {
     ordered_json members = ordered_json::array();
     for (const Thruster* t : g->members) members.push_back(t->index);
-    doc["groups"].push_back({{"type", static_cast<int>(g->type)}, {"name", ThrusterGroupName(g->type)},
-                             {"members", std::move(members)}});
+    doc["groups"].push_back(
+        {{"type", static_cast<int>(g->type)}, {"name", ThrusterGroupName(g->type)}, {"members", std::move(members)}});
   }
   doc["meshes"] = ordered_json::array();
   for (const VesselMesh& m : vessel.meshes) {
@@ -285,8 +285,9 @@ std::string InspectTable(const ordered_json& doc) {
   Line(&out, "    %-4s %-28s %-7s %-6s %s", "id", "sphere centre", "radius", "redraw", "mouse");
   for (const ordered_json& a : vc["click_areas"]) {
     const bool sphere = !a["sphere"].is_null();
-    Line(&out, "    %-4s %-28s %-7s %-6s 0x%02x", Num(a["id"]).c_str(), sphere ? Vec(a["sphere"]["centre"]).c_str() : "-",
-         sphere ? Num(a["sphere"]["radius"]).c_str() : "-", Num(a["redraw"]).c_str(), a["mouse"].get<int>());
+    Line(&out, "    %-4s %-28s %-7s %-6s 0x%02x", Num(a["id"]).c_str(),
+         sphere ? Vec(a["sphere"]["centre"]).c_str() : "-", sphere ? Num(a["sphere"]["radius"]).c_str() : "-",
+         Num(a["redraw"]).c_str(), a["mouse"].get<int>());
   }
   Line(&out, "  texture areas (%zu)", vc["texture_areas"].size());
   Line(&out, "    %-4s %-20s %-6s %-6s %-10s %s", "id", "rectangle", "redraw", "mouse", "background", "texture");

@@ -45,8 +45,10 @@ int LiveFlight(const RunOptions& options) {
 
   const LiveOptions& live = options.live;
   if (!IsLoopback(live.listen)) {
-    std::fprintf(stderr, "veltrix-sim: warning: serving on %s, not the loopback address: whoever reaches it and "
-                 "loads the page can operate the cockpit\n", live.listen.c_str());
+    std::fprintf(stderr,
+                 "veltrix-sim: warning: serving on %s, not the loopback address: whoever reaches it and "
+                 "loads the page can operate the cockpit\n",
+                 live.listen.c_str());
   }
   LiveCommandQueue queue;
   LivePublished published;
@@ -55,8 +57,8 @@ int LiveFlight(const RunOptions& options) {
   if (!server.Start(live.listen, live.port, &error)) return Fail(2, error);
   site.SetHosts(ServedHosts(live.listen, server.port()));
   const std::string host = live.listen.find(':') != std::string::npos ? "[" + live.listen + "]" : live.listen;
-  std::printf("veltrix-sim: serving the cockpit of %s on http://%s:%d/ (Ctrl+C stops)\n",
-              inputs.scenario.path.c_str(), host.c_str(), server.port());
+  std::printf("veltrix-sim: serving the cockpit of %s on http://%s:%d/ (Ctrl+C stops)\n", inputs.scenario.path.c_str(),
+              host.c_str(), server.port());
   std::fflush(stdout);
 
   LiveControl control;

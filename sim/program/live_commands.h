@@ -11,16 +11,28 @@
 
 namespace sim {
 
-enum class LiveCommandKind { kClickAt, kKey, kPause, kResume, kStep, kWarp, kFocus, kSave, kRecordStart, kRecordStop, kReset };
+enum class LiveCommandKind {
+  kClickAt,
+  kKey,
+  kPause,
+  kResume,
+  kStep,
+  kWarp,
+  kFocus,
+  kSave,
+  kRecordStart,
+  kRecordStop,
+  kReset
+};
 
 struct LiveCommand {
   static constexpr std::size_t kNameSize = 64;  // a vessel name and its terminating zero
 
   LiveCommandKind kind = LiveCommandKind::kPause;
-  double u = 0, v = 0;  // click-at: pixel of the cockpit picture
-  int code = 0;         // key: 0..255
-  bool down = true;     // key: pressed, or released
-  double warp = 1;      // warp: times real time; 0 for as fast as it goes
+  double u = 0, v = 0;          // click-at: pixel of the cockpit picture
+  int code = 0;                 // key: 0..255
+  bool down = true;             // key: pressed, or released
+  double warp = 1;              // warp: times real time; 0 for as fast as it goes
   char vessel[kNameSize] = {};  // focus
 };
 

@@ -16,8 +16,8 @@ struct LiveControl {
   long flight = 0;      // flights begun: 1 at the start, one more each reset
   long commands = 0;    // page commands applied, in the order the queue numbered them
   bool paused = false;
-  double warp = 1;      // 0: as fast as it goes
-  std::string status;   // what the last command did, for the page
+  double warp = 1;     // 0: as fast as it goes
+  std::string status;  // what the last command did, for the page
 };
 
 }  // namespace sim

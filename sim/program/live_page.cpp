@@ -73,8 +73,8 @@ void LivePage::Sample(const StepSnapshot& snapshot) {
       std::copy(state_.samples.begin() + kLivePlotSamples / 2, state_.samples.end(), state_.samples.begin());
       state_.sample_count = kLivePlotSamples / 2;
     }
-    state_.samples[state_.sample_count++] = LiveSample{row.t, row.pipe_pos, static_cast<double>(row.pump_state),
-                                                       row.propellant_kg, Length(row.vel), row.vrot_deg_s};
+    state_.samples[state_.sample_count++] = LiveSample{
+        row.t, row.pipe_pos, static_cast<double>(row.pump_state), row.propellant_kg, Length(row.vel), row.vrot_deg_s};
   }
 }
 

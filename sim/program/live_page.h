@@ -55,7 +55,7 @@ class LivePage : public StepObserver {
   const Simulation& simulation_;
   const FramePacer& pacer_;
   LivePublished* published_;
-  LiveState state_;  // big: kept here, never on the stack
+  LiveState state_;    // big: kept here, never on the stack
   long painted_ = -1;  // the pacer's frame count at the last publication
   long publications_ = 0;
   double next_sample_ = 0;

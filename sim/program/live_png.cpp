@@ -44,11 +44,19 @@ bool EncodeLivePng(const std::uint8_t* pixels, int width, int height, std::strin
   if (compress2(deflated.data(), &size, raw.data(), static_cast<uLong>(raw.size()), Z_BEST_SPEED) != Z_OK) return false;
   png->clear();
   png->append("\x89PNG\r\n\x1a\n", 8);
-  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24), static_cast<std::uint8_t>(width >> 16),
-                                   static_cast<std::uint8_t>(width >> 8),  static_cast<std::uint8_t>(width),
-                                   static_cast<std::uint8_t>(height >> 24), static_cast<std::uint8_t>(height >> 16),
-                                   static_cast<std::uint8_t>(height >> 8), static_cast<std::uint8_t>(height),
-                                   8, 2, 0, 0, 0};  // 8-bit RGB, deflate, filtered per row, not interlaced
+  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24),
+                                   static_cast<std::uint8_t>(width >> 16),
+                                   static_cast<std::uint8_t>(width >> 8),
+                                   static_cast<std::uint8_t>(width),
+                                   static_cast<std::uint8_t>(height >> 24),
+                                   static_cast<std::uint8_t>(height >> 16),
+                                   static_cast<std::uint8_t>(height >> 8),
+                                   static_cast<std::uint8_t>(height),
+                                   8,
+                                   2,
+                                   0,
+                                   0,
+                                   0};  // 8-bit RGB, deflate, filtered per row, not interlaced
   Chunk("IHDR", header, sizeof header, png);
   Chunk("IDAT", deflated.data(), size, png);
   Chunk("IEND", nullptr, 0, png);

@@ -98,14 +98,16 @@ bool LiveServer::Start(const std::string& address, int port, std::string* error)
   s.Put(".*", refuse);
   s.Delete(".*", refuse);
   s.Patch(".*", refuse);
-  s.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) { res.status = 500; });
+  s.set_exception_handler(
+      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { res.status = 500; });
   if (port == 0) {
     port_ = s.bind_to_any_port(address);
   } else {
     port_ = s.bind_to_port(address, port) ? port : -1;
   }
   if (port_ <= 0) {
-    *error = "cannot listen on " + address + ":" + std::to_string(port) + " (in use, or not an address of this machine)";
+    *error = "cannot listen on " + address + ":" + std::to_string(port) +
+             " (in use, or not an address of this machine)";
     return false;
   }
   thread_ = std::thread([&s] { s.listen_after_bind(); });

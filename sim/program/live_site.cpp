@@ -159,7 +159,8 @@ std::string PlotsHtml(const LiveState& s) {
   };
   Plot pump = plot("live-pump", "Pump state", "");
   for (int state = 0; state < kPumpStates; ++state) pump.y_names.emplace_back(state, PumpStateName(state));
-  pump.series.push_back(series("pump", [](const LiveSample& x) { return x.pump_state; }, true));
+  pump.series.push_back(series(
+      "pump", [](const LiveSample& x) { return x.pump_state; }, true));
   Plot pipe = plot("live-pipe", "Pipe position", "0 stowed .. 1 deployed");
   pipe.series.push_back(series("pipe", [](const LiveSample& x) { return x.pipe_pos; }));
   Plot propellant = plot("live-propellant", "Propellant", "kg");

@@ -15,9 +15,9 @@
 
 namespace sim {
 
-constexpr std::size_t kLiveVessels = 16;     // shown on the page; a larger fleet is said
-constexpr std::size_t kLiveAreas = 64;       // click areas of the focus cockpit
-constexpr std::size_t kLiveEvents = 24;      // the newest lines of the event log
+constexpr std::size_t kLiveVessels = 16;  // shown on the page; a larger fleet is said
+constexpr std::size_t kLiveAreas = 64;    // click areas of the focus cockpit
+constexpr std::size_t kLiveEvents = 24;   // the newest lines of the event log
 constexpr std::size_t kLivePlotSamples = 600;
 constexpr std::size_t kLiveText = 96;
 
@@ -53,12 +53,12 @@ struct LiveState {
   double time = 0;
   long step = 0;
   bool paused = false;
-  double warp = 1;             // 0: as fast as it goes
-  double achieved = 0;         // simulated seconds a wall-clock second, lately
-  long frames = 0;             // frames published
-  long commands = 0;           // page commands applied
-  int focus = -1;              // index into vessels, -1 for none
-  std::size_t fleet = 0;       // vessels in the flight
+  double warp = 1;        // 0: as fast as it goes
+  double achieved = 0;    // simulated seconds a wall-clock second, lately
+  long frames = 0;        // frames published
+  long commands = 0;      // page commands applied
+  int focus = -1;         // index into vessels, -1 for none
+  std::size_t fleet = 0;  // vessels in the flight
   std::size_t vessel_count = 0;
   std::array<LiveVessel, kLiveVessels> vessels{};
   std::size_t area_count = 0;

@@ -66,8 +66,10 @@ std::string When(const StepSnapshot& snapshot) {
 
 bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (const Vessel* bad = FirstNonFiniteVessel(snapshot)) {
-    *error = "vessel '" + bad->name() + "' reached a position, velocity, attitude or turn rate that is not a "
-             "finite number at t = " + When(snapshot) + " s; the run stops there";
+    *error = "vessel '" + bad->name() +
+             "' reached a position, velocity, attitude or turn rate that is not a "
+             "finite number at t = " +
+             When(snapshot) + " s; the run stops there";
     return false;
   }
   std::string item;

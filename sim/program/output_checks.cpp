@@ -168,9 +168,9 @@ bool IsPictureName(const std::string& name, const std::vector<std::string>& vess
 
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
   for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--record", options.record_dir},
-                                     {"--png", options.png_dir},
-                                     {"--report", options.report_dir},
-                                     {"--pipe-frames", options.pipe_frames_dir}}) {
+                                    {"--png", options.png_dir},
+                                    {"--report", options.report_dir},
+                                    {"--pipe-frames", options.pipe_frames_dir}}) {
     if (!CheckMadeFolder(option, dir, error)) return false;
   }
   std::vector<NamedFile> files = NamedFiles(options, inputs);
@@ -213,10 +213,11 @@ bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs&
       const fs::path folder = Identity((entry.parent_path() / "x").string()).parent_path();
       const std::string name = entry.filename().string();
       for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--png", options.png_dir},
-                                         {"--report", options.report_dir},
-                                         {"--pipe-frames", options.pipe_frames_dir}}) {
+                                        {"--report", options.report_dir},
+                                        {"--pipe-frames", options.pipe_frames_dir}}) {
         if (dir.empty() || Identity(dir + "/x").parent_path() != folder || !IsPictureName(name, vessel_names)) continue;
-        *error = std::string(option) + " " + dir + " would write its picture " + name + " over the loaded file " + input;
+        *error = std::string(option) + " " + dir + " would write its picture " + name + " over the loaded file " +
+                 input;
         return false;
       }
     }

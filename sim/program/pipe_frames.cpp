@@ -85,7 +85,8 @@ bool PipeFrames::AfterStep(const StepSnapshot& snapshot, std::string* error) {
 std::vector<Picture> PipeFrames::Kept() const {
   const std::size_t shown = std::min(kept_.size(), kKeptPipeFrames);
   std::vector<Picture> frames;
-  for (std::size_t k = 0; k < shown; ++k) frames.push_back(*kept_[shown > 1 ? k * (kept_.size() - 1) / (shown - 1) : 0]);
+  for (std::size_t k = 0; k < shown; ++k)
+    frames.push_back(*kept_[shown > 1 ? k * (kept_.size() - 1) / (shown - 1) : 0]);
   return frames;
 }
 

@@ -84,8 +84,8 @@ bool Draw(const Simulation& simulation, std::size_t side_views_kept, std::size_t
       }
     }
     const CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
-    if (!writer->Write(PictureKind::kCockpit, focus, "cockpit", RenderCockpitView(*focus, simulation.cockpit(), screens),
-                       true, error) ||
+    if (!writer->Write(PictureKind::kCockpit, focus, "cockpit",
+                       RenderCockpitView(*focus, simulation.cockpit(), screens), true, error) ||
         !writer->Write(PictureKind::kClickMap, focus, "vc", RenderCockpitMap(*focus, simulation.cockpit()), true,
                        error)) {
       return false;

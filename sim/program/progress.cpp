@@ -6,8 +6,8 @@
 #include <cstring>
 
 #if defined(_WIN32)
-#include <io.h>
 #include <windows.h>
+#include <io.h>
 #else
 #include <sys/ioctl.h>
 #include <unistd.h>

@@ -90,7 +90,8 @@ std::vector<Plot> ReportPlots(const ReportSeries& series, const std::vector<Flig
     propellant.series.push_back(line(name(s, ""), of(s, ReportQuantity::kPropellant)));
     const ReportQuantity axes[] = {ReportQuantity::kVrotX, ReportQuantity::kVrotY, ReportQuantity::kVrotZ};
     for (int axis = 0; axis < 3; ++axis) {
-      rates.series.push_back(line(name(s, std::string(1, static_cast<char>('x' + axis))), of(s, axes[axis]), false, axis));
+      rates.series.push_back(
+          line(name(s, std::string(1, static_cast<char>('x' + axis))), of(s, axes[axis]), false, axis));
     }
     speed.series.push_back(line(name(s, ""), of(s, ReportQuantity::kSpeed)));
     ++colour;

@@ -19,8 +19,8 @@ struct ReportInputs {
   ReportSummary summary;
   const ReportSeries* series = nullptr;
   std::vector<FlightEvent> events;  // the first kReportEvents; summary.events counts them all
-  std::vector<Picture> pictures;  // shown as the cockpit, the scene, the side views, the click map
-  std::vector<Picture> frames;    // the pipe in motion (--pipe-frames), shown small in a strip
+  std::vector<Picture> pictures;    // shown as the cockpit, the scene, the side views, the click map
+  std::vector<Picture> frames;      // the pipe in motion (--pipe-frames), shown small in a strip
 };
 
 // Writes DIR/report.html; false with a message, writing nothing then.

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "sim/program/base64.h"
-#include "sim/program/html.h"
 #include "sim/program/craft.h"
+#include "sim/program/html.h"
 
 namespace sim {
 namespace {
@@ -52,10 +52,10 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
   page += Row("time flown", Fixed(summary.time, 2) + " s");
   page += Row("steps", std::to_string(summary.steps));
   const std::string speed = summary.wall_seconds > 0
-                                ? SpeedFigure(summary.time, summary.wall_seconds) + "× real time: " +
-                                      Fixed(summary.time, 2) + " s flown in the flight's " +
-                                      Fixed(summary.wall_seconds, 3) + " s of wall time, " + Fixed(summary.steps / summary.wall_seconds, 0) +
-                                      " steps/s (" + kSpeedCovers + ")"
+                                ? SpeedFigure(summary.time, summary.wall_seconds) +
+                                      "× real time: " + Fixed(summary.time, 2) + " s flown in the flight's " +
+                                      Fixed(summary.wall_seconds, 3) + " s of wall time, " +
+                                      Fixed(summary.steps / summary.wall_seconds, 0) + " steps/s (" + kSpeedCovers + ")"
                                 : "not measured";
   page += Row("speed", speed);
   page += Row("propellant used", Fixed(summary.propellant_used, 3) + " kg");
@@ -64,15 +64,17 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
                                std::to_string(summary.plotted));
   }
   for (const ReportPump& p : summary.pumps) {
-    page += Row(p.vessel, "pump " + std::string(PumpStateName(p.state)) + ", pipe " + Fixed(p.pipe_pos, 4) + ", propellant " +
-                              Fixed(p.propellant_kg, 1) + " kg" + (p.docked ? ", docked" : ""));
+    page += Row(p.vessel, "pump " + std::string(PumpStateName(p.state)) + ", pipe " + Fixed(p.pipe_pos, 4) +
+                              ", propellant " + Fixed(p.propellant_kg, 1) + " kg" + (p.docked ? ", docked" : ""));
   }
-  page += "</table>\n<h2>Against time</h2>\n<p class=\"key\">Events:<span style=\"color:#c8c8c8\"></span>the "
-          "script's<span style=\"color:#f05050\"></span>the recorder's<span style=\"color:#50d0e0;border-top-style:solid\">"
-          "</span>docking and undocking (hover a mark for its text)</p>\n";
+  page +=
+      "</table>\n<h2>Against time</h2>\n<p class=\"key\">Events:<span style=\"color:#c8c8c8\"></span>the "
+      "script's<span style=\"color:#f05050\"></span>the recorder's<span style=\"color:#50d0e0;border-top-style:solid\">"
+      "</span>docking and undocking (hover a mark for its text)</p>\n";
   for (const Plot& plot : plots) page += PlotSvg(plot);
 
-  page += "<h2>Events</h2>\n<table class=\"events\">\n<tr><th>t (s)</th><th>from</th><th>vessel</th><th>event</th></tr>\n";
+  page +=
+      "<h2>Events</h2>\n<table class=\"events\">\n<tr><th>t (s)</th><th>from</th><th>vessel</th><th>event</th></tr>\n";
   for (const FlightEvent& e : events) {
     page += "<tr><td>" + Fixed(e.t, 2) + "</td><td>" + HtmlEscape(e.kind) + "</td><td>" + HtmlEscape(e.vessel) +
             "</td><td>" + HtmlEscape(e.text) + "</td></tr>\n";

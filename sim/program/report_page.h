@@ -18,7 +18,7 @@ struct ReportPump {
 };
 
 struct ReportSummary {
-  double time = 0;          // s flown
+  double time = 0;  // s flown
   long steps = 0;
   double wall_seconds = 0;  // the steps' wall time, for the speed (kSpeedCovers)
   double propellant_used = 0;

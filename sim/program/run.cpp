@@ -7,14 +7,14 @@
 
 #include "sim/files/file_write.h"
 #include "sim/gdi/font_lookup.h"
+#include "sim/program/craft.h"
 #include "sim/program/flight.h"
 #include "sim/program/junit_report.h"
-#include "sim/program/summary_json.h"
 #include "sim/program/output_checks.h"
-#include "sim/program/stop_signal.h"
-#include "sim/program/craft.h"
 #include "sim/program/report_page.h"
 #include "sim/program/step_count.h"
+#include "sim/program/stop_signal.h"
+#include "sim/program/summary_json.h"
 
 namespace sim {
 
@@ -158,9 +158,10 @@ int RunFlight(const RunOptions& options) {
   if (!flight.Fly(steps, &error)) return Fail(1, error);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();
-    std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
-                 "scenario was not saved\n", StopSignalName(signal_number),
-                 FormatSeconds(flight.summary().time).c_str());
+    std::fprintf(stderr,
+                 "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
+                 "scenario was not saved\n",
+                 StopSignalName(signal_number), FormatSeconds(flight.summary().time).c_str());
     return 128 + signal_number;
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;

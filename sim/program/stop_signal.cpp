@@ -7,9 +7,9 @@
 #include "sim/files/file_write.h"
 
 #if defined(_WIN32)
+#include <windows.h>
 #include <io.h>
 #include <stdlib.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -86,8 +86,8 @@ bool DigestInputs(const RunOptions& options, std::vector<InputDigest>* out, std:
   return true;
 }
 
-std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
-                        double wall, const std::vector<std::string>& files, int status) {
+std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight, double wall,
+                        const std::vector<std::string>& files, int status) {
   const FlightSummary& s = flight.summary();
   ordered_json doc;
   doc["version"] = kSummaryJsonVersion;

@@ -26,7 +26,7 @@ struct InputDigest {
 bool DigestInputs(const RunOptions& options, std::vector<InputDigest>* out, std::string* error);
 
 // wall: seconds from reading the inputs to now; files: every file written, this one last.
-std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
-                        double wall, const std::vector<std::string>& files, int status);
+std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight, double wall,
+                        const std::vector<std::string>& files, int status);
 
 }  // namespace sim

@@ -92,9 +92,9 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
   auto x_of = [&](double t) { return kLeft + (t - t0) / (t1 - t0) * plot_w; };
   auto y_of = [&](double v) { return kTop + (high - v) / (high - low) * plot_h; };
 
-  std::string svg = "<svg class=\"plot\" id=\"" + HtmlEscape(plot.id) + "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " +
-                    Number(kWidth) + " " + Number(kHeight) + "\" role=\"img\" aria-label=\"" + HtmlEscape(plot.title) +
-                    "\">\n";
+  std::string svg = "<svg class=\"plot\" id=\"" + HtmlEscape(plot.id) +
+                    "\" xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 " + Number(kWidth) + " " + Number(kHeight) +
+                    "\" role=\"img\" aria-label=\"" + HtmlEscape(plot.title) + "\">\n";
   svg += "<text class=\"title\" x=\"" + Number(kLeft) + "\" y=\"18\">" + HtmlEscape(plot.title) +
          (plot.unit.empty() ? "" : " (" + HtmlEscape(plot.unit) + ")") +
          (gaps ? " \xe2\x80\x94 gaps where a value is not a finite number" : "") + "</text>\n";
@@ -126,8 +126,8 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
     const std::string x = Number(x_of(mark.t));
     const std::string ends = "\" x1=\"" + x + "\" y1=\"" + Number(kTop) + "\" x2=\"" + x + "\" y2=\"" +
                              Number(kTop + plot_h) + "\"/>";
-    svg += "<g class=\"event\"><title>" + Number(mark.t) + " s: " + HtmlEscape(mark.text) + "</title><line class=\"mark " +
-           HtmlEscape(mark.kind) + ends + "<line class=\"hover\"" + ends + "</g>\n";
+    svg += "<g class=\"event\"><title>" + Number(mark.t) + " s: " + HtmlEscape(mark.text) +
+           "</title><line class=\"mark " + HtmlEscape(mark.kind) + ends + "<line class=\"hover\"" + ends + "</g>\n";
   }
   std::string legend;
   double legend_width = 0;
@@ -173,8 +173,8 @@ std::string PlotSvg(const Plot& plot, std::size_t runs) {
              "\"" + dashed + " points=\"" + points + "\"/>\n";
     }
     legend += "<line class=\"key\" x1=\"" + Number(legend_x) + "\" y1=\"11\" x2=\"" + Number(legend_x + 20) +
-              "\" y2=\"11\" stroke=\"" + stroke + "\"" + dashed + "/><text class=\"legend\" x=\"" + Number(legend_x + 26) +
-              "\" y=\"15\">" + HtmlEscape(s.name) + "</text>\n";
+              "\" y2=\"11\" stroke=\"" + stroke + "\"" + dashed + "/><text class=\"legend\" x=\"" +
+              Number(legend_x + 26) + "\" y=\"15\">" + HtmlEscape(s.name) + "</text>\n";
     legend_x += 26 + 7.5 * static_cast<double>(s.name.size()) + 8;
   }
   svg += legend;

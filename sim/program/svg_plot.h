@@ -26,9 +26,9 @@ struct PlotMark {
 };
 
 struct Plot {
-  std::string id;     // the element id, letters, digits and '-'
+  std::string id;  // the element id, letters, digits and '-'
   std::string title;
-  std::string unit;   // the y axis's
+  std::string unit;  // the y axis's
   std::vector<PlotSeries> series;
   std::vector<PlotMark> marks;
   double t0 = 0, t1 = 1;  // the time axis

@@ -19,9 +19,7 @@ namespace {
 // Exit of a linked module, done by the host since no entry routine runs for it.
 class LinkedModule : public Module {
  public:
-  LinkedModule(const std::string& class_name, const ModuleExports& exports) : Module(class_name) {
-    exports_ = exports;
-  }
+  LinkedModule(const std::string& class_name, const ModuleExports& exports) : Module(class_name) { exports_ = exports; }
   ~LinkedModule() override {
     if (exports_.ExitModule) exports_.ExitModule(nullptr);
   }
@@ -182,4 +180,3 @@ void ModuleSet::Release(Module* module) {
 }
 
 }  // namespace sim
-

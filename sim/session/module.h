@@ -36,7 +36,6 @@ class Module {
   ModuleExports exports_;
 };
 
-
 // Modules by class: loaded with the first vessel of the class, unloaded after its last vessel. A class's
 // module is the one its Config/Vessels/CLASS.cfg below the data folder names, as in the simulator.
 class ModuleSet {

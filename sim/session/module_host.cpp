@@ -55,7 +55,7 @@ bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) 
     for (const ScenarioLine& item : unread_items_) {
       std::string key = item.text.substr(0, item.text.find_first_of(" \t"));
       warnings_.Warn(scenario.path + ":" + std::to_string(item.line) + ": item '" + key + "' of vessel '" + ship.name +
-           "' is read by neither the host nor module " + ship.class_name + ", ignored");
+                     "' is read by neither the host nor module " + ship.class_name + ", ignored");
     }
   }
   if (!LinkDockedPairs(scenario, error)) return false;

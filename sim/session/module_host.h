@@ -29,8 +29,8 @@ class ModuleHost {
 
   // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
   // given, post-creation. Null with a message when the module cannot give one.
-  Vessel* CreateVessel(const std::string& name, const std::string& class_name,
-                       const std::vector<ScenarioLine>* lines, std::string* error);
+  Vessel* CreateVessel(const std::string& name, const std::string& class_name, const std::vector<ScenarioLine>* lines,
+                       std::string* error);
   // Every vessel of a scenario, then the docking links between them; the pilot enters the first.
   // False with a message.
   bool LoadScenario(const ScenarioFile& scenario, std::string* error);

@@ -30,7 +30,8 @@ std::string Bytes(std::uint64_t n) { return std::to_string(n); }
 #if defined(_WIN32)
 
 bool CheckPe(const std::string& bytes, std::string* reason) {
-  if (!Inside(bytes, 0, 0x40) || bytes.compare(0, 2, "MZ") != 0) return Fail(reason, "is not a Windows DLL (no MZ header)");
+  if (!Inside(bytes, 0, 0x40) || bytes.compare(0, 2, "MZ") != 0)
+    return Fail(reason, "is not a Windows DLL (no MZ header)");
   const std::uint64_t pe = Field(bytes, 0x3C, 4);
   if (!Inside(bytes, pe, 24) || bytes.compare(pe, 4, std::string("PE\0\0", 4)) != 0) {
     return Fail(reason, "is cut short or not a Windows DLL: its PE header is not inside the file");
@@ -51,7 +52,8 @@ bool CheckPe(const std::string& bytes, std::string* reason) {
   const std::uint64_t headers = Field(bytes, optional + 60, 4);  // SizeOfHeaders
   if (headers > bytes.size()) return Fail(reason, "is cut short: its headers end beyond the file");
   const std::uint64_t table = optional + optional_size;
-  if (!Inside(bytes, table, sections * 40)) return Fail(reason, "is cut short: its section table is not inside the file");
+  if (!Inside(bytes, table, sections * 40))
+    return Fail(reason, "is cut short: its section table is not inside the file");
   for (std::uint64_t i = 0; i < sections; ++i) {
     const std::uint64_t entry = table + i * 40;
     const std::uint64_t raw_size = Field(bytes, entry + 16, 4), raw_offset = Field(bytes, entry + 20, 4);
@@ -67,11 +69,14 @@ bool CheckPe(const std::string& bytes, std::string* reason) {
 
 // ELF of this host's class, byte order and processor.
 bool CheckElf(const std::string& bytes, std::string* reason) {
-  if (!Inside(bytes, 0, 16) || bytes.compare(0, 4, "\x7f" "ELF") != 0) {
+  if (!Inside(bytes, 0, 16) || bytes.compare(0, 4,
+                                             "\x7f"
+                                             "ELF") != 0) {
     return Fail(reason, "is not a shared library (no ELF header)");
   }
   const bool wide = sizeof(void*) == 8;
-  if (bytes[4] != (wide ? 2 : 1) || bytes[5] != 1) return Fail(reason, "is an ELF file of another class or byte order than this host's");
+  if (bytes[4] != (wide ? 2 : 1) || bytes[5] != 1)
+    return Fail(reason, "is an ELF file of another class or byte order than this host's");
   const std::uint64_t header_size = wide ? 64 : 52;
   if (!Inside(bytes, 0, header_size)) return Fail(reason, "is cut short: its ELF header is not whole");
   const int word = wide ? 8 : 4;

@@ -23,9 +23,13 @@ struct BigAllocator {
   void deallocate(T* p, std::size_t n) { FreeBig(p, n * sizeof(T)); }
   // NOLINTEND(bugprone-sizeof-expression)
   template <typename U>
-  bool operator==(const BigAllocator<U>&) const { return true; }
+  bool operator==(const BigAllocator<U>&) const {
+    return true;
+  }
   template <typename U>
-  bool operator!=(const BigAllocator<U>&) const { return false; }
+  bool operator!=(const BigAllocator<U>&) const {
+    return false;
+  }
 };
 
 template <typename T>

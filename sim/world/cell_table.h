@@ -17,9 +17,9 @@ struct CellKey {
 
 struct GridCell {
   CellKey key;
-  std::int32_t count = 0;  // ports in the cell
-  std::int32_t nearby = 0;   // ports in the cell and its 26 neighbours (kept by the position grid)
-  std::int32_t head = -1;  // first port of the cell's list (kept by the position-and-direction grid)
+  std::int32_t count = 0;   // ports in the cell
+  std::int32_t nearby = 0;  // ports in the cell and its 26 neighbours (kept by the position grid)
+  std::int32_t head = -1;   // first port of the cell's list (kept by the position-and-direction grid)
 };
 
 class CellTable {
@@ -41,9 +41,9 @@ class CellTable {
   std::size_t Home(const CellKey& key) const;
   void Grow();
 
-  std::vector<GridCell> cells_;       // the pool; erased ones are listed in free_
+  std::vector<GridCell> cells_;  // the pool; erased ones are listed in free_
   std::vector<std::int32_t> free_;
-  std::vector<std::int32_t> slots_;   // power-of-two size, -1 empty; at most half full
+  std::vector<std::int32_t> slots_;  // power-of-two size, -1 empty; at most half full
   std::size_t live_ = 0;
 };
 

@@ -105,8 +105,10 @@ void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
   if (slot.cell < 0 || !(grid_[slot.cell].key == key)) {
     if (slot.cell >= 0) {  // off the old cell's list only
       GridCell& old = grid_[slot.cell];
-      if (slot.prev >= 0) slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
-      else old.head = slot.next;
+      if (slot.prev >= 0)
+        slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
+      else
+        old.head = slot.next;
       if (slot.next >= 0) slots_[static_cast<std::size_t>(slot.next)].prev = slot.prev;
       if (--old.count == 0) grid_.Erase(slot.cell);
     }
@@ -138,8 +140,10 @@ void Docking::Unplace(std::size_t index) {
   }
   if (slot.cell >= 0) {
     GridCell& cell = grid_[slot.cell];
-    if (slot.prev >= 0) slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
-    else cell.head = slot.next;
+    if (slot.prev >= 0)
+      slots_[static_cast<std::size_t>(slot.prev)].next = slot.next;
+    else
+      cell.head = slot.next;
     if (slot.next >= 0) slots_[static_cast<std::size_t>(slot.next)].prev = slot.prev;
     if (--cell.count == 0) grid_.Erase(slot.cell);
     slot.cell = -1;

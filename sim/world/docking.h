@@ -24,12 +24,12 @@ double PortDistance(const Vessel& a, const Vessel& b);
 namespace detail {
 // A vessel's place in the broad phase, by its place in the vessel list.
 struct PortSlot {
-  std::uint64_t vessel = 0;  // the vessel's serial: a new vessel at a freed address is not taken for the old
-  bool placed = false;       // its port is free and in the grids, at pos and dir
-  bool moved = false;        // placed or moved this step
-  Vec3 pos, dir;             // global port position and unit approach direction as placed
-  std::int32_t near_cell = -1;  // in the position grid
-  std::int32_t cell = -1;       // in the position-and-direction grid
+  std::uint64_t vessel = 0;           // the vessel's serial: a new vessel at a freed address is not taken for the old
+  bool placed = false;                // its port is free and in the grids, at pos and dir
+  bool moved = false;                 // placed or moved this step
+  Vec3 pos, dir;                      // global port position and unit approach direction as placed
+  std::int32_t near_cell = -1;        // in the position grid
+  std::int32_t cell = -1;             // in the position-and-direction grid
   std::int32_t prev = -1, next = -1;  // neighbours in that cell's list
 };
 }  // namespace detail

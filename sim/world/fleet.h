@@ -91,7 +91,7 @@ class Fleet {
   BigVector<StepState> states_;
   BigVector<double> rest_;  // the longest step a vessel rests through; 0 while it is awake
   static constexpr double kForever = std::numeric_limits<double>::infinity();
-  std::uint64_t writes_ = 0;          // Wake calls
+  std::uint64_t writes_ = 0;  // Wake calls
   std::uint64_t writes_at_pass_ = 0;
   bool passed_ = false;
   std::size_t non_finite_ = 0;

@@ -47,12 +47,12 @@ struct MeshVertex {
 };
 
 struct MeshGroup {
-  std::string name;                   // the group's LABEL; empty without one
-  int material = 0;                   // index into the mesh's materials; 0 = default
-  int texture = 0;                    // index into the mesh's texture list; 0 = none
+  std::string name;                          // the group's LABEL; empty without one
+  int material = 0;                          // index into the mesh's materials; 0 = default
+  int texture = 0;                           // index into the mesh's texture list; 0 = none
   unsigned char color[3] = {160, 160, 160};  // flat colour for views drawn by the host: the diffuse colour
   std::vector<MeshVertex> vertices;
-  std::vector<unsigned> triangles;    // three vertex indices a triangle
+  std::vector<unsigned> triangles;  // three vertex indices a triangle
 };
 
 struct MeshMaterial {
@@ -62,15 +62,15 @@ struct MeshMaterial {
 };
 
 struct Mesh {
-  std::string name;                    // as asked for, e.g. "tormuk/veltrix"
+  std::string name;  // as asked for, e.g. "tormuk/veltrix"
   std::vector<MeshGroup> groups;
   std::vector<MeshMaterial> materials;  // material k (1-based) is materials[k - 1]
   // Texture k (1-based, as the groups number them) is textures[k - 1], read from texture_files[k - 1]
   // (with '/' separators); a file that could not be read leaves a null entry.
   std::vector<std::string> texture_files;
-  std::vector<bool> texture_dynamic;   // marked D: painted by the module at run time
+  std::vector<bool> texture_dynamic;  // marked D: painted by the module at run time
   std::vector<std::unique_ptr<Surface>> textures;
-  std::string texture_error;  // why the first texture that could not be read was not; empty when all were
+  std::string texture_error;       // why the first texture that could not be read was not; empty when all were
   std::vector<std::string> files;  // every file read for it: the mesh and its textures
 };
 

@@ -66,9 +66,7 @@ bool ParseLong(std::string_view token, long min, long max, long* value) {
 
 bool ParseDouble(std::string_view token, double* value) { return ReadNumber(token, NumberRule{}, value); }
 
-std::string Count(long n, const char* one, const char* many) {
-  return std::to_string(n) + " " + (n == 1 ? one : many);
-}
+std::string Count(long n, const char* one, const char* many) { return std::to_string(n) + " " + (n == 1 ? one : many); }
 
 class Parser {
  public:
@@ -213,8 +211,7 @@ class Parser {
   bool ParseTextures(Mesh* mesh) {
     long count = 0;
     if (!Expect("TEXTURES", 1) || !ParseLong(tokens_[1], 0, kMaxTextures, &count)) {
-      return Fail("expected \"TEXTURES t\" with t from 0 to " + std::to_string(kMaxTextures) +
-                  " after the materials");
+      return Fail("expected \"TEXTURES t\" with t from 0 to " + std::to_string(kMaxTextures) + " after the materials");
     }
     for (long k = 1; k <= count; ++k) {
       if (!Next()) return Fail("texture " + std::to_string(k) + " missing");
@@ -244,8 +241,8 @@ class Parser {
                                                  " but the mesh has " + Count(materials, "material", "materials"));
       }
       if (group.texture > textures) {
-        return FailAt(refs[g].texture_line, where + "TEXTURE " + std::to_string(group.texture) +
-                                                " but the mesh has " + Count(textures, "texture", "textures"));
+        return FailAt(refs[g].texture_line, where + "TEXTURE " + std::to_string(group.texture) + " but the mesh has " +
+                                                Count(textures, "texture", "textures"));
       }
       if (group.material > 0) {
         const double* diffuse = mesh->materials[group.material - 1].diffuse;

@@ -38,7 +38,7 @@ void* SlabPool::Allocate(std::size_t size) {
   }
   if (next_ == end_) {
     slabs_.reserve(slabs_.size() + 1);
-    char* slab = static_cast<char*>(::operator new(size_ * kSlabObjects));
+    char* slab = static_cast<char*>(::operator new(size_* kSlabObjects));
     slabs_.push_back(slab);
     free_.reserve(slabs_.size() * kSlabObjects);  // freeing never allocates
     next_ = slab;

@@ -23,10 +23,10 @@ class SlabPool {
   void Free(void* p, std::size_t size);
 
  private:
-  std::size_t size_;                 // of a slot: the object's, rounded up to its alignment
+  std::size_t size_;  // of a slot: the object's, rounded up to its alignment
   std::vector<void*> slabs_;
-  std::vector<void*> free_;          // freed slots, the latest last
-  char* next_ = nullptr;             // the next unused slot of the newest slab
+  std::vector<void*> free_;  // freed slots, the latest last
+  char* next_ = nullptr;     // the next unused slot of the newest slab
   char* end_ = nullptr;
 };
 
@@ -38,4 +38,3 @@ SlabPool& PartPool() {
 }
 
 }  // namespace sim
-

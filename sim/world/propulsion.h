@@ -27,10 +27,10 @@ struct Thruster {
   double max_thrust = 0;  // N
   double isp = 0;         // m/s
   PropellantResource* resource = nullptr;
-  Vec3 pos;  // vessel frame, m
-  Vec3 dir;  // unit direction of the force on the vessel
+  Vec3 pos;                 // vessel frame, m
+  Vec3 dir;                 // unit direction of the force on the vessel
   std::uint32_t index = 0;  // in the vessel's list of thrusters
-  double isp_ref = 0;  // pressure correction pair, kept as given
+  double isp_ref = 0;       // pressure correction pair, kept as given
   double p_ref = 0;
 };
 

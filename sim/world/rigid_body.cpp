@@ -40,8 +40,7 @@ Body PairBody(const Vessel& leader, const Vessel& mate) {
   body.mass = ma + mb;
   if (body.mass > 0) body.com = link.offset * (mb / body.mass);
   body.inertia = Diagonal(Inertia(leader)) + PointInertia(ma, -body.com) +
-                 link.rot * Diagonal(Inertia(mate)) * Transposed(link.rot) +
-                 PointInertia(mb, link.offset - body.com);
+                 link.rot * Diagonal(Inertia(mate)) * Transposed(link.rot) + PointInertia(mb, link.offset - body.com);
   body.can_turn = ma > 0 && mb > 0 && Inverse(body.inertia, &body.inverse);
   return body;
 }

@@ -11,10 +11,10 @@ namespace detail {
 
 // A body as the integrator sees it, in the frame of its reference vessel (the pair's leader).
 struct Body {
-  double mass = 0;  // kg
-  Vec3 com;         // centre of mass, m from the reference vessel's centre
-  Mat3 inertia;     // about com, kg m²
-  Mat3 inverse;     // of inertia, when can_turn
+  double mass = 0;        // kg
+  Vec3 com;               // centre of mass, m from the reference vessel's centre
+  Mat3 inertia;           // about com, kg m²
+  Mat3 inverse;           // of inertia, when can_turn
   bool can_turn = false;  // false without mass or PMI on some axis: torque is ignored, the spin kept
 };
 

@@ -3,7 +3,6 @@
 #include <atomic>
 #include <cstring>
 
-
 namespace sim {
 namespace {
 std::atomic<std::uint64_t> next_serial{1};

@@ -138,10 +138,10 @@ class Vessel {
   void ForEachPosedTriangle(Visit visit) const;
 
  private:
-  StepState* hot_;                     // the fleet's entry, or own_
-  std::unique_ptr<StepState> own_;     // while no fleet holds the vessel
+  StepState* hot_;                  // the fleet's entry, or own_
+  std::unique_ptr<StepState> own_;  // while no fleet holds the vessel
   Fleet* fleet_ = nullptr;
-  std::uint32_t index_ = 0;            // in the fleet's list
+  std::uint32_t index_ = 0;  // in the fleet's list
   VesselId id_;
   VESSEL2* iface_ = nullptr;
   std::uint64_t serial_;

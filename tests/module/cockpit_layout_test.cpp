@@ -50,22 +50,18 @@ class CockpitLayoutTest : public HostFixture {
 
 TEST_F(CockpitLayoutTest, PositionZeroDeclaresEverythingInOrder) {
   Strings trace = LoadVcTrace(0);
-  Strings expected = {"oapiGetTextureHandle(handle,6)",
-                      "oapiGetTextureHandle(handle,5)",
-                      "oapiVCRegisterHUD(0,10,(0,0,2.067),0.205)",
-                      "oapiVCRegisterMFD(0,0,6)",
-                      "oapiVCRegisterMFD(1,0,7)",
-                      "SetCameraDefaultDirection((0,0,1))",
-                      "SetCameraOffset((0,0,1.58))",
-                      "oapiVCSetNeighbours(-1,-1,-1,-1)"};
+  Strings expected = {
+      "oapiGetTextureHandle(handle,6)", "oapiGetTextureHandle(handle,5)",  "oapiVCRegisterHUD(0,10,(0,0,2.067),0.205)",
+      "oapiVCRegisterMFD(0,0,6)",       "oapiVCRegisterMFD(1,0,7)",        "SetCameraDefaultDirection((0,0,1))",
+      "SetCameraOffset((0,0,1.58))",    "oapiVCSetNeighbours(-1,-1,-1,-1)"};
   std::vector<HotSpot> spots = ExpectedHotSpots();
   auto click = [](int id) { return "oapiVCRegisterArea(" + std::to_string(id) + ",0,65)"; };
   auto spot = [&](int id) {
     for (const HotSpot& s : spots) {
       if (s.id != id) continue;
       std::ostringstream out;
-      out << "oapiVCSetAreaClickmode_Spherical(" << id << ",(" << s.x << "," << s.y << "," << s.z << "),"
-          << s.radius << ")";
+      out << "oapiVCSetAreaClickmode_Spherical(" << id << ",(" << s.x << "," << s.y << "," << s.z << ")," << s.radius
+          << ")";
       return out.str();
     }
     return std::string("?");
@@ -140,7 +136,8 @@ TEST_F(CockpitLayoutTest, DeclaringTwiceDeclaresTheSameSet) { EXPECT_EQ(LoadVcTr
 TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
   auto expected_call = [](int id, int event) -> std::string {
     auto button = [&](int mfd, int b) {
-      return "oapiProcessMFDButton(" + std::to_string(mfd) + "," + std::to_string(b) + "," + std::to_string(event) + ")";
+      return "oapiProcessMFDButton(" + std::to_string(mfd) + "," + std::to_string(b) + "," + std::to_string(event) +
+             ")";
     };
     switch (id) {
       case 1: return "oapiToggleMFD_on(0)";
@@ -235,7 +232,10 @@ TEST_F(CockpitLayoutTest, ARayFromTheEyeThroughEachHotSpotReachesItsAction) {
     Trace().Enable(false);
     ASSERT_FALSE(Trace().entries().empty()) << s.id;
     const std::string& first = Trace().entries().front();
-    const char* expected = s.id <= 2 ? "oapiToggleMFD_on" : s.id <= 6 ? "oapiSendMFDKey" : s.id <= 30 ? "oapiProcessMFDButton" : "RecordEvent";
+    const char* expected = s.id <= 2    ? "oapiToggleMFD_on"
+                           : s.id <= 6  ? "oapiSendMFDKey"
+                           : s.id <= 30 ? "oapiProcessMFDButton"
+                                        : "RecordEvent";
     EXPECT_EQ(first.compare(0, std::strlen(expected), expected), 0) << s.id << ": " << first;
   }
   EXPECT_EQ(Sim().cockpit_host().PickAt(5, 5), 0);  // the corner of the picture hits nothing

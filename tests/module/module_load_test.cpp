@@ -151,7 +151,8 @@ TEST(ModuleLoadTest, TheClassFileNamesTheModule) {
   const std::string data = vxtest::ScratchDir("data");
   const std::string classes = data + "/Config/Vessels/";
   std::filesystem::create_directories(classes);
-  vxtest::WriteText(classes + "TANKER.cfg", "; another class of the same module\nClassName = TANKER\n  module\t=  VELTRIX ; here\n");
+  vxtest::WriteText(classes + "TANKER.cfg",
+                    "; another class of the same module\nClassName = TANKER\n  module\t=  VELTRIX ; here\n");
   vxtest::WriteText(classes + "NOMODULE.cfg", "ClassName = NOMODULE\n; Module = VELTRIX\nModuleX = VELTRIX\n");
   vxtest::WriteText(classes + "PATHLIKE.cfg", "ClassName = PATHLIKE\nModule = ../Modules/VELTRIX\n");
   vxtest::WriteText(classes + "ELSEWHERE.cfg", "Module = NOSUCHMODULE\nModule = VELTRIX\n");

@@ -181,8 +181,12 @@ TEST_F(PainterTest, PumpStatusTextAndColourByState) {
     int chars;  // 0: nothing drawn
     std::uint32_t colour;
   };
-  const Case cases[] = {{PUMP_LOCKED, 12, 0x00C400}, {PUMP_READY, 11, 0x00C400}, {PUMP_RETRACT, 13, 0x00C4D2},
-                        {PUMP_DEPLOY, 12, 0x00C4D2}, {-1, 0, 0},                 {4, 0, 0},
+  const Case cases[] = {{PUMP_LOCKED, 12, 0x00C400},
+                        {PUMP_READY, 11, 0x00C400},
+                        {PUMP_RETRACT, 13, 0x00C4D2},
+                        {PUMP_DEPLOY, 12, 0x00C4D2},
+                        {-1, 0, 0},
+                        {4, 0, 0},
                         {7, 0, 0}};
   for (const Case& c : cases) {
     Craft(vessel_).pumpState = c.state;
@@ -277,21 +281,25 @@ TEST_F(PainterTest, EveryPainterFollowsTheFrame) {
     Strings calls;
   };
   const Case cases[] = {
-      {31, PUMP_LOCKED,
+      {31,
+       PUMP_LOCKED,
        {"oapiGetDC(handle)", "SelectObject(handle,handle)", "SetTextColor(handle,12895428)", "SetTextAlign(handle,6)",
         "SetBkMode(handle,1)", "oapiMFDButtonLabel(0,0)", "TextOutA(handle,13,3,\"AB\",2)", "oapiMFDButtonLabel(0,1)",
         "TextOutA(handle,38,3,\"\",0)", "oapiMFDButtonLabel(0,2)", "TextOutA(handle,63,3,\"C\",1)",
         "oapiMFDButtonLabel(0,3)", "SelectObject(handle,handle)", "oapiReleaseDC(handle,handle)"}},
-      {35, PUMP_LOCKED,
+      {35,
+       PUMP_LOCKED,
        {"GetPropellantMass(handle)", "oapiGetDC(handle)", "SelectObject(handle,handle)",
         "SetTextColor(handle,12895428)", "SetTextAlign(handle,6)", "SetBkMode(handle,1)",
         "TextOutA(handle,52,12,\"500.0\",5)", "TextOutA(handle,77,12,\"kg\",2)", "SelectObject(handle,handle)",
         "oapiReleaseDC(handle,handle)"}},
-      {36, PUMP_RETRACT,
+      {36,
+       PUMP_RETRACT,
        {"oapiGetDC(handle)", "SelectObject(handle,handle)", "SetTextAlign(handle,0)", "SetBkMode(handle,1)",
         "SetTextColor(handle,50386)", "TextOutA(handle,29,1,\"PUMP: RETRACT\",13)", "SelectObject(handle,handle)",
         "oapiReleaseDC(handle,handle)"}},
-      {36, 9,
+      {36,
+       9,
        {"oapiGetDC(handle)", "SelectObject(handle,handle)", "SetTextAlign(handle,0)", "SetBkMode(handle,1)",
         "SelectObject(handle,handle)", "oapiReleaseDC(handle,handle)"}},
   };

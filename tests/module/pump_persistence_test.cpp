@@ -25,8 +25,8 @@ class PumpPersistenceTest : public PumpOnBothPaths {
   }
 };
 
-INSTANTIATE_TEST_SUITE_P(BothLoadPaths, PumpPersistenceTest,
-                         ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded), LoadPathName);
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, PumpPersistenceTest, ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded),
+                         LoadPathName);
 
 TEST_P(PumpPersistenceTest, SavedItemByState) {
   SetUpCraft();
@@ -177,11 +177,11 @@ TEST_P(PumpPersistenceTest, ReplayedEvents) {
     int state;
   };
   const Case cases[] = {
-      {"PIPE", "IN", true, PUMP_RETRACT},  {"pipe", "in", true, PUMP_RETRACT},
-      {"Pipe", "iN", true, PUMP_RETRACT},  {"PIPE", "OUT", true, PUMP_DEPLOY},
-      {"pipe", "out", true, PUMP_DEPLOY},  {"PIPE", "", true, PUMP_DEPLOY},
+      {"PIPE", "IN", true, PUMP_RETRACT},     {"pipe", "in", true, PUMP_RETRACT},
+      {"Pipe", "iN", true, PUMP_RETRACT},     {"PIPE", "OUT", true, PUMP_DEPLOY},
+      {"pipe", "out", true, PUMP_DEPLOY},     {"PIPE", "", true, PUMP_DEPLOY},
       {"PIPE", "INWARDS", true, PUMP_DEPLOY}, {"PIPE", "sideways", true, PUMP_DEPLOY},
-      {"DOOR", "IN", false, PUMP_READY},   {"PIPES", "IN", false, PUMP_READY},
+      {"DOOR", "IN", false, PUMP_READY},      {"PIPES", "IN", false, PUMP_READY},
       {"", "IN", false, PUMP_READY},
   };
   SetUpCraft();

@@ -96,10 +96,8 @@ TEST_P(PumpTest, KeysThatDoNothing) {
     std::size_t playback_asked;
   };
   const Case cases[] = {
-      {"released pump key", 25, false, false, 0},
-      {"other key pressed", 24, true, false, 1},
-      {"other key released", 26, false, false, 0},
-      {"pump key during a replay", 25, true, true, 1},
+      {"released pump key", 25, false, false, 0},       {"other key pressed", 24, true, false, 1},
+      {"other key released", 26, false, false, 0},      {"pump key during a replay", 25, true, true, 1},
       {"released during a replay", 25, false, true, 0},
   };
   for (const Case& c : cases) {

@@ -31,10 +31,10 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
   // T1 to T16 in creation order: the groups name thrusters by it, so two rows swapped (T5 and T7 share
   // a direction) would leave every group's sum alone and still fire the wrong pair.
   const sim::Vec3 thrusters[16][2] = {
-      {{1, 0, 0}, {0, 1, 0}},  {{1, 0, 0}, {0, -1, 0}},  {{-1, 0, 0}, {0, 1, 0}},  {{-1, 0, 0}, {0, -1, 0}},
-      {{0, 1, 0}, {1, 0, 0}},  {{0, 1, 0}, {-1, 0, 0}},  {{0, -1, 0}, {1, 0, 0}},  {{0, -1, 0}, {-1, 0, 0}},
-      {{1, 0, 0}, {0, 0, 1}},  {{1, 0, 0}, {0, 0, -1}},  {{-1, 0, 0}, {0, 0, 1}},  {{-1, 0, 0}, {0, 0, -1}},
-      {{0, 1, 0}, {0, 0, 1}},  {{0, 1, 0}, {0, 0, -1}},  {{0, -1, 0}, {0, 0, 1}},  {{0, -1, 0}, {0, 0, -1}},
+      {{1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, -1, 0}}, {{-1, 0, 0}, {0, 1, 0}}, {{-1, 0, 0}, {0, -1, 0}},
+      {{0, 1, 0}, {1, 0, 0}}, {{0, 1, 0}, {-1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}}, {{0, -1, 0}, {-1, 0, 0}},
+      {{1, 0, 0}, {0, 0, 1}}, {{1, 0, 0}, {0, 0, -1}}, {{-1, 0, 0}, {0, 0, 1}}, {{-1, 0, 0}, {0, 0, -1}},
+      {{0, 1, 0}, {0, 0, 1}}, {{0, 1, 0}, {0, 0, -1}}, {{0, -1, 0}, {0, 0, 1}}, {{0, -1, 0}, {0, 0, -1}},
   };
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
@@ -75,8 +75,8 @@ TEST_F(ThrusterClusterTest, EachGroupHoldsItsTwoThrustersInOrder) {
     int type;
     int first, second;
   };
-  const Members expected[] = {{3, 14, 15}, {4, 13, 16}, {5, 9, 12},  {6, 10, 11}, {7, 1, 4},   {8, 2, 3},
-                              {9, 5, 7},   {10, 6, 8},  {11, 1, 3},  {12, 2, 4},  {13, 9, 11}, {14, 10, 12}};
+  const Members expected[] = {{3, 14, 15}, {4, 13, 16}, {5, 9, 12}, {6, 10, 11}, {7, 1, 4},   {8, 2, 3},
+                              {9, 5, 7},   {10, 6, 8},  {11, 1, 3}, {12, 2, 4},  {13, 9, 11}, {14, 10, 12}};
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
   ASSERT_EQ(vessel_->groups.size(), std::size(expected));
   auto number = [&](const sim::Thruster* t) {
@@ -162,7 +162,10 @@ TEST_F(ThrusterClusterTest, ASecondVesselGetsItsOwnClusterAndRegistersTheTexture
   }
   // One registration, then four blocks: thrusters, their exhausts, their groups.
   Strings expected = {"oapiRegisterExhaustTexture"};
-  const char* groups[4][4] = {{",7)", ",8)", ",11)", ",12)"}, {",9)", ",10)"}, {",5)", ",6)", ",13)", ",14)"}, {",3)", ",4)"}};
+  const char* groups[4][4] = {{",7)", ",8)", ",11)", ",12)"},
+                              {",9)", ",10)"},
+                              {",5)", ",6)", ",13)", ",14)"},
+                              {",3)", ",4)"}};
   const int group_count[4] = {4, 2, 4, 2};
   for (int b = 0; b < 4; ++b) {
     for (int i = 0; i < 4; ++i) expected.push_back("CreateThruster");

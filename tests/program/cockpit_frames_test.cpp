@@ -26,8 +26,9 @@ TEST(CockpitFramesTest, OutputsAreTheSameAtAnyFrameRateAndWithFramesOff) {
   const Mode modes[] = {{"every-step", {"--fps", "1e9"}}, {"default", {}}, {"off", {"--no-frames"}}};
   for (const Mode& mode : modes) {
     std::string out = dir + "/" + mode.name;
-    std::vector<std::string> args = {"run", Demo(), "--script", dir + "/pump.inp", "--until", "4", "--trace",
-                                     out + "-trace.csv", "--save", out + ".scn", "--png", out, "--quiet"};
+    std::vector<std::string> args = {"run",   Demo(),    "--script",         dir + "/pump.inp", "--until",
+                                     "4",     "--trace", out + "-trace.csv", "--save",          out + ".scn",
+                                     "--png", out,       "--quiet"};
     args.insert(args.end(), mode.options.begin(), mode.options.end());
     ProgramResult r = RunSim(args);
     ASSERT_EQ(r.status, 0) << mode.name << ": " << r.err;

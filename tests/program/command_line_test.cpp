@@ -36,7 +36,8 @@ TEST(CommandLineTest, HelpVersionAndRunHelp) {
 
 TEST(CommandLineTest, AValueFollowsItsOptionOrIsJoinedToIt) {
   std::string dir = ScratchDirForCurrentTest();
-  ProgramResult joined = RunSim({"run", "--until=0.5", "--dt=0.25", "--save=" + dir + "/joined.scn", "--quiet", Demo()});
+  ProgramResult joined = RunSim(
+      {"run", "--until=0.5", "--dt=0.25", "--save=" + dir + "/joined.scn", "--quiet", Demo()});
   ASSERT_EQ(joined.status, 0) << joined.err;
   ProgramResult apart = RunSim({"run", Demo(), "--until", "0.5", "--dt", "0.25", "--save", dir + "/apart.scn"});
   ASSERT_EQ(apart.status, 0) << apart.err;
@@ -105,7 +106,8 @@ TEST(CommandLineTest, BadUsageIsOneLineAndAPointerToHelp) {
       {{"live", Demo(), "--port", "70000"}, "--port needs a port number 0..65535 (0 picks a free one), not '70000'"},
       {{"live", Demo(), "--port=-1"}, "--port needs a port number 0..65535 (0 picks a free one), not '-1'"},
       {{"live", Demo(), "--warp", "0"}, "--warp needs a number of times real time up to 10000, or max, not '0'"},
-      {{"live", Demo(), "--warp", "20000"}, "--warp needs a number of times real time up to 10000, or max, not '20000'"},
+      {{"live", Demo(), "--warp", "20000"},
+       "--warp needs a number of times real time up to 10000, or max, not '20000'"},
       {{"live", Demo(), "--until", "5"}, "--until does not apply to live: a live flight runs until it is stopped"},
       {{"live", Demo(), "--save", "x.scn"}, "--save does not apply to live: a live flight has no end to write it at"},
       {{"live", Demo(), "--no-frames"}, "--no-frames does not apply to live"},

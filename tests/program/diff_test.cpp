@@ -53,21 +53,40 @@ TEST(DiffTest, TracesEqualWithinAndBeyondTolerance) {
   const std::string nudged = Replace(kTrace, "0.02,A,0.5,", "0.02,A,0.5000000000001,");
   const Case cases[] = {
       {"byte for byte", kTrace, {}, 0, {"agree: 4 rows, 5 columns, byte for byte"}},
-      {"the same numbers written otherwise", Replace(kTrace, "0,A,0,1480,", "0.0,A,0e0,1480.000,"), {}, 0,
+      {"the same numbers written otherwise",
+       Replace(kTrace, "0,A,0,1480,", "0.0,A,0e0,1480.000,"),
+       {},
+       0,
        {"within the tolerances"}},
-      {"a last digit, within the default", nudged, {"--default-tol", "1e-12"}, 0,
+      {"a last digit, within the default",
+       nudged,
+       {"--default-tol", "1e-12"},
+       0,
        {"agree: 4 rows, 5 columns within the tolerances", "att_x_deg               0 of 4 rows beyond 1e-12"}},
       {"a last digit, within a relative tolerance", nudged, {"--tol=att_x_deg=0:1e-12"}, 0, {"agree"}},
-      {"a last digit, exact by default", nudged, {}, 1,
-       {"differ in 1 of 4 rows", "first difference: DIR/a.csv:4 and DIR/b.csv:4 (t = 0.02, vessel A), column att_x_deg: "
-                                 "0.5 and 0.5000000000001 (difference 1e-13, tolerance 0)",
+      {"a last digit, exact by default",
+       nudged,
+       {},
+       1,
+       {"differ in 1 of 4 rows",
+        "first difference: DIR/a.csv:4 and DIR/b.csv:4 (t = 0.02, vessel A), column att_x_deg: "
+        "0.5 and 0.5000000000001 (difference 1e-13, tolerance 0)",
         "att_x_deg               1 of 4 rows beyond 0; largest difference 1e-13"}},
-      {"a column's own tolerance wins", Replace(nudged, "1479.5", "1479.6"),
-       {"--default-tol", "1", "--tol", "att_x_deg=0"}, 1,
-       {"differ in 1 of 4 rows", "column att_x_deg", "mass_kg                 0 of 4 rows beyond 1; largest difference 0.1"}},
-      {"a name", Replace(kTrace, "0.25,1480,A", "0.25,1480,C"), {"--default-tol", "1"}, 1,
+      {"a column's own tolerance wins",
+       Replace(nudged, "1479.5", "1479.6"),
+       {"--default-tol", "1", "--tol", "att_x_deg=0"},
+       1,
+       {"differ in 1 of 4 rows", "column att_x_deg",
+        "mass_kg                 0 of 4 rows beyond 1; largest difference 0.1"}},
+      {"a name",
+       Replace(kTrace, "0.25,1480,A", "0.25,1480,C"),
+       {"--default-tol", "1"},
+       1,
        {"column docked_to: A and C", "docked_to               1 of 4 rows beyond 1"}},
-      {"text against a number", Replace(kTrace, "0.25,1480,", "0.25,lots,"), {"--default-tol", "1e9"}, 1,
+      {"text against a number",
+       Replace(kTrace, "0.25,1480,", "0.25,lots,"),
+       {"--default-tol", "1e9"},
+       1,
        {"column mass_kg: 1480 and lots"}},
   };
   for (const Case& c : cases) {
@@ -93,14 +112,27 @@ TEST(DiffTest, TracesThatCannotBeComparedExitTwoSayingWhy) {
     std::string said;  // on standard error
   };
   const Case cases[] = {
-      {"headers", Replace(kTrace, "mass_kg", "mass"), {}, "the headers differ at column 4 ('mass_kg' in the first, "
-                                                          "'mass' in the second)"},
-      {"a column more in the header", Replace(kTrace, "docked_to\n", "docked_to,x\n"), {},
+      {"headers",
+       Replace(kTrace, "mass_kg", "mass"),
+       {},
+       "the headers differ at column 4 ('mass_kg' in the first, "
+       "'mass' in the second)"},
+      {"a column more in the header",
+       Replace(kTrace, "docked_to\n", "docked_to,x\n"),
+       {},
        "b.csv:2: 5 fields, the header has 6"},
-      {"rows that do not pair", Replace(kTrace, "0.02,A,", "0.04,A,"), {},
+      {"rows that do not pair",
+       Replace(kTrace, "0.02,A,", "0.04,A,"),
+       {},
        "a.csv:4 (t = 0.02, vessel A) and DIR/b.csv:4 (t = 0.04, vessel A): the rows do not pair up on (t, vessel)"},
-      {"a row less", kTrace.substr(0, kTrace.rfind("0.02,\"B")), {}, "a.csv:5: a row the other trace (3 rows) does not have"},
-      {"a tolerance for no column", kTrace, {"--tol", "att=1"}, "--tol names column 'att', which the traces do not have"},
+      {"a row less",
+       kTrace.substr(0, kTrace.rfind("0.02,\"B")),
+       {},
+       "a.csv:5: a row the other trace (3 rows) does not have"},
+      {"a tolerance for no column",
+       kTrace,
+       {"--tol", "att=1"},
+       "--tol names column 'att', which the traces do not have"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -135,7 +167,8 @@ TEST(DiffTest, BadUsageExitsTwo) {
       {{"diff", p.a, p.b, "--exact"}, "unknown option '--exact'"},
       {{"diff", p.a, saves.a}, "is a trace and"},
       {{"diff", p.a, dir}, "are not the same kind: a recording is a folder"},
-      {{"diff", saves.a, saves.b, "--tol", "t=1"}, "--tol COLUMN is for traces; saves and recordings take --default-tol"},
+      {{"diff", saves.a, saves.b, "--tol", "t=1"},
+       "--tol COLUMN is for traces; saves and recordings take --default-tol"},
       {{"diff", p.a, dir + "/missing.csv"}, "is a trace and"},
   };
   for (const Case& c : cases) {
@@ -160,10 +193,15 @@ TEST(DiffTest, SavesAndRecordingsLineByLineNumbersWithinTheDefaultTolerance) {
   const Case cases[] = {
       {save, {}, 0, "agree byte for byte"},
       {Replace(save, "1.5 2 3", "1.5000001 2 3"), {"--default-tol", "1e-6"}, 0, "agree within the tolerance"},
-      {Replace(save, "1.5 2 3", "1.5000001 2 3"), {}, 1,
+      {Replace(save, "1.5 2 3", "1.5000001 2 3"),
+       {},
+       1,
        "differ in 1 line(s) (6 and 6 lines)\nfirst difference: line 3, word 2: '1.5' in"},
       {Replace(save, "PIPE 1 1.0000", "PIPE 3 1.0000"), {"--default-tol", "2"}, 0, "agree within the tolerance"},
-      {Replace(save, "  PIPE 1 1.0000\n", ""), {"--default-tol", "1"}, 1, "first difference: line 4, word 1: 'PIPE' in"},
+      {Replace(save, "  PIPE 1 1.0000\n", ""),
+       {"--default-tol", "1"},
+       1,
+       "first difference: line 4, word 1: 'PIPE' in"},
       {save + "extra\n", {}, 1, "(6 and 7 lines)\nfirst difference: line 7, word 1: nothing in"},
   };
   for (const Case& c : cases) {

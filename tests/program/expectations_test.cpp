@@ -71,7 +71,8 @@ struct Outcome {
 
 TEST(ExpectationsTest, EachFormPassesWithZeroAndFailsWithThreeNamingFileLineTimeVesselAndValues) {
   const Outcome cases[] = {
-      {"point passes", "5.6 expect pump_state == DEPLOY", 0, "t = 5.6 s, Tanker-1: pump_state == DEPLOY holds, actual DEPLOY"},
+      {"point passes", "5.6 expect pump_state == DEPLOY", 0,
+       "t = 5.6 s, Tanker-1: pump_state == DEPLOY holds, actual DEPLOY"},
       {"point fails", "5.6 expect pump_state == READY", 3,
        "t = 5.6 s, Tanker-1: expected pump_state == READY, actual DEPLOY"},
       {"point by number, within", "0.6 @Tanker-1 expect pipe_pos <= 0.01 within 0.01", 0,
@@ -80,7 +81,8 @@ TEST(ExpectationsTest, EachFormPassesWithZeroAndFailsWithThreeNamingFileLineTime
        "0..0.5 s, Tanker-1: pump_state == LOCKED held after 26 step(s), last LOCKED"},
       {"span fails at its first bad step", "0..2 expect pipe_pos == 0", 3,
        "t = 0.52 s (of 0..2 s), Tanker-1: expected pipe_pos == 0, actual 0.003"},
-      {"text column", "1 expect vessel != Tanker-1", 3, "t = 1 s, Tanker-1: expected vessel != Tanker-1, actual Tanker-1"},
+      {"text column", "1 expect vessel != Tanker-1", 3,
+       "t = 1 s, Tanker-1: expected vessel != Tanker-1, actual Tanker-1"},
       {"the empty name", "1 expect docked_to == \"\"", 0, "t = 1 s, Tanker-1: docked_to == \"\" holds, actual \"\""},
       {"beyond the flight", "5 expect t >= 5", 3,
        "t = 5 s, the focus vessel: t >= 5 was not checked: no step of the flight (to 2 s) ended at or after that time"},
@@ -96,7 +98,8 @@ TEST(ExpectationsTest, EachFormPassesWithZeroAndFailsWithThreeNamingFileLineTime
     const std::string said = dir + "/s.inp:2: " + c.said;
     EXPECT_NE(r.out.find(said), std::string::npos) << said << "\n" << r.out;
     EXPECT_NE(r.out.find(c.status ? "expectations: 0 passed, 1 failed" : "expectations: 1 passed, 0 failed"),
-              std::string::npos) << r.out;
+              std::string::npos)
+        << r.out;
     // A failure is said on standard error too, with or without --quiet.
     EXPECT_EQ(r.err.find("expectation failed: " + said) != std::string::npos, c.status == 3) << r.err;
   }
@@ -140,8 +143,9 @@ TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
       {"1 expect pump == READY", "unknown column 'pump' (the trace's columns: t, vessel, pump_state,"},
       {"1 expect vessel < B", "column 'vessel' holds a name: it takes == or !=, not <"},
       {"1 expect docked_to == B within 1", "column 'docked_to' holds a name: it takes no tolerance"},
-      {"1 expect pump_state == ready", "value 'ready' for pump_state is neither a number nor a state (LOCKED, READY, "
-                                       "RETRACT, DEPLOY)"},
+      {"1 expect pump_state == ready",
+       "value 'ready' for pump_state is neither a number nor a state (LOCKED, READY, "
+       "RETRACT, DEPLOY)"},
       {"1 expect propellant_kg > lots", "value 'lots' for propellant_kg is not a finite number"},
       {"1 expect t > nan", "value 'nan' for t is not a finite number"},
       {"1 expect t => 1", "operator '=>' is not one of == != < <= > >="},

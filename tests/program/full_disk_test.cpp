@@ -79,35 +79,71 @@ TEST(FullDiskTest, EveryOutputKindFailsWithTheReasonAndLeavesTheEarlierFile) {
     bool streamed;        // its partial temporary file is kept and named
   };
   const Case cases[] = {
-      {"--save", {"out.scn"}, [](const std::string& disk, const std::string&) {
+      {"--save",
+       {"out.scn"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--save", disk + "/out.scn"};
-       }, "out.scn", false},
-      {"the script's save", {"mid.scn"}, [](const std::string& disk, const std::string& dir) {
+       },
+       "out.scn",
+       false},
+      {"the script's save",
+       {"mid.scn"},
+       [](const std::string& disk, const std::string& dir) {
          WriteText(dir + "/s.inp", "0.5 save " + disk + "/mid.scn\n");
          return std::vector<std::string>{"--script", dir + "/s.inp"};
-       }, "mid.scn", false},
-      {"--trace", {"t.csv"}, [](const std::string& disk, const std::string&) {
+       },
+       "mid.scn",
+       false},
+      {"--trace",
+       {"t.csv"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--trace", disk + "/t.csv"};
-       }, "t.csv", true},
-      {"--record", {"rec/scenario.scn", "rec/events.log", "rec/inputs.log"}, [](const std::string& disk, const std::string&) {
+       },
+       "t.csv",
+       true},
+      {"--record",
+       {"rec/scenario.scn", "rec/events.log", "rec/inputs.log"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--record", disk + "/rec"};
-       }, "rec/scenario.scn", false},
-      {"--png", {"png/Tanker-1-side.png", "png/scene.png"}, [](const std::string& disk, const std::string&) {
+       },
+       "rec/scenario.scn",
+       false},
+      {"--png",
+       {"png/Tanker-1-side.png", "png/scene.png"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--png", disk + "/png"};
-       }, "png/Tanker-1-tex5.png", false},
-      {"--report", {"rep/report.html", "rep/scene.png"}, [](const std::string& disk, const std::string&) {
+       },
+       "png/Tanker-1-tex5.png",
+       false},
+      {"--report",
+       {"rep/report.html", "rep/scene.png"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--report", disk + "/rep"};
-       }, "rep/Tanker-1-tex5.png", false},
-      {"--pipe-frames", {"frames/Tanker-1-pipe-0001.png"}, [](const std::string& disk, const std::string& dir) {
+       },
+       "rep/Tanker-1-tex5.png",
+       false},
+      {"--pipe-frames",
+       {"frames/Tanker-1-pipe-0001.png"},
+       [](const std::string& disk, const std::string& dir) {
          WriteText(dir + "/pump.inp", "0.1 key 25\n");
          return std::vector<std::string>{"--script", dir + "/pump.inp", "--pipe-frames", disk + "/frames"};
-       }, "frames/Tanker-1-pipe-0001.png", false},
-      {"--summary-json", {"s.json"}, [](const std::string& disk, const std::string&) {
+       },
+       "frames/Tanker-1-pipe-0001.png",
+       false},
+      {"--summary-json",
+       {"s.json"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--summary-json", disk + "/s.json"};
-       }, "s.json", false},
-      {"--junit", {"j.xml"}, [](const std::string& disk, const std::string&) {
+       },
+       "s.json",
+       false},
+      {"--junit",
+       {"j.xml"},
+       [](const std::string& disk, const std::string&) {
          return std::vector<std::string>{"--junit", disk + "/j.xml"};
-       }, "j.xml", false},
+       },
+       "j.xml",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -150,9 +186,11 @@ TEST(FullDiskTest, AReadOnlyDiskIsFoundBeforeTheFlight) {
     std::string message;
   };
   const Case cases[] = {
-      {{"--trace", disk + "/t.csv"}, "--trace " + disk + "/t.csv: cannot write in the folder " + disk + ": Read-only file system"},
+      {{"--trace", disk + "/t.csv"},
+       "--trace " + disk + "/t.csv: cannot write in the folder " + disk + ": Read-only file system"},
       {{"--save", disk + "/old.scn"}, "--save " + disk + "/old.scn: Read-only file system"},
-      {{"--png", disk + "/png"}, "--png " + disk + "/png: cannot write in the folder " + disk + ": Read-only file system"},
+      {{"--png", disk + "/png"},
+       "--png " + disk + "/png: cannot write in the folder " + disk + ": Read-only file system"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"run", Demo(), "--until", "0.1", "--quiet"};

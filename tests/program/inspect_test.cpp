@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <map>
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,10 +36,10 @@ TEST(InspectTest, ThrustersExhaustsAndGroupsAreTheCraftsTable) {
   EXPECT_EQ(doc["version"], 1);
   EXPECT_EQ(doc["class"], "VELTRIX");
   // T1..T16: position and thrust direction; the exhaust sits 1.45 m out, pointing against the thrust.
-  const Vec kPos[16] = {{1, 0, 0},  {1, 0, 0},  {-1, 0, 0}, {-1, 0, 0}, {0, 1, 0},  {0, 1, 0},  {0, -1, 0}, {0, -1, 0},
-                        {1, 0, 0},  {1, 0, 0},  {-1, 0, 0}, {-1, 0, 0}, {0, 1, 0},  {0, 1, 0},  {0, -1, 0}, {0, -1, 0}};
-  const Vec kDir[16] = {{0, 1, 0},  {0, -1, 0}, {0, 1, 0},  {0, -1, 0}, {1, 0, 0},  {-1, 0, 0}, {1, 0, 0},  {-1, 0, 0},
-                        {0, 0, 1},  {0, 0, -1}, {0, 0, 1},  {0, 0, -1}, {0, 0, 1},  {0, 0, -1}, {0, 0, 1},  {0, 0, -1}};
+  const Vec kPos[16] = {{1, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, -1, 0}, {0, -1, 0},
+                        {1, 0, 0}, {1, 0, 0}, {-1, 0, 0}, {-1, 0, 0}, {0, 1, 0}, {0, 1, 0}, {0, -1, 0}, {0, -1, 0}};
+  const Vec kDir[16] = {{0, 1, 0}, {0, -1, 0}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}, {1, 0, 0}, {-1, 0, 0},
+                        {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}, {0, 0, 1}, {0, 0, -1}};
   ASSERT_EQ(doc["tanks"].size(), 1u);
   EXPECT_EQ(doc["tanks"][0]["max_mass"], 1080);
   ASSERT_EQ(doc["thrusters"].size(), 16u);
@@ -64,8 +64,8 @@ TEST(InspectTest, ThrustersExhaustsAndGroupsAreTheCraftsTable) {
     EXPECT_EQ(e["texture"], "Exhaust_atrcs");
   }
   // Type: members as T numbers, in the order the craft creates the groups.
-  const std::pair<int, std::array<int, 2>> kGroups[12] = {{7, {1, 4}},   {8, {2, 3}},   {11, {1, 3}}, {12, {2, 4}},
-                                                          {9, {5, 7}},   {10, {6, 8}},  {5, {9, 12}}, {6, {10, 11}},
+  const std::pair<int, std::array<int, 2>> kGroups[12] = {{7, {1, 4}},   {8, {2, 3}},    {11, {1, 3}},  {12, {2, 4}},
+                                                          {9, {5, 7}},   {10, {6, 8}},   {5, {9, 12}},  {6, {10, 11}},
                                                           {13, {9, 11}}, {14, {10, 12}}, {3, {14, 15}}, {4, {13, 16}}};
   ASSERT_EQ(doc["groups"].size(), 12u);
   for (int g = 0; g < 12; ++g) {
@@ -137,11 +137,12 @@ TEST(InspectTest, TheCockpitsAreasDisplaysAndHud) {
 TEST(InspectTest, TheTableSaysTheSameForAPerson) {
   ProgramResult r = RunSim({"inspect", "VELTRIX"});
   ASSERT_EQ(r.status, 0) << r.err;
-  for (const char* line : {"VELTRIX (vessel VELTRIX)\n", "\n  dock port at (0, 0, -1.8), approach (0, 0, -1)",
-                           "\nthrusters (16)\n", "\n  15  (0, -1, 0)               (0, 0, -1)            300 N   1147     0\n",
-                           "\n  3   pitchup    thrusters 13 14\n", "\n  click areas (31)\n",
-                           "\n    39   (0.358, -0.005, 1.912)       0.01    0      0x41\n",
-                           "\n    36   (155, 35, 255, 48)   1      0x00   1          mesh 0 texture 5"}) {
+  for (const char* line :
+       {"VELTRIX (vessel VELTRIX)\n", "\n  dock port at (0, 0, -1.8), approach (0, 0, -1)", "\nthrusters (16)\n",
+        "\n  15  (0, -1, 0)               (0, 0, -1)            300 N   1147     0\n",
+        "\n  3   pitchup    thrusters 13 14\n", "\n  click areas (31)\n",
+        "\n    39   (0.358, -0.005, 1.912)       0.01    0      0x41\n",
+        "\n    36   (155, 35, 255, 48)   1      0x00   1          mesh 0 texture 5"}) {
     EXPECT_NE(Plain(r.out).find(line), std::string::npos) << line << "\n" << r.out;
   }
 }

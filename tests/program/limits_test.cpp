@@ -26,22 +26,16 @@ TEST(StepCountTest, StepsReachUntilAndStayWithinTheLimits) {
     long steps;  // -1: refused
   };
   const Case cases[] = {
-      {10, 0.02, 500},
-      {1, 0.3, 4},  // the last step cut short
-      {0.01, 0.02, 1},
-      {1e-9, 1, 1},  // however short, a run longer than 0 flies a step
-      {5e-324, 0.02, 1},
-      {0, 0.02, 0},
-      {24, 0.02, 1200},
-      {0.3, 0.1, 3},  // 3 * 0.1 is above 0.3 by rounding: no fourth step of nothing
-      {1 + 1e-12, 1, 2},  // the time beyond the whole steps is flown
-      {2e6, 0.02, 100000000},  // the most a run may take
-      {2.0000001e6, 0.02, -1},
-      {1e9, 10, 100000000},
+      {10, 0.02, 500},         {1, 0.3, 4},   // the last step cut short
+      {0.01, 0.02, 1},         {1e-9, 1, 1},  // however short, a run longer than 0 flies a step
+      {5e-324, 0.02, 1},       {0, 0.02, 0},
+      {24, 0.02, 1200},        {0.3, 0.1, 3},  // 3 * 0.1 is above 0.3 by rounding: no fourth step of nothing
+      {1 + 1e-12, 1, 2},                       // the time beyond the whole steps is flown
+      {2e6, 0.02, 100000000},                  // the most a run may take
+      {2.0000001e6, 0.02, -1}, {1e9, 10, 100000000},
       {1.0000001e9, 1e9, -1},  // longer than a run may last, in few steps
       {1e308, 0.02, -1},       // the quotient is infinite
-      {10, 1e-300, -1},
-      {1e17, 0.001, -1},
+      {10, 1e-300, -1},        {1e17, 0.001, -1},
   };
   for (const Case& c : cases) {
     long steps = -7;
@@ -105,8 +99,9 @@ TEST(FiniteStateTest, AFlightWhoseNumbersAreLostStopsNamingTheVesselAndTheTime) 
   flight.simulation().world().FindVessel("B")->mutable_state().vel.y = std::nan("");
 
   EXPECT_FALSE(flight.Fly(50, &error));
-  const std::string stopped = "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite "
-                              "number at t = 0.0200 s; the run stops there; the trace so far is kept in ";
+  const std::string stopped =
+      "vessel 'B' reached a position, velocity, attitude or turn rate that is not a finite "
+      "number at t = 0.0200 s; the run stops there; the trace so far is kept in ";
   ASSERT_EQ(error.compare(0, stopped.size(), stopped), 0) << error;
   EXPECT_FALSE(Exists(options.save));
   EXPECT_FALSE(Exists(options.trace));  // a failed run replaces no earlier trace
@@ -126,9 +121,11 @@ TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStop
       {"POS 1e12 -1e12 1e12\n  VROT 1e5 -1e5 1e5", {"--until", "0.02"}, nullptr},
       {"POS -1e12 0 0\n  VEL 1e8 0 0", {"--until", "0.02"}, nullptr},
       {"ATT 1e6 -1e6 1e6\n  VEL 0 0 -1e8", {"--until", "0.02"}, nullptr},
-      {"POS 999999999999 0 0\n  VEL 100 0 0", {"--until", "1"},
+      {"POS 999999999999 0 0\n  VEL 100 0 0",
+       {"--until", "1"},
        "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 0.0200 s, more than a scenario can hold"},
-      {"VEL 2000 0 0", {"--until", "1e9", "--dt", "1000"},
+      {"VEL 2000 0 0",
+       {"--until", "1e9", "--dt", "1000"},
        "vessel 'A' reached a position (POS) beyond 1e+12 m at t = 500001000.0000 s, more than a scenario can hold"},
   };
   for (const Case& c : cases) {
@@ -145,7 +142,8 @@ TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStop
       continue;
     }
     ASSERT_EQ(r.status, 0) << r.err;
-    ProgramResult again = RunSim({"run", dir + "/saved.scn", "--until", "0.02", "--save", dir + "/again.scn", "--quiet"});
+    ProgramResult again = RunSim(
+        {"run", dir + "/saved.scn", "--until", "0.02", "--save", dir + "/again.scn", "--quiet"});
     EXPECT_EQ(again.status, 0) << again.err << ReadText(dir + "/saved.scn");
   }
 }

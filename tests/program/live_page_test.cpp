@@ -123,8 +123,8 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   const std::size_t end = events.rfind("end complete ");
   ASSERT_NE(end, std::string::npos) << events;
   const std::string until = events.substr(end + 13, events.find('\n', end) - end - 13);
-  const ProgramResult replay =
-      RunSim({"run", "--playback", dir + "/out/recording-001", "--until", until, "--trace", dir + "/replay.csv", "--quiet"});
+  const ProgramResult replay = RunSim(
+      {"run", "--playback", dir + "/out/recording-001", "--until", until, "--trace", dir + "/replay.csv", "--quiet"});
   ASSERT_EQ(replay.status, 0) << replay.err;
   ExpectReplayWithinFlight(ReadTrace(dir + "/replay.csv"), trace);
 
@@ -136,8 +136,8 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   EXPECT_FALSE(seen["frames_per_second"].empty());
   RecordProperty("frames_per_second", seen["frames_per_second"]);
   RecordProperty("command_to_frame_ms", seen["click_to_frame_ms"]);
-  std::printf("live page: %s frames/s reached; command to repainted frame: %s ms\n",
-              seen["frames_per_second"].c_str(), seen["click_to_frame_ms"].c_str());
+  std::printf("live page: %s frames/s reached; command to repainted frame: %s ms\n", seen["frames_per_second"].c_str(),
+              seen["click_to_frame_ms"].c_str());
 }
 
 }  // namespace

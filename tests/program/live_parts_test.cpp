@@ -50,10 +50,29 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
   EXPECT_EQ(c.warp, 0);
 
   const std::string long_name(sim::LiveCommand::kNameSize, 'a');
-  for (const std::string& bad : std::vector<std::string>{"", "fly", "click-at 1", "click-at 1 nan", "click-at inf 2", "click-at 1 2 3",
-                                 "key 256", "key -1", "key 2.5", "key 25 down", "pause now", "warp 0", "warp -3",
-                                 "warp 10001", "warp", "focus", "focus a b", "focus a:b", "focus " + long_name,
-                                 "record", "record pause", "key 25\nkey 26", std::string("key\0 25", 7)}) {
+  for (const std::string& bad : std::vector<std::string>{"",
+                                                         "fly",
+                                                         "click-at 1",
+                                                         "click-at 1 nan",
+                                                         "click-at inf 2",
+                                                         "click-at 1 2 3",
+                                                         "key 256",
+                                                         "key -1",
+                                                         "key 2.5",
+                                                         "key 25 down",
+                                                         "pause now",
+                                                         "warp 0",
+                                                         "warp -3",
+                                                         "warp 10001",
+                                                         "warp",
+                                                         "focus",
+                                                         "focus a b",
+                                                         "focus a:b",
+                                                         "focus " + long_name,
+                                                         "record",
+                                                         "record pause",
+                                                         "key 25\nkey 26",
+                                                         std::string("key\0 25", 7)}) {
     LiveCommand kept;
     kept.code = 7;
     EXPECT_FALSE(sim::ParseLiveCommand(bad, &kept, &why)) << bad;
@@ -88,8 +107,8 @@ class LiveSiteTest : public ::testing::Test {
     site_.SetHosts({"127.0.0.1:8470", "localhost:8470"});
     site_.set_frame_wait(std::chrono::milliseconds(0));
   }
-  sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host,
-                         std::string_view token, std::string_view body = "", std::string_view after = "") {
+  sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host, std::string_view token,
+                         std::string_view body = "", std::string_view after = "") {
     return site_.Handle(sim::LiveRequest{method, path, after, host, token, body});
   }
 
@@ -178,7 +197,7 @@ TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {
   recorder.set_origin(origin);
   std::string error;
   ASSERT_TRUE(recorder.Start(dir, sim::ScenarioFile{}, dt, &error)) << error;
-  recorder.AddEvent(sim::RecordedEvent{31 * dt, "Tanker-1", "PIPE", "IN"});      // on the step grid
+  recorder.AddEvent(sim::RecordedEvent{31 * dt, "Tanker-1", "PIPE", "IN"});    // on the step grid
   recorder.AddEvent(sim::RecordedEvent{origin + 0.005, "Tanker-1", "X", ""});  // off it: as it came
   ASSERT_TRUE(recorder.Finish(sim::RecordingEnd::kComplete, 80 * dt, &error)) << error;
   const std::string log = ReadText(dir + "/events.log");

@@ -30,24 +30,24 @@ TEST(ModuleFileTest, ACutShortOrForeignModuleFileExitsWithTwoAndTheReason) {
     const char* reason;  // empty: the module loads
   };
   const Case cases[] = {
-      {"whole", [&](const std::string& path) { WriteText(path, whole); }, ""},
-      {"empty", [](const std::string& path) { WriteText(path, ""); }, ": is not a "},
-      {"text", [](const std::string& path) { WriteText(path, "not a module\n"); }, ": is not a "},
-      {"first 100 bytes", [&](const std::string& path) { WriteText(path, whole.substr(0, 100)); }, ": is cut short"},
-      {"first 20 KB", [&](const std::string& path) { WriteText(path, whole.substr(0, 20000)); }, ": is cut short"},
+    {"whole", [&](const std::string& path) { WriteText(path, whole); }, ""},
+    {"empty", [](const std::string& path) { WriteText(path, ""); }, ": is not a "},
+    {"text", [](const std::string& path) { WriteText(path, "not a module\n"); }, ": is not a "},
+    {"first 100 bytes", [&](const std::string& path) { WriteText(path, whole.substr(0, 100)); }, ": is cut short"},
+    {"first 20 KB", [&](const std::string& path) { WriteText(path, whole.substr(0, 20000)); }, ": is cut short"},
 #if defined(_WIN32)
-      {"20 KB, no sections", [&](const std::string& path) { WriteText(path, no_sections); }, ": is cut short: section"},
+    {"20 KB, no sections", [&](const std::string& path) { WriteText(path, no_sections); }, ": is cut short: section"},
 #else
-      {"20 KB, no sections", [&](const std::string& path) { WriteText(path, no_sections); }, ": is cut short: segment"},
+    {"20 KB, no sections", [&](const std::string& path) { WriteText(path, no_sections); }, ": is cut short: segment"},
 #endif
-      {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, ": is a directory"},
+    {"a folder", [](const std::string& path) { std::filesystem::create_directory(path); }, ": is a directory"},
   };
   for (const Case& c : cases) {
     const std::string modules = ScratchDir("Modules");
     const std::string path = modules + "/" + kModuleFile;
     c.make(path);
-    ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--modules", modules,
-                              "--until", "0.1", "--quiet"});
+    ProgramResult r = RunSim(
+        {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--modules", modules, "--until", "0.1", "--quiet"});
     if (!*c.reason) {
       EXPECT_EQ(r.status, 0) << c.what << ": " << r.err;
       continue;

@@ -4,8 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
-#include <system_error>
 #include <map>
+#include <system_error>
 
 #include "sim/files/file_util.h"
 #include "sim/program/output_checks.h"
@@ -50,10 +50,14 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--record", d + "/new-rec", "--trace", d + "/new-rec/events.log"},
        "and --record's events.log " + d + "/new-rec/events.log name the same file"},
       {{in, "--trace", d + "/./x/../t.csv", "--save", d + "/t.csv"}, "name the same file"},
-      {{in, "--script", d + "/save-trace.inp", "--trace", d + "/t.csv"}, "save-trace.inp:2: save " + d + "/t.csv and --trace"},
-      {{"--playback", d + "/rec", "--trace", d + "/rec/inputs.log"}, "--playback's inputs.log " + d + "/rec/inputs.log and --trace"},
-      {{in, "--save", d + "/no/such/out.scn"}, "--save " + d + "/no/such/out.scn: the folder " + d + "/no/such does not exist"},
-      {{in, "--summary-json", d + "/o", "--junit", d + "/o"}, "--summary-json " + d + "/o and --junit " + d + "/o name the same file"},
+      {{in, "--script", d + "/save-trace.inp", "--trace", d + "/t.csv"},
+       "save-trace.inp:2: save " + d + "/t.csv and --trace"},
+      {{"--playback", d + "/rec", "--trace", d + "/rec/inputs.log"},
+       "--playback's inputs.log " + d + "/rec/inputs.log and --trace"},
+      {{in, "--save", d + "/no/such/out.scn"},
+       "--save " + d + "/no/such/out.scn: the folder " + d + "/no/such does not exist"},
+      {{in, "--summary-json", d + "/o", "--junit", d + "/o"},
+       "--summary-json " + d + "/o and --junit " + d + "/o name the same file"},
       {{in, "--script", d + "/s.inp", "--junit", d + "/s.inp"}, "--script " + d + "/s.inp and --junit"},
       {{in, "--trace", d + "/t.csv", "--summary-json", d + "/t.csv"}, "--trace " + d + "/t.csv and --summary-json"},
       {{in, "--junit", d + "/no/j.xml"}, "--junit " + d + "/no/j.xml: the folder " + d + "/no does not exist"},
@@ -63,7 +67,8 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--record", d + "/plain-file"}, "--record " + d + "/plain-file: exists and is not a folder"},
       {{in, "--png", d + "/plain-file"}, "--png " + d + "/plain-file: exists and is not a folder"},
       {{in, "--pipe-frames", d + "/plain-file"}, "--pipe-frames " + d + "/plain-file: exists and is not a folder"},
-      {{in, "--report", d, "--save", d + "/report.html"}, "and --report's report.html " + d + "/report.html name the same file"},
+      {{in, "--report", d, "--save", d + "/report.html"},
+       "and --report's report.html " + d + "/report.html name the same file"},
       {{in, "--save", d}, "--save " + d + ": is a folder"},
       {{in, "--trace", d + "/" + std::string(300, 'n')},
        "--trace " + d + "/" + std::string(300, 'n') + ": " + std::generic_category().message(ENAMETOOLONG)},
@@ -73,7 +78,8 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   cases.push_back({{in, "--trace", d + "/link.csv", "--save", d + "/t.csv"}, "name the same file"});
   // The folder missing is the one the link names.
   fs::create_symlink("nowhere/x.scn", d + "/dangling.scn");
-  cases.push_back({{in, "--save", d + "/dangling.scn"}, "--save " + d + "/dangling.scn: the folder " + d + "/nowhere does not exist"});
+  cases.push_back({{in, "--save", d + "/dangling.scn"},
+                   "--save " + d + "/dangling.scn: the folder " + d + "/nowhere does not exist"});
 #endif
   const std::map<std::string, std::string> before = Snapshot(d);
   for (const Case& c : cases) {
@@ -124,20 +130,25 @@ TEST(OutputChecksTest, NoOutputMayReplaceAClassFileModuleMeshOrTextureTheRunLoad
       {{"--trace", module}, "--trace " + module + " and the loaded file " + module + " name the same file"},
       {{"--save", module}, "--save " + module + " and the loaded file"},
       {{"--trace", mesh}, "--trace " + mesh + " and the loaded file"},
-      {{"--save", d + "/Config/Vessels/VELTRIX.cfg"}, "--save " + d + "/Config/Vessels/VELTRIX.cfg and the loaded file"},
+      {{"--save", d + "/Config/Vessels/VELTRIX.cfg"},
+       "--save " + d + "/Config/Vessels/VELTRIX.cfg and the loaded file"},
       {{"--save", mesh}, "--save " + mesh + " and the loaded file"},
       {{"--script", d + "/save-texture.inp"}, "save-texture.inp:1: save " + hull + " and the loaded file"},
       {{"--record", d + "/rec"}, "--record's events.log " + d + "/rec/events.log and the loaded file " + module},
       {{"--report", d + "/rep"}, "--report's report.html " + d + "/rep/report.html and the loaded file " + mesh},
-      {{"--png", d + "/png"}, "--png " + d + "/png would write its picture Tanker-1-side.png over the loaded file " + hull},
+      {{"--png", d + "/png"},
+       "--png " + d + "/png would write its picture Tanker-1-side.png over the loaded file " + hull},
       {{"--pipe-frames", d + "/frames"},
        "--pipe-frames " + d + "/frames would write its picture Tanker-1-pipe-0001.png over the loaded file " + pipe},
   };
   const std::map<std::string, std::string> before = Snapshot(d);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
-    std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--modules", d + "/Modules",
-                                     "--data", d, "--until", "1", "--quiet"};
+    std::vector<std::string> args = {"run",       sim::ProgramDirectory() + "/flights/demo.scn",
+                                     "--modules", d + "/Modules",
+                                     "--data",    d,
+                                     "--until",   "1",
+                                     "--quiet"};
     args.insert(args.end(), c.args.begin(), c.args.end());
     ProgramResult r = RunSim(args);
     EXPECT_EQ(r.status, 2);
@@ -167,8 +178,11 @@ TEST(OutputChecksTest, OutputsNamedRelativeToTheWorkingFolderPassTheirChecks) {
 TEST(OutputChecksTest, SavesMayShareAFileAndTheNullDeviceTakesEveryOutput) {
   const std::string d = ScratchDirForCurrentTest();
   WriteText(d + "/s.inp", "0.1 key 25\n0.2 save " + d + "/out.scn\n");
-  std::vector<std::string> args = {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.5",
-                                   "--script", d + "/s.inp", "--save", d + "/out.scn", "--quiet"};
+  std::vector<std::string> args = {"run",      sim::ProgramDirectory() + "/flights/demo.scn",
+                                   "--until",  "0.5",
+                                   "--script", d + "/s.inp",
+                                   "--save",   d + "/out.scn",
+                                   "--quiet"};
 #if !defined(_WIN32)
   args.insert(args.end(), {"--trace", "/dev/null"});
 #endif

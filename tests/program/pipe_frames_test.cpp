@@ -42,8 +42,8 @@ TEST(PipeFrames, AShortNumberedSequenceWhileThePipeDeploysAndNoneAtRest) {
   const std::string demo = sim::ProgramDirectory() + "/flights/demo.scn";
   // The pipe deploys at 0.15 a second from 1 s: out by about 7.7 s, resting after.
   WriteText(dir + "/deploy.inp", "1 key 25\n");
-  ProgramResult r = RunSim({"run", demo, "--script", dir + "/deploy.inp", "--until", "12", "--pipe-frames",
-                            dir + "/frames", "--quiet"});
+  ProgramResult r = RunSim(
+      {"run", demo, "--script", dir + "/deploy.inp", "--until", "12", "--pipe-frames", dir + "/frames", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   int frames = 0;
   while (Exists(Frame(dir + "/frames", frames + 1))) ++frames;

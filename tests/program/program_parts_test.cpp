@@ -24,21 +24,14 @@ TEST(CraftTest, ThePipeItemReadsByOneRuleAndAnythingElseLeavesTheReadingAlone) {
     double pos;
   };
   const Case cases[] = {
-      {"PIPE 1 1.0000", true, 1, 1.0},
-      {"PIPE 3 0.4125", true, 3, 0.4125},
-      {"PIPE\t2\t0.5000", true, 2, 0.5},
-      {"PIPE 2 0.5000 trailing words", true, 2, 0.5},
-      {"PIPE 3 inf", true, 3, HUGE_VAL},
-      {"PIPE 0 -0.2500", true, 0, -0.25},
+      {"PIPE 1 1.0000", true, 1, 1.0},   {"PIPE 3 0.4125", true, 3, 0.4125},
+      {"PIPE\t2\t0.5000", true, 2, 0.5}, {"PIPE 2 0.5000 trailing words", true, 2, 0.5},
+      {"PIPE 3 inf", true, 3, HUGE_VAL}, {"PIPE 0 -0.2500", true, 0, -0.25},
       {"PIPE 7 0.0000", true, 7, 0.0},  // a state the program has no name for is still read
-      {"PIPE 2", false, 0, 0},
-      {"PIPE", false, 0, 0},
-      {"PIPE x 0.5", false, 0, 0},
-      {"PIPE 2 0.5x", false, 0, 0},
-      {"PIPE 2.5 0.5", false, 0, 0},
-      {"PIPE 99999999999 0.5", false, 0, 0},  // beyond an int
-      {"PIPES 1 1.0", false, 0, 0},
-      {"pipe 1 1.0", false, 0, 0},
+      {"PIPE 2", false, 0, 0},           {"PIPE", false, 0, 0},
+      {"PIPE x 0.5", false, 0, 0},       {"PIPE 2 0.5x", false, 0, 0},
+      {"PIPE 2.5 0.5", false, 0, 0},     {"PIPE 99999999999 0.5", false, 0, 0},  // beyond an int
+      {"PIPES 1 1.0", false, 0, 0},      {"pipe 1 1.0", false, 0, 0},
       {" PIPE 1 1.0", false, 0, 0},
   };
   for (const Case& c : cases) {
@@ -72,9 +65,10 @@ Parsed Parse(std::vector<const char*> args) {
 }
 
 TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTheOption) {
-  Parsed full = Parse({"run", "a.scn", "--script", "s.inp", "--until=12.5", "--dt", "0.01", "--save", "f.scn",
-                       "--trace", "t.csv", "--record", "rec", "--png", "png", "--report", "rep", "--pipe-frames", "pf",
-                       "--modules", "mods", "--data", "data", "--quiet", "--fps", "30"});
+  Parsed full = Parse(
+      {"run",     "a.scn",     "--script", "s.inp",  "--until=12.5", "--dt",    "0.01",     "--save", "f.scn",
+       "--trace", "t.csv",     "--record", "rec",    "--png",        "png",     "--report", "rep",    "--pipe-frames",
+       "pf",      "--modules", "mods",     "--data", "data",         "--quiet", "--fps",    "30"});
   ASSERT_TRUE(full.ok) << full.error;
   EXPECT_EQ(full.command, Command::kRun);
   const RunOptions& o = full.options;
@@ -153,7 +147,7 @@ TEST(SvgPlotTest, TicksAreRoundAndCoverTheRange) {
       {0, 24, 10, {0, 5, 10, 15, 20}},
       {-0.05, 1.05, 5, {0, 0.5, 1}},
       {1079.88, 1080.12, 5, {1079.9, 1079.95, 1080, 1080.05, 1080.1}},  // no end on a tick: x87 rounds it either way
-      {3, 3, 5, {3}},  // an empty range: one tick where it is
+      {3, 3, 5, {3}},                                                   // an empty range: one tick where it is
   };
   for (const Case& c : cases) {
     const std::vector<double> ticks = detail::Ticks(c.low, c.high, c.count);

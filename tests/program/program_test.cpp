@@ -59,8 +59,8 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
             "BEGIN_SHIPS\nA:VELTRIX\n  POS 0.1 -2.5e-07 3\n  VEL 0 0 0.3\n  ATT 10 20 30\nEND\n"
             "Red.Leader+1:VELTRIX\n  PIPE 3 0.5\n  PRPLEVEL 0:0.5\nEND\nEND_SHIPS\n");
   WriteText(script, "0 @A thrust pitchup 0.25\n");
-  ProgramResult r = RunSim({"run", scenario, "--script", script, "--until", "0.1", "--dt", "0.05", "--trace", trace,
-                            "--quiet"});
+  ProgramResult r = RunSim(
+      {"run", scenario, "--script", script, "--until", "0.1", "--dt", "0.05", "--trace", trace, "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   std::string text = ReadText(trace);
   // The start, before the script's first event: the scenario's numbers read back as they were written.
@@ -85,7 +85,7 @@ TEST(ProgramTest, TraceHasARowPerVesselAtTheStartAndAfterEveryStep) {
   EXPECT_NEAR(table.Number(0, "att_z_deg"), 30, 1e-9);
   EXPECT_EQ(table.Number(0, "level_pitchup"), 0);
   EXPECT_EQ(table.Number(2, "level_pitchup"), 0.25);  // set before the first step
-  EXPECT_LT(table.Number(2, "vrot_x_deg_s"), 0);  // pitching up turns about -x
+  EXPECT_LT(table.Number(2, "vrot_x_deg_s"), 0);      // pitching up turns about -x
   EXPECT_LT(table.Number(4, "vrot_x_deg_s"), table.Number(2, "vrot_x_deg_s"));
   EXPECT_LT(table.Number(4, "propellant_kg"), 1080);
   EXPECT_EQ(table.Number(4, "mass_kg"), 400 + table.Number(4, "propellant_kg"));
@@ -162,12 +162,12 @@ TEST(ProgramReplayTest, RecordedFlightReplaysToTheSameTimelineAndSavedItem) {
             "veltrix-recording 1 dt 0.02\n0.5 Tanker-1 3 1\n1 Tanker-1 3 0\n2 Tanker-1 13 0.5\n3 Tanker-1 13 0\n"
             "end complete 12\n");
 
-  ProgramResult replayed = RunSim({"run", "--playback", dir + "/rec", "--until", "12", "--save",
-                                   dir + "/replayed.scn", "--trace", dir + "/replayed.csv", "--quiet"});
+  ProgramResult replayed = RunSim({"run", "--playback", dir + "/rec", "--until", "12", "--save", dir + "/replayed.scn",
+                                   "--trace", dir + "/replayed.csv", "--quiet"});
   ASSERT_EQ(replayed.status, 0) << replayed.err;
   CsvTable trace = ReadTrace(dir + "/recorded.csv");
-  ExpectPumpAt(trace, 9.0, "Tanker-1", 1, 1.0);      // deployed by then
-  ExpectPumpAt(trace, 9.02, "Tanker-1", 2, 0.997);   // switch pressed
+  ExpectPumpAt(trace, 9.0, "Tanker-1", 1, 1.0);     // deployed by then
+  ExpectPumpAt(trace, 9.02, "Tanker-1", 2, 0.997);  // switch pressed
   EXPECT_EQ(ReadText(dir + "/replayed.csv"), ReadText(dir + "/recorded.csv"));
   EXPECT_EQ(ReadText(dir + "/replayed.scn"), ReadText(dir + "/recorded.scn"));
   EXPECT_NE(ReadText(dir + "/recorded.scn").find("  PIPE 2 0.5500\n"), std::string::npos);
@@ -176,13 +176,12 @@ TEST(ProgramReplayTest, RecordedFlightReplaysToTheSameTimelineAndSavedItem) {
 TEST(ProgramReplayTest, ThePumpKeyIsIgnoredDuringAReplayButTheSwitchIsNot) {
   std::string dir = ScratchDir("replay-live");
   WriteText(dir + "/quiet.inp", "0.5 thrust up 0.1\n");
-  ASSERT_EQ(RunSim({"run", Demo(), "--script", dir + "/quiet.inp", "--until", "1", "--record", dir + "/rec",
-                    "--quiet"})
+  ASSERT_EQ(RunSim({"run", Demo(), "--script", dir + "/quiet.inp", "--until", "1", "--record", dir + "/rec", "--quiet"})
                 .status,
             0);
   WriteText(dir + "/live.inp", "0.2 key 25\n0.4 click 39\n");
-  ProgramResult r = RunSim({"run", "--playback", dir + "/rec", "--script", dir + "/live.inp", "--until", "1",
-                            "--trace", dir + "/t.csv", "--quiet"});
+  ProgramResult r = RunSim({"run", "--playback", dir + "/rec", "--script", dir + "/live.inp", "--until", "1", "--trace",
+                            dir + "/t.csv", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   CsvTable trace = ReadTrace(dir + "/t.csv");
   ExpectPumpAt(trace, 0.4, "Tanker-1", 0, 0.0);
@@ -225,8 +224,8 @@ TEST(ProgramDockingTest, DockedItemsThatDoNotPairOrAreOutOfRangeExitWithTwoAtThe
 TEST(ProgramDockingTest, TheDemoPairDocksStaysDockedWhenSavedAndWhenLoadedAgain) {
   std::string dir = ScratchDir("docking");
   std::string flights = sim::ProgramDirectory() + "/flights";
-  ProgramResult r = RunSim({"run", flights + "/docking.scn", "--script", flights + "/docking.inp",
-                            "--until", "20", "--trace", dir + "/trace.csv", "--save", dir + "/docked.scn", "--quiet"});
+  ProgramResult r = RunSim({"run", flights + "/docking.scn", "--script", flights + "/docking.inp", "--until", "20",
+                            "--trace", dir + "/trace.csv", "--save", dir + "/docked.scn", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   CsvTable trace = ReadTrace(dir + "/trace.csv");
   int before = trace.RowAt(13.0, "Tanker-1"), end = trace.RowAt(20.0, "Tanker-1"), after = -1;
@@ -271,8 +270,8 @@ namespace {
 TEST(ProgramCockpitTest, ClickAtThePumpSwitchOnTheMapAndThePicturesWritten) {
   std::string dir = ScratchDir("click-at");
   WriteText(dir + "/click.inp", "0.1 click-at 722 162\n0.5 click-at 3 3\n");
-  ProgramResult r = RunSim({"run", Demo(), "--script", dir + "/click.inp", "--until", "1", "--trace",
-                            dir + "/t.csv", "--png", dir + "/png", "--quiet"});
+  ProgramResult r = RunSim({"run", Demo(), "--script", dir + "/click.inp", "--until", "1", "--trace", dir + "/t.csv",
+                            "--png", dir + "/png", "--quiet"});
   ASSERT_EQ(r.status, 0) << r.err;
   CsvTable trace = ReadTrace(dir + "/t.csv");
   ExpectPumpAt(trace, 0.12, "Tanker-1", 3, 0.003);
@@ -321,8 +320,8 @@ TEST(ProgramInputTest, BadScriptsAndMissingPiecesExitWithTwoAndWriteNothing) {
   int n = 0;
   for (const Case& c : cases) {
     std::string dir = ScratchDir("bad-input-" + std::to_string(n++));
-    std::vector<std::string> args = {"run", Demo(), "--save", dir + "/out.scn", "--trace", dir + "/t.csv",
-                                     "--record", dir + "/rec", "--png", dir + "/png", "--quiet"};
+    std::vector<std::string> args = {"run",      Demo(),       "--save", dir + "/out.scn", "--trace", dir + "/t.csv",
+                                     "--record", dir + "/rec", "--png",  dir + "/png",     "--quiet"};
     if (c.script) {
       WriteText(dir + "/script.inp", c.script);
       args.insert(args.end(), {"--script", dir + "/script.inp"});

@@ -29,13 +29,15 @@ TEST(HtmlEscapeTest, TextBecomesValidUtf8WithMarkupEscapedAndControlsShown) {
   const Case cases[] = {
       {"Tanker-1", "Tanker-1"},
       {"a&b<c>\"d'", "a&amp;b&lt;c&gt;&quot;d&#39;"},
-      {"caf\xC3\xA9 \xF0\x9F\x9A\x80", "caf\xC3\xA9 \xF0\x9F\x9A\x80"},  // two- and four-byte sequences kept
-      {"x\xFFy", "x\xEF\xBF\xBDy"},                                        // a byte no sequence starts with
-      {"cut \xC3", "cut \xEF\xBF\xBD"},                                    // a sequence cut by the end
-      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                            // an overlong '/'
-      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},            // a surrogate
+      {"caf\xC3\xA9 \xF0\x9F\x9A\x80", "caf\xC3\xA9 \xF0\x9F\x9A\x80"},          // two- and four-byte sequences kept
+      {"x\xFFy", "x\xEF\xBF\xBDy"},                                              // a byte no sequence starts with
+      {"cut \xC3", "cut \xEF\xBF\xBD"},                                          // a sequence cut by the end
+      {"\xC0\xAF", "\xEF\xBF\xBD\xEF\xBF\xBD"},                                  // an overlong '/'
+      {"\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},                  // a surrogate
       {"\xF4\x90\x80\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD"},  // past U+10FFFF
-      {"a\x01" "b\x1B[31m\x7F", "a\\x01b\\x1b[31m\\x7f"},
+      {"a\x01"
+       "b\x1B[31m\x7F",
+       "a\\x01b\\x1b[31m\\x7f"},
       {"tab\tand\nline", "tab\tand\nline"},
       {"\xC2\x85next", "\\u0085next"},  // a C1 control
   };
@@ -90,8 +92,8 @@ TEST(ReportBoundsTest, TheReportAloneRendersSideViewsOfThePlottedVesselsOnly) {
   EXPECT_FALSE(Exists(dir + "/rep" + first_not));
   EXPECT_TRUE(Exists(dir + "/rep/scene.png"));
   // --png asks for every vessel's.
-  ProgramResult both = RunSim({"run", dir + "/fleet.scn", "--until", "0.1", "--report", dir + "/rep2", "--png",
-                               dir + "/png", "--quiet"});
+  ProgramResult both = RunSim(
+      {"run", dir + "/fleet.scn", "--until", "0.1", "--report", dir + "/rep2", "--png", dir + "/png", "--quiet"});
   ASSERT_EQ(both.status, 0) << both.err;
   EXPECT_TRUE(Exists(dir + "/png" + first_not));
 }
@@ -107,8 +109,9 @@ TEST(FontsTest, NoFontFileFoundIsAWarningOrAnErrorWherePicturesWereAskedFor) {
   ProgramResult plain = RunSim({"run", demo, "--until", "0.1"});
   ProgramResult pictures = RunSim({"run", demo, "--until", "0.1", "--png", dir + "/png"});
   unsetenv("FONTCONFIG_FILE");
-  const std::string missing = "no font file found for Arial (Liberation Sans), Courier New (Liberation Mono), "
-                              "other faces (DejaVu Sans): text in them is painted blank";
+  const std::string missing =
+      "no font file found for Arial (Liberation Sans), Courier New (Liberation Mono), "
+      "other faces (DejaVu Sans): text in them is painted blank";
   EXPECT_EQ(plain.status, 0) << plain.err;
   EXPECT_NE(plain.err.find("warning: " + missing + "\n"), std::string::npos) << plain.err;
   EXPECT_EQ(pictures.status, 1);

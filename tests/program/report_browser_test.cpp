@@ -51,8 +51,8 @@ TEST(ReportInBrowser, EveryPlotDrawsWithDataEveryPictureLoadsAndTheConsoleStaysQ
   ASSERT_NE(save, std::string::npos);
   script.replace(save, 19, " save " + dir + "/midflight.scn");
   WriteText(dir + "/demo.inp", script);
-  ProgramResult run = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
-                              "--report", dir + "/report", "--pipe-frames", dir + "/frames", "--quiet"});
+  ProgramResult run = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24", "--report",
+                              dir + "/report", "--pipe-frames", dir + "/frames", "--quiet"});
   ASSERT_EQ(run.status, 0) << run.err;
   const std::string page = dir + "/report/report.html";
   ASSERT_TRUE(Exists(page));

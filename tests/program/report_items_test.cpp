@@ -123,8 +123,8 @@ TEST(ReportItems, DockingIsMarkedClicksSayWhatTheyDidAndTheSpeedIsTheConsoles) {
   ASSERT_NE(save, std::string::npos);
   script.replace(save, 19, " save " + dir + "/midflight.scn");
   WriteText(dir + "/demo.inp", script);
-  ProgramResult demo = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24",
-                               "--report", dir + "/demo", "--no-frames", "--quiet"});
+  ProgramResult demo = RunSim({"run", flights + "/demo.scn", "--script", dir + "/demo.inp", "--until", "24", "--report",
+                               dir + "/demo", "--no-frames", "--quiet"});
   ASSERT_EQ(demo.status, 0) << demo.err;
   const std::string page = ReadText(dir + "/demo/report.html");
   for (const char* said : {"click 3: MFD 0 mode selection shown", "click 11: MFD 0 mode Docking chosen",

@@ -61,8 +61,8 @@ TEST(SeriesEnvelope, ThinsAsItCollectsInBoundedRoomKeepingPeaksEndsAndGaps) {
   EXPECT_EQ(envelope.samples(), n);
   EXPECT_LE(points.size(), 2 * 600 + 4u) << "bounded whatever the length";
   EXPECT_GT(points.size(), 600u);
-  EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; }));
+  EXPECT_TRUE(
+      std::is_sorted(points.begin(), points.end(), [](const auto& a, const auto& b) { return a.first < b.first; }));
   EXPECT_EQ(points.front(), std::make_pair(0.0, std::sin(0.0)));
   EXPECT_EQ(points.back().first, (n - 1) * 0.02);
   double lowest = 0, highest = 0;

@@ -137,9 +137,8 @@ TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordin
     ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
     // The event is in the log while the flight goes on: each line is written as it comes, into the
     // temporary file that becomes events.log when the recording ends.
-    ASSERT_TRUE(Eventually([&] {
-      return ReadText(Temporary(dir + "/rec", "events.log")).find("PIPE OUT\n") != std::string::npos;
-    }));
+    ASSERT_TRUE(Eventually(
+        [&] { return ReadText(Temporary(dir + "/rec", "events.log")).find("PIPE OUT\n") != std::string::npos; }));
     ASSERT_TRUE(run.running()) << run.err();
     run.Signal(c.signal_number);
     ASSERT_EQ(run.Wait(std::chrono::seconds(30)), c.status) << run.err();
@@ -177,7 +176,8 @@ TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordin
 std::vector<std::string> Listing(const std::string& dir) {
   std::vector<std::string> names;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) names.push_back(entry.path().filename().string());
+  for (const auto& entry : std::filesystem::directory_iterator(dir, ec))
+    names.push_back(entry.path().filename().string());
   return names;
 }
 
@@ -233,11 +233,13 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
       {"in writing the pictures", SIGTERM, 143,
        [](const std::string& dir) {
          std::string fleet = "BEGIN_SHIPS\n";
-         for (int i = 0; i < 100; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
+         for (int i = 0; i < 100; ++i)
+           fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
          WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
          return std::vector<std::string>{"--until", "0.1", "--png", dir + "/png"};
        },
-       [](const std::string& dir) { return !Listing(dir + "/png").empty(); }, " at t = 0.1 s while the outputs were written",
+       [](const std::string& dir) { return !Listing(dir + "/png").empty(); },
+       " at t = 0.1 s while the outputs were written",
        [](const std::string& dir) {
          EXPECT_FALSE(AnyTemporary(dir + "/png"));
          EXPECT_LT(Listing(dir + "/png").size(), 105u);  // it stopped before the last picture
@@ -251,7 +253,8 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
     std::vector<std::string> args = {"run", scenario, "--quiet"};
     args.insert(args.end(), words.begin(), words.end());
     int held = -1;  // the blocked step's FIFO, open for reading and never read
-    if (std::string(c.name).find("blocked") != std::string::npos) held = open((dir + "/trace.fifo").c_str(), O_RDONLY | O_NONBLOCK);
+    if (std::string(c.name).find("blocked") != std::string::npos)
+      held = open((dir + "/trace.fifo").c_str(), O_RDONLY | O_NONBLOCK);
     Background run(args, dir);
     ASSERT_TRUE(run.started());
     ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
@@ -260,7 +263,8 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
     run.Signal(c.signal_number);
     EXPECT_EQ(run.Wait(std::chrono::seconds(20)), c.status) << run.err();
     if (held >= 0) close(held);
-    const std::string expected = std::string("veltrix-sim: stopped by ") + sim::StopSignalName(c.signal_number) + c.line;
+    const std::string expected = std::string("veltrix-sim: stopped by ") + sim::StopSignalName(c.signal_number) +
+                                 c.line;
     EXPECT_EQ(LastLine(run.err()).compare(0, expected.size(), expected), 0) << run.err();
     if (c.check) c.check(dir);
   }

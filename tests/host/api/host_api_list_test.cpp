@@ -7,7 +7,7 @@
 #include <vector>
 
 #if !defined(_WIN32)
-#  include <dlfcn.h>
+#include <dlfcn.h>
 #endif
 
 #include "host/module_support.h"
@@ -43,12 +43,12 @@ const std::vector<Entry>& Entries() {
 #define VX_HOST_FUNCTION(ID, NAME, RETURN, PARAMS, ARGS) \
   {sim::HostCall::ID, reinterpret_cast<const void*>(static_cast<RETURN(*) PARAMS>(&NAME))},
 #define VX_HOST_MEMBER(CLASS, NAME, RETURN, PARAMS, ARGS) \
-  {sim::HostCall::NAME, CodeOf(static_cast<RETURN (CLASS::*) PARAMS const>(&CLASS::NAME))},
+  {sim::HostCall::NAME, CodeOf(static_cast<RETURN(CLASS::*) PARAMS const>(&CLASS::NAME))},
 #define VX_HOST_CALLBACK(CLASS, NAME, RETURN, PARAMS, ARGS) \
-  {sim::HostCall::CLASS##_##NAME, Slot(static_cast<RETURN (CLASS::*) PARAMS>(&CLASS::NAME))},
+  {sim::HostCall::CLASS##_##NAME, Slot(static_cast<RETURN(CLASS::*) PARAMS>(&CLASS::NAME))},
 #if !defined(_WIN32)
-#  define VX_HOST_GDI(NAME, RETURN, PARAMS, ARGS) \
-    {sim::HostCall::NAME, reinterpret_cast<const void*>(static_cast<RETURN(*) PARAMS>(&NAME))},
+#define VX_HOST_GDI(NAME, RETURN, PARAMS, ARGS) \
+  {sim::HostCall::NAME, reinterpret_cast<const void*>(static_cast<RETURN(*) PARAMS>(&NAME))},
 #endif
 #include "host/host_api.inl"
   };
@@ -70,7 +70,8 @@ TEST(HostApiListTest, EveryEntryHasItsOwnNameAndTheHostLibraryImplementsIt) {
 #if !defined(_WIN32)
     Dl_info info{};
     ASSERT_NE(dladdr(e.code, &info), 0) << name;
-    EXPECT_NE(std::string(info.dli_fname).find("libveltrix-host"), std::string::npos) << name << " in " << info.dli_fname;
+    EXPECT_NE(std::string(info.dli_fname).find("libveltrix-host"), std::string::npos)
+        << name << " in " << info.dli_fname;
 #endif
   }
   // The two overloads of oapiVCRegisterArea share their name; every other entry has its own.

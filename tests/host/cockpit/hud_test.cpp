@@ -45,8 +45,8 @@ TEST(DefaultHudTest, AnyMarkerDrawsWithinTheSurfaceAndIsRestored) {
     int lit;  // marker pixels on the 16x16 surface
   };
   const int big = std::numeric_limits<int>::max(), small = std::numeric_limits<int>::min();
-  const Case cases[] = {{8, 8, 4, 17},          {8, 8, big, 31},  {big, 8, big, 16}, {small, 8, big, 0},
-                        {8, big, big, 16},      {0, 0, 4, 9},     {-3, 8, 4, 2},     {8, 8, small, 17}};
+  const Case cases[] = {{8, 8, 4, 17},     {8, 8, big, 31}, {big, 8, big, 16}, {small, 8, big, 0},
+                        {8, big, big, 16}, {0, 0, 4, 9},    {-3, 8, 4, 2},     {8, 8, small, 17}};
   Vessel vessel("hud", "hud");
   for (const Case& c : cases) {
     Surface surface(16, 16);

@@ -46,7 +46,7 @@ TEST(MfdTest, ButtonsActOnTheModeWhenTheyHaveALabelAndArePressed) {
   sim::MfdSet mfds;
   EXPECT_TRUE(mfds.ProcessButton(0, 4, PANEL_MOUSE_LBDOWN));
   EXPECT_EQ(mfds.Display(0)->last_button, 4);
-  EXPECT_FALSE(mfds.ProcessButton(0, 4, PANEL_MOUSE_LBUP));  // a release is no press
+  EXPECT_FALSE(mfds.ProcessButton(0, 4, PANEL_MOUSE_LBUP));    // a release is no press
   EXPECT_FALSE(mfds.ProcessButton(0, 9, PANEL_MOUSE_LBDOWN));  // no label there
   EXPECT_EQ(mfds.Display(0)->presses, 1);
 }

@@ -6,8 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -64,86 +64,86 @@ struct SaveTarget {
 TEST(FileWriteTest, EachKindOfTargetIsWrittenWhereItIsOrTheFailureReported) {
   const std::string base = vxtest::ScratchDirForCurrentTest();
   std::vector<SaveTarget> targets = {
-      {"a new file", [](const std::string& dir, std::string*) { return dir + "/out.scn"; }, nullptr,
-       [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/out.scn"), kNew); }},
-      {"an existing file is replaced whole",
-       [](const std::string& dir, std::string*) {
-         WriteText(dir + "/out.scn", std::string(5000, 'x'));
-         return dir + "/out.scn";
-       },
-       nullptr, [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/out.scn"), kNew); }},
-      {"the user's own out.scn.tmp is left alone",
-       [](const std::string& dir, std::string*) {
-         WriteText(dir + "/out.scn.tmp", "mine");
-         return dir + "/out.scn";
-       },
-       nullptr,
-       [](const std::string& dir) {
-         EXPECT_EQ(ReadText(dir + "/out.scn.tmp"), "mine");
-         EXPECT_EQ(ReadText(dir + "/out.scn"), kNew);
-       }},
-      {"a folder", [](const std::string& dir, std::string*) { return dir; }, "it is a folder", nullptr},
-      {"a missing folder", [](const std::string& dir, std::string*) { return dir + "/no/such/out.scn"; },
-       "o such file", nullptr},
+    {"a new file", [](const std::string& dir, std::string*) { return dir + "/out.scn"; }, nullptr,
+     [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/out.scn"), kNew); }},
+    {"an existing file is replaced whole",
+     [](const std::string& dir, std::string*) {
+       WriteText(dir + "/out.scn", std::string(5000, 'x'));
+       return dir + "/out.scn";
+     },
+     nullptr, [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/out.scn"), kNew); }},
+    {"the user's own out.scn.tmp is left alone",
+     [](const std::string& dir, std::string*) {
+       WriteText(dir + "/out.scn.tmp", "mine");
+       return dir + "/out.scn";
+     },
+     nullptr,
+     [](const std::string& dir) {
+       EXPECT_EQ(ReadText(dir + "/out.scn.tmp"), "mine");
+       EXPECT_EQ(ReadText(dir + "/out.scn"), kNew);
+     }},
+    {"a folder", [](const std::string& dir, std::string*) { return dir; }, "it is a folder", nullptr},
+    {"a missing folder", [](const std::string& dir, std::string*) { return dir + "/no/such/out.scn"; }, "o such file",
+     nullptr},
 #if !defined(_WIN32)
-      {"a symbolic link: the file it names is written and the link stays",
-       [](const std::string& dir, std::string*) {
-         WriteText(dir + "/real.scn", "old");
-         fs::create_symlink("real.scn", dir + "/link.scn");
-         return dir + "/link.scn";
-       },
-       nullptr,
-       [](const std::string& dir) {
-         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/link.scn")));
-         EXPECT_EQ(ReadText(dir + "/real.scn"), kNew);
-       }},
-      {"a link to a link to a file not there yet",
-       [](const std::string& dir, std::string*) {
-         fs::create_directory(dir + "/sub");
-         fs::create_symlink("sub/real.scn", dir + "/first.scn");
-         fs::create_symlink("first.scn", dir + "/second.scn");
-         return dir + "/second.scn";
-       },
-       nullptr,
-       [](const std::string& dir) {
-         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/second.scn")));
-         EXPECT_EQ(ReadText(dir + "/sub/real.scn"), kNew);
-         EXPECT_TRUE(LeftoverTemporaries(dir + "/sub").empty());
-       }},
-      {"a FIFO is written into, not replaced",
-       [](const std::string& dir, std::string* skip) {
-         std::string fifo = dir + "/pipe.scn";
-         if (mkfifo(fifo.c_str(), 0600) != 0) return *skip = "mkfifo not permitted", std::string();
-         return fifo;
-       },
-       nullptr, [](const std::string& dir) { EXPECT_EQ(fs::status(dir + "/pipe.scn").type(), fs::file_type::fifo); }},
-      {"a device node (the null device's numbers) stays a node",
-       [](const std::string& dir, std::string* skip) {
-         if (!MakeDeviceNode(dir + "/null", 1, 3)) return *skip = "mknod not permitted", std::string();
-         return dir + "/null";
-       },
-       nullptr, [](const std::string& dir) { EXPECT_TRUE(IsCharacterDevice(dir + "/null")); }},
-      {"a full disk (the full device's numbers) is reported",
-       [](const std::string& dir, std::string* skip) {
-         if (!MakeDeviceNode(dir + "/full", 1, 7)) return *skip = "mknod not permitted", std::string();
-         return dir + "/full";
-       },
-       "No space left on device", [](const std::string& dir) { EXPECT_TRUE(IsCharacterDevice(dir + "/full")); }},
-      {"a read-only folder: the old file stays",
-       [](const std::string& dir, std::string* skip) {
-         WriteText(dir + "/out.scn", "old");
-         chmod(dir.c_str(), 0555);
-         if (access(dir.c_str(), W_OK) == 0) {
-           chmod(dir.c_str(), 0755);
-           return *skip = "permissions do not bind this user (root)", std::string();
-         }
-         return dir + "/out.scn";
-       },
-       "Permission denied",
-       [](const std::string& dir) {
+    {"a symbolic link: the file it names is written and the link stays",
+     [](const std::string& dir, std::string*) {
+       WriteText(dir + "/real.scn", "old");
+       fs::create_symlink("real.scn", dir + "/link.scn");
+       return dir + "/link.scn";
+     },
+     nullptr,
+     [](const std::string& dir) {
+       EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/link.scn")));
+       EXPECT_EQ(ReadText(dir + "/real.scn"), kNew);
+     }},
+    {"a link to a link to a file not there yet",
+     [](const std::string& dir, std::string*) {
+       fs::create_directory(dir + "/sub");
+       fs::create_symlink("sub/real.scn", dir + "/first.scn");
+       fs::create_symlink("first.scn", dir + "/second.scn");
+       return dir + "/second.scn";
+     },
+     nullptr,
+     [](const std::string& dir) {
+       EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir + "/second.scn")));
+       EXPECT_EQ(ReadText(dir + "/sub/real.scn"), kNew);
+       EXPECT_TRUE(LeftoverTemporaries(dir + "/sub").empty());
+     }},
+    {"a FIFO is written into, not replaced",
+     [](const std::string& dir, std::string* skip) {
+       std::string fifo = dir + "/pipe.scn";
+       if (mkfifo(fifo.c_str(), 0600) != 0) return *skip = "mkfifo not permitted", std::string();
+       return fifo;
+     },
+     nullptr, [](const std::string& dir) { EXPECT_EQ(fs::status(dir + "/pipe.scn").type(), fs::file_type::fifo); }},
+    {"a device node (the null device's numbers) stays a node",
+     [](const std::string& dir, std::string* skip) {
+       if (!MakeDeviceNode(dir + "/null", 1, 3)) return *skip = "mknod not permitted", std::string();
+       return dir + "/null";
+     },
+     nullptr, [](const std::string& dir) { EXPECT_TRUE(IsCharacterDevice(dir + "/null")); }},
+    {"a full disk (the full device's numbers) is reported",
+     [](const std::string& dir, std::string* skip) {
+       if (!MakeDeviceNode(dir + "/full", 1, 7)) return *skip = "mknod not permitted", std::string();
+       return dir + "/full";
+     },
+     "No space left on device", [](const std::string& dir) { EXPECT_TRUE(IsCharacterDevice(dir + "/full")); }},
+    {"a read-only folder: the old file stays",
+     [](const std::string& dir, std::string* skip) {
+       WriteText(dir + "/out.scn", "old");
+       chmod(dir.c_str(), 0555);
+       if (access(dir.c_str(), W_OK) == 0) {
          chmod(dir.c_str(), 0755);
-         EXPECT_EQ(ReadText(dir + "/out.scn"), "old");
-       }},
+         return *skip = "permissions do not bind this user (root)", std::string();
+       }
+       return dir + "/out.scn";
+     },
+     "Permission denied",
+     [](const std::string& dir) {
+       chmod(dir.c_str(), 0755);
+       EXPECT_EQ(ReadText(dir + "/out.scn"), "old");
+     }},
 #endif
   };
   int row = 0;

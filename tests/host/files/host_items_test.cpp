@@ -12,14 +12,10 @@ TEST(HostItemsTest, VectorItemsAreReadUpToTheirLimitAndNoFurther) {
     HostItemKind kind;  // kMalformed when refused
   };
   const Case cases[] = {
-      {"POS 1e12 -1e12 0", HostItemKind::kPos},
-      {"POS 1.1e12 0 0", HostItemKind::kMalformed},
-      {"VEL 0 -1e8 1e8", HostItemKind::kVel},
-      {"VEL 0 0 1e308", HostItemKind::kMalformed},
-      {"ATT 1e6 -1e6 720", HostItemKind::kAtt},
-      {"ATT 0 2e6 0", HostItemKind::kMalformed},
-      {"VROT 1e5 -1e5 0", HostItemKind::kVrot},
-      {"VROT 1e200 0 0", HostItemKind::kMalformed},
+      {"POS 1e12 -1e12 0", HostItemKind::kPos},       {"POS 1.1e12 0 0", HostItemKind::kMalformed},
+      {"VEL 0 -1e8 1e8", HostItemKind::kVel},         {"VEL 0 0 1e308", HostItemKind::kMalformed},
+      {"ATT 1e6 -1e6 720", HostItemKind::kAtt},       {"ATT 0 2e6 0", HostItemKind::kMalformed},
+      {"VROT 1e5 -1e5 0", HostItemKind::kVrot},       {"VROT 1e200 0 0", HostItemKind::kMalformed},
       {"VROT 0 0 -100001", HostItemKind::kMalformed},
   };
   for (const Case& c : cases) {

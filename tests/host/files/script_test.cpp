@@ -100,47 +100,48 @@ TEST_P(ParseScriptReads, OneEvent) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ParseScriptReads,
-    ::testing::Values(
-        GoodLine{"key pressed", "0 key 30", Key(0, 30)},
-        GoodLine{"key released", "1.5 key 30 up", Key(1.5, 30, false)},
-        GoodLine{"key hex lower", "2 key 0x1e", Key(2, 30)},
-        GoodLine{"key hex upper", "2 key 0XFF", Key(2, 255)},
-        GoodLine{"key zero", "2 key 0", Key(2, 0)},
-        GoodLine{"key leading zeros are decimal", "2 key 010", Key(2, 10)},
-        GoodLine{"key for a named vessel", "3 @Tug-2 key 57 up", Key(3, 57, false, "Tug-2")},
-        GoodLine{"click defaults to left press", "4 click 7", Click(4, 7)},
-        GoodLine{"click with event", "4 click 7 4", Click(4, 7, 4)},
-        GoodLine{"click with hex event", "4 click 7 0x10", Click(4, 7, 16)},
-        GoodLine{"click event zero", "4 click 7 0", Click(4, 7, 0)},
-        GoodLine{"click negative area", "4 click -12", Click(4, -12)},
-        GoodLine{"click area with plus", "4 click +12", Click(4, 12)},
-        GoodLine{"click area int max", "4 click 2147483647", Click(4, INT_MAX)},
-        GoodLine{"click area int min", "4 click -2147483648", Click(4, INT_MIN)},
-        GoodLine{"click event int max", "4 click 1 2147483647", Click(4, 1, INT_MAX)},
-        GoodLine{"click for a named vessel", "4 @B click 3 2", Click(4, 3, 2, "B")},
-        GoodLine{"click-at", "5 click-at 120 -3.25", ClickAt(5, 120, -3.25)},
-        GoodLine{"click-at exponents", "5 @A click-at 1e2 +2.5E-1", ClickAt(5, 100, 0.25, "A")},
-        GoodLine{"thrust by number", "6 thrust 3 0.5", Thrust(6, 3, 0.5)},
-        GoodLine{"thrust by last number", "6 thrust 14 1", Thrust(6, 14, 1)},
-        GoodLine{"thrust by name", "6 thrust pitchdown 0", Thrust(6, 4, 0)},
-        GoodLine{"thrust by name any case", "6 @A thrust YawRight 1.0", Thrust(6, 6, 1, "A")},
-        GoodLine{"thrust minus zero level", "6 thrust back -0", Thrust(6, 14, 0)},
-        GoodLine{"focus", "7 focus Tug-2", WithText(ScriptEventKind::kFocus, 7, "Tug-2")},
-        GoodLine{"save", "8 save out/run.scn", WithText(ScriptEventKind::kSave, 8, "out/run.scn")},
-        GoodLine{"save keeps inner blanks", "8 save  my runs/a\tb.scn  ",
-                 WithText(ScriptEventKind::kSave, 8, "my runs/a\tb.scn")},
-        GoodLine{"save keeps a Windows path", "8 save C:\\Runs\\a.scn",
-                 WithText(ScriptEventKind::kSave, 8, "C:\\Runs\\a.scn")},
-        GoodLine{"save stops at a comment", "8 save a.scn # not part of it",
-                 WithText(ScriptEventKind::kSave, 8, "a.scn")},
-        GoodLine{"time with plus and exponent", "+1.5e1 key 1", Key(15, 1)},
-        GoodLine{"time minus zero", "-0 key 1", Key(0, 1)},
-        GoodLine{"time without leading digit", ".5 key 1", Key(0.5, 1)},
-        GoodLine{"tabs and many blanks", "\t 2 \t\tkey\t 3 \t up \t", Key(2, 3, false)},
-        GoodLine{"CRLF", "2 key 3 up\r\n", Key(2, 3, false)},
-        GoodLine{"comment glued to the event", "2 key 3#pressed", Key(2, 3)},
-        GoodLine{"comment after up", "2 key 3 up # released", Key(2, 3, false)},
-        GoodLine{"byte order mark", "\xEF\xBB\xBF" "2 key 3", Key(2, 3)}),
+    ::testing::Values(GoodLine{"key pressed", "0 key 30", Key(0, 30)},
+                      GoodLine{"key released", "1.5 key 30 up", Key(1.5, 30, false)},
+                      GoodLine{"key hex lower", "2 key 0x1e", Key(2, 30)},
+                      GoodLine{"key hex upper", "2 key 0XFF", Key(2, 255)}, GoodLine{"key zero", "2 key 0", Key(2, 0)},
+                      GoodLine{"key leading zeros are decimal", "2 key 010", Key(2, 10)},
+                      GoodLine{"key for a named vessel", "3 @Tug-2 key 57 up", Key(3, 57, false, "Tug-2")},
+                      GoodLine{"click defaults to left press", "4 click 7", Click(4, 7)},
+                      GoodLine{"click with event", "4 click 7 4", Click(4, 7, 4)},
+                      GoodLine{"click with hex event", "4 click 7 0x10", Click(4, 7, 16)},
+                      GoodLine{"click event zero", "4 click 7 0", Click(4, 7, 0)},
+                      GoodLine{"click negative area", "4 click -12", Click(4, -12)},
+                      GoodLine{"click area with plus", "4 click +12", Click(4, 12)},
+                      GoodLine{"click area int max", "4 click 2147483647", Click(4, INT_MAX)},
+                      GoodLine{"click area int min", "4 click -2147483648", Click(4, INT_MIN)},
+                      GoodLine{"click event int max", "4 click 1 2147483647", Click(4, 1, INT_MAX)},
+                      GoodLine{"click for a named vessel", "4 @B click 3 2", Click(4, 3, 2, "B")},
+                      GoodLine{"click-at", "5 click-at 120 -3.25", ClickAt(5, 120, -3.25)},
+                      GoodLine{"click-at exponents", "5 @A click-at 1e2 +2.5E-1", ClickAt(5, 100, 0.25, "A")},
+                      GoodLine{"thrust by number", "6 thrust 3 0.5", Thrust(6, 3, 0.5)},
+                      GoodLine{"thrust by last number", "6 thrust 14 1", Thrust(6, 14, 1)},
+                      GoodLine{"thrust by name", "6 thrust pitchdown 0", Thrust(6, 4, 0)},
+                      GoodLine{"thrust by name any case", "6 @A thrust YawRight 1.0", Thrust(6, 6, 1, "A")},
+                      GoodLine{"thrust minus zero level", "6 thrust back -0", Thrust(6, 14, 0)},
+                      GoodLine{"focus", "7 focus Tug-2", WithText(ScriptEventKind::kFocus, 7, "Tug-2")},
+                      GoodLine{"save", "8 save out/run.scn", WithText(ScriptEventKind::kSave, 8, "out/run.scn")},
+                      GoodLine{"save keeps inner blanks", "8 save  my runs/a\tb.scn  ",
+                               WithText(ScriptEventKind::kSave, 8, "my runs/a\tb.scn")},
+                      GoodLine{"save keeps a Windows path", "8 save C:\\Runs\\a.scn",
+                               WithText(ScriptEventKind::kSave, 8, "C:\\Runs\\a.scn")},
+                      GoodLine{"save stops at a comment", "8 save a.scn # not part of it",
+                               WithText(ScriptEventKind::kSave, 8, "a.scn")},
+                      GoodLine{"time with plus and exponent", "+1.5e1 key 1", Key(15, 1)},
+                      GoodLine{"time minus zero", "-0 key 1", Key(0, 1)},
+                      GoodLine{"time without leading digit", ".5 key 1", Key(0.5, 1)},
+                      GoodLine{"tabs and many blanks", "\t 2 \t\tkey\t 3 \t up \t", Key(2, 3, false)},
+                      GoodLine{"CRLF", "2 key 3 up\r\n", Key(2, 3, false)},
+                      GoodLine{"comment glued to the event", "2 key 3#pressed", Key(2, 3)},
+                      GoodLine{"comment after up", "2 key 3 up # released", Key(2, 3, false)},
+                      GoodLine{"byte order mark",
+                               "\xEF\xBB\xBF"
+                               "2 key 3",
+                               Key(2, 3)}),
     [](const ::testing::TestParamInfo<GoodLine>& info) { return NameOf(info.param.what); });
 
 TEST(ParseScript, ReadsAFileOfEventsInOrderWithTheirLines) {
@@ -201,12 +202,13 @@ TEST(ParseScript, TimesMayRepeatButNotGoBack) {
 TEST(ParseScript, ExpectationsStandAnywhereAndKeepWhatIsWritten) {
   Script script;
   std::string error;
-  ASSERT_TRUE(ParseScript("5 key 25\n"
-                          "12 @Tanker-1 expect pump_state == READY\n"  // before an earlier event: no order
-                          "6 key 26\n"
-                          "0..4.5 expect propellant_kg >= 1080 within 0.5 # a comment\n"
-                          "3 expect docked_to != \"\"\n",
-                          kPath, &script, &error))
+  ASSERT_TRUE(
+      ParseScript("5 key 25\n"
+                  "12 @Tanker-1 expect pump_state == READY\n"  // before an earlier event: no order
+                  "6 key 26\n"
+                  "0..4.5 expect propellant_kg >= 1080 within 0.5 # a comment\n"
+                  "3 expect docked_to != \"\"\n",
+                  kPath, &script, &error))
       << error;
   ASSERT_EQ(script.events.size(), 2u);
   ASSERT_EQ(script.expectations.size(), 3u);
@@ -242,8 +244,8 @@ TEST(ParseScript, LinesOfAnyLength) {
   const std::string blanks(100000, ' ');
   const std::string file = "runs/" + std::string(70000, 'x') + ".scn";
   const std::string name(5000, 'N');
-  const std::string text = blanks + "1" + blanks + "key 5\n" + "2 save " + file + blanks + "\n" + "3 focus " +
-                           name + "\n" + "4 key 6 " + std::string(100000, '#') + "\n";
+  const std::string text = blanks + "1" + blanks + "key 5\n" + "2 save " + file + blanks + "\n" + "3 focus " + name +
+                           "\n" + "4 key 6 " + std::string(100000, '#') + "\n";
   Script script;
   std::string error;
   ASSERT_TRUE(ParseScript(text, kPath, &script, &error)) << error.substr(0, 200);
@@ -294,8 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"time negative", kBefore + "-1 key 1\n", "3: time '-1' is not a finite non-negative number"},
         BadLine{"time infinite", kBefore + "inf key 1\n", "3: time 'inf' is not a finite non-negative number"},
         BadLine{"time nan", kBefore + "nan key 1\n", "3: time 'nan' is not a finite non-negative number"},
-        BadLine{"time beyond double", kBefore + "1e999 key 1\n",
-                "3: time '1e999' is not a finite non-negative number"},
+        BadLine{"time beyond double", kBefore + "1e999 key 1\n", "3: time '1e999' is not a finite non-negative number"},
         BadLine{"time with unit", kBefore + "2s key 1\n", "3: time '2s' is not a finite non-negative number"},
         BadLine{"time hex", kBefore + "0x10 key 1\n", "3: time '0x10' is not a finite non-negative number"},
         BadLine{"time two signs", kBefore + "+-1 key 1\n", "3: time '+-1' is not a finite non-negative number"},
@@ -342,15 +343,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"up in capitals", kBefore + "2 key 1 UP\n", "3: expected 'up' after the key code, got 'UP'"},
         BadLine{"key extra after up", kBefore + "2 key 1 up up\n", "3: extra argument 'up' for key"},
         BadLine{"click without area", kBefore + "2 click\n", "3: click needs an AREA id"},
-        BadLine{"click area a word", kBefore + "2 click door\n",
-                "3: area id 'door' is not an integer in int range"},
+        BadLine{"click area a word", kBefore + "2 click door\n", "3: area id 'door' is not an integer in int range"},
         BadLine{"click area above int", kBefore + "2 click 2147483648\n",
                 "3: area id '2147483648' is not an integer in int range"},
         BadLine{"click area below int", kBefore + "2 click -2147483649\n",
                 "3: area id '-2147483649' is not an integer in int range"},
         BadLine{"click area hex", kBefore + "2 click 0x10\n", "3: area id '0x10' is not an integer in int range"},
-        BadLine{"click area two signs", kBefore + "2 click +-1\n",
-                "3: area id '+-1' is not an integer in int range"},
+        BadLine{"click area two signs", kBefore + "2 click +-1\n", "3: area id '+-1' is not an integer in int range"},
         BadLine{"click event negative", kBefore + "2 click 1 -1\n",
                 "3: mouse event '-1' is not a non-negative integer"},
         BadLine{"click event above int", kBefore + "2 click 1 0x80000000\n",

@@ -27,14 +27,8 @@ TEST(TraceCsvTest, HeaderKeepsTheOldColumnsFirstAndNamesEveryUnit) {
 }
 
 TEST(TraceCsvTest, EveryNumberReadsBackToTheSameDouble) {
-  const double values[] = {0.1 + 0.2,
-                           1.0 / 3.0,
-                           -0.0,
-                           5e-324,
-                           std::numeric_limits<double>::max(),
-                           -1234567.891011,
-                           13.040000000000001,
-                           1e-5};
+  const double values[] = {0.1 + 0.2,       1.0 / 3.0,          -0.0, 5e-324, std::numeric_limits<double>::max(),
+                           -1234567.891011, 13.040000000000001, 1e-5};
   for (double v : values) {
     TraceRow row;
     row.t = v;
@@ -60,12 +54,9 @@ TEST(TraceCsvTest, TextFieldsAreQuotedOnlyWhereAReaderNeedsIt) {
     const char* written;  // as the field stands in the file
   };
   const Case cases[] = {
-      {"Tanker-1", "Tanker-1"},
-      {"Tanker 1", "Tanker 1"},
-      {"Red,Leader", "\"Red,Leader\""},
-      {"say \"hi\"", "\"say \"\"hi\"\"\""},
-      {"two\nlines", "\"two\nlines\""},
-      {"cr\rhere", "\"cr\rhere\""},
+      {"Tanker-1", "Tanker-1"},         {"Tanker 1", "Tanker 1"},
+      {"Red,Leader", "\"Red,Leader\""}, {"say \"hi\"", "\"say \"\"hi\"\"\""},
+      {"two\nlines", "\"two\nlines\""}, {"cr\rhere", "\"cr\rhere\""},
   };
   for (const Case& c : cases) {
     TraceRow row;

@@ -81,12 +81,8 @@ TEST(TraceReader, SplitsRecordsAsRfc4180Says) {
     std::vector<std::string> fields;
   };
   const Case cases[] = {
-      {"", {""}},
-      {"a,,b", {"a", "", "b"}},
-      {"a,", {"a", ""}},
-      {"\"\"", {""}},
-      {"\"a,b\",c", {"a,b", "c"}},
-      {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
+      {"", {""}},     {"a,,b", {"a", "", "b"}},    {"a,", {"a", ""}},
+      {"\"\"", {""}}, {"\"a,b\",c", {"a,b", "c"}}, {"\"say \"\"hi\"\"\"", {"say \"hi\""}},
   };
   for (const Case& c : cases) {
     std::vector<std::string> fields;

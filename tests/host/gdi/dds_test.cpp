@@ -15,9 +15,22 @@ namespace {
 
 // The header fields a test may change, at their offsets from the start of the file.
 enum Field : size_t {
-  kSize = 4, kFlags = 8, kHeight = 12, kWidth = 16, kPitch = 20, kMipMaps = 28, kFormatSize = 76,
-  kFormatFlags = 80, kFourCc = 84, kBits = 88, kRedMask = 92, kGreenMask = 96, kBlueMask = 100,
-  kAlphaMask = 104, kCaps = 108, kCaps2 = 112,
+  kSize = 4,
+  kFlags = 8,
+  kHeight = 12,
+  kWidth = 16,
+  kPitch = 20,
+  kMipMaps = 28,
+  kFormatSize = 76,
+  kFormatFlags = 80,
+  kFourCc = 84,
+  kBits = 88,
+  kRedMask = 92,
+  kGreenMask = 96,
+  kBlueMask = 100,
+  kAlphaMask = 104,
+  kCaps = 108,
+  kCaps2 = 112,
 };
 
 void Put(std::string* bytes, size_t offset, std::uint32_t value) {
@@ -160,7 +173,7 @@ TEST(LoadDds, ReadsTheShippedTextures) {
     std::uint32_t top_left;  // 0x00BBGGRR where the art is plain there (a grid line, the glass, the stripe), else 0
   };
   const Shipped shipped[] = {{"hull", 64, 64, 0x706B69}, {"window", 32, 32, 0x825A46}, {"dock", 64, 64, 0},
-                             {"pipe", 64, 16, 0x14283C}, {"panel", 256, 64, 0},       {"labels", 256, 128, 0}};
+                             {"pipe", 64, 16, 0x14283C}, {"panel", 256, 64, 0},        {"labels", 256, 128, 0}};
   for (const Shipped& t : shipped) {
     std::string error;
     std::unique_ptr<Surface> s = LoadDds(ProgramDirectory() + "/Textures/tormuk/" + t.file + ".dds", &error);

@@ -47,10 +47,10 @@ TEST(Surface, InvalidSizesMakeAnEmptySurface) {
 TEST(Surface, PixelIsGdiColourAndZeroOutside) {
   Surface s(2, 2);
   std::uint8_t* p = s.pixels() + (1 * 2 + 0) * 4;  // (0, 1)
-  p[0] = 0x11;  // B
-  p[1] = 0x22;  // G
-  p[2] = 0x33;  // R
-  p[3] = 0x44;  // A, left out
+  p[0] = 0x11;                                     // B
+  p[1] = 0x22;                                     // G
+  p[2] = 0x33;                                     // R
+  p[3] = 0x44;                                     // A, left out
   EXPECT_EQ(s.Pixel(0, 1), 0x00112233u);
   EXPECT_EQ(s.Pixel(1, 1), 0u);
   for (auto xy : {std::make_pair(-1, 0), std::make_pair(0, -1), std::make_pair(2, 1), std::make_pair(0, 2)}) {
@@ -86,16 +86,16 @@ TEST_P(RestoreBackground, OnlyWithinTheClippedRectangle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, RestoreBackground,
-                         ::testing::Values(RestoreCase{2, 1, 5, 3},                 // inside
-                                           RestoreCase{0, 0, 7, 5},                 // all of it
-                                           RestoreCase{-4, -3, 2, 2},               // over the top left
-                                           RestoreCase{5, 3, 50, 40},               // over the bottom right
+                         ::testing::Values(RestoreCase{2, 1, 5, 3},    // inside
+                                           RestoreCase{0, 0, 7, 5},    // all of it
+                                           RestoreCase{-4, -3, 2, 2},  // over the top left
+                                           RestoreCase{5, 3, 50, 40},  // over the bottom right
                                            RestoreCase{INT_MIN, INT_MIN, INT_MAX, INT_MAX},
-                                           RestoreCase{3, 0, 4, 5},                 // one column
-                                           RestoreCase{3, 3, 3, 4},                 // empty width
-                                           RestoreCase{5, 4, 2, 1},                 // inverted
-                                           RestoreCase{7, 0, 9, 5},                 // right of it
-                                           RestoreCase{-9, -9, 0, 0}));             // above left
+                                           RestoreCase{3, 0, 4, 5},      // one column
+                                           RestoreCase{3, 3, 3, 4},      // empty width
+                                           RestoreCase{5, 4, 2, 1},      // inverted
+                                           RestoreCase{7, 0, 9, 5},      // right of it
+                                           RestoreCase{-9, -9, 0, 0}));  // above left
 
 TEST(Surface, RestoreWithoutBackgroundDoesNothing) {
   Surface s(4, 4);

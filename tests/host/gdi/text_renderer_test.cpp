@@ -94,7 +94,8 @@ void FillSurface(Surface& s, std::uint32_t color) {
 
 // A background where every pixel differs from its neighbours, so a misplaced write shows.
 std::uint32_t Pattern(int x, int y) {
-  return static_cast<std::uint32_t>((x * 37 + y * 11) & 0x7F) | static_cast<std::uint32_t>((x * 5 + y * 53) & 0x7F) << 8 |
+  return static_cast<std::uint32_t>((x * 37 + y * 11) & 0x7F) |
+         static_cast<std::uint32_t>((x * 5 + y * 53) & 0x7F) << 8 |
          static_cast<std::uint32_t>((x * 19 + y * 7) & 0x7F) << 16;
 }
 
@@ -157,7 +158,8 @@ long Ink(const Surface& s, std::uint32_t background, int shift) {
   long sum = 0;
   for (int y = 0; y < s.height(); ++y)
     for (int x = 0; x < s.width(); ++x)
-      sum += std::abs(static_cast<int>((s.Pixel(x, y) >> shift) & 0xFF) - static_cast<int>((background >> shift) & 0xFF));
+      sum += std::abs(static_cast<int>((s.Pixel(x, y) >> shift) & 0xFF) -
+                      static_cast<int>((background >> shift) & 0xFF));
   return sum;
 }
 
@@ -208,8 +210,8 @@ TEST(TextRenderer, ReadyLabelInksRightOfAndBelowItsOrigin) {
   EXPECT_LE(box.left, 31);
   EXPECT_GE(box.top, 1);
   EXPECT_LE(box.bottom, 1 + 10);
-  EXPECT_GE(box.height(), 5);       // the caps of an 8 px em
-  EXPECT_GT(box.width(), 11 * 3);   // eleven characters
+  EXPECT_GE(box.height(), 5);      // the caps of an 8 px em
+  EXPECT_GT(box.width(), 11 * 3);  // eleven characters
   EXPECT_LT(box.width(), 11 * 8);
   // Blending green over the background raises green and lowers red and blue.
   long not_green = 0;
@@ -232,8 +234,8 @@ TEST(TextRenderer, AlignsTheStringOnX) {
     const char* text;
     int x;
   };
-  const Case cases[] = {{TA_LEFT, "1080.0", 52}, {TA_CENTER, "1080.0", 52}, {kTaRight, "1080.0", 52},
-                        {TA_CENTER, "HOHOH", 100}, {kTaRight, "HOHOH", 200}, {TA_CENTER, "W", 7}};
+  const Case cases[] = {{TA_LEFT, "1080.0", 52},   {TA_CENTER, "1080.0", 52}, {kTaRight, "1080.0", 52},
+                        {TA_CENTER, "HOHOH", 100}, {kTaRight, "HOHOH", 200},  {TA_CENTER, "W", 7}};
   Font font(-12);
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text) + " align " + std::to_string(c.align));
@@ -261,9 +263,7 @@ TEST(TextRenderer, AlignsTheCellOnY) {
     UINT align;
     int baseline;  // the row under the bottom of "H" when drawn at y = 40
   };
-  const Case cases[] = {{TA_LEFT, 40 + metrics->ascent()},
-                        {kTaBaseline, 40},
-                        {kTaBottom, 40 - metrics->descent()}};
+  const Case cases[] = {{TA_LEFT, 40 + metrics->ascent()}, {kTaBaseline, 40}, {kTaBottom, 40 - metrics->descent()}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.align);
     Surface s(64, 80);
@@ -561,7 +561,8 @@ TEST(TextRenderer, ClipsAtEveryEdgeAsAWindowWould) {
         Draw(large, style, x + kMargin, y + kMargin, "Wg|j PUMP");
         ASSERT_TRUE(GuardsIntact(small.pixels()));
         for (int j = 0; j < kH; ++j)
-          for (int i = 0; i < kW; ++i) ASSERT_EQ(small.Pixel(i, j), large.Pixel(i + kMargin, j + kMargin)) << i << "," << j;
+          for (int i = 0; i < kW; ++i)
+            ASSERT_EQ(small.Pixel(i, j), large.Pixel(i + kMargin, j + kMargin)) << i << "," << j;
       }
     }
   }
@@ -597,7 +598,7 @@ TEST(TextRenderer, HugeAdvancesDoNotWrap) {
     UINT align;
     bool covers;  // whether the string's cell spans the surface
   };
-  const Case cases[] = {{INT_MAX, TA_LEFT, false},   {INT_MIN, TA_LEFT, false}, {INT_MIN, kTaRight, false},
+  const Case cases[] = {{INT_MAX, TA_LEFT, false},   {INT_MIN, TA_LEFT, false},   {INT_MIN, kTaRight, false},
                         {INT_MAX, TA_CENTER, false}, {INT_MIN, TA_CENTER, false}, {-100000, TA_LEFT, true},
                         {100000, kTaRight, true},    {0, TA_CENTER, true}};
   for (const Case& c : cases) {

@@ -19,12 +19,24 @@ TEST(NumberTest, ANumberIsTheWholeTokenInDecimal) {
     double value;
   };
   const Case cases[] = {
-      {"1", true, 1},        {"-2.5", true, -2.5}, {"+3e-4", true, 3e-4}, {".5", true, 0.5},
+      {"1", true, 1},
+      {"-2.5", true, -2.5},
+      {"+3e-4", true, 3e-4},
+      {".5", true, 0.5},
       {"1.5e-310", true, 1.5e-310},  // a denormal is still a number
-      {"", false, 0},        {"+", false, 0},      {"+-1", false, 0},     {"--1", false, 0},
-      {" 1", false, 0},      {"1 ", false, 0},     {"1x", false, 0},      {"0x10", false, 0},
-      {"1e400", false, 0},   {"1e-400", false, 0},  // too large, or so small it would read as 0
-      {"inf", false, 0},     {"nan", false, 0},    {"1,5", false, 0},
+      {"", false, 0},
+      {"+", false, 0},
+      {"+-1", false, 0},
+      {"--1", false, 0},
+      {" 1", false, 0},
+      {"1 ", false, 0},
+      {"1x", false, 0},
+      {"0x10", false, 0},
+      {"1e400", false, 0},
+      {"1e-400", false, 0},  // too large, or so small it would read as 0
+      {"inf", false, 0},
+      {"nan", false, 0},
+      {"1,5", false, 0},
   };
   for (const Case& c : cases) {
     double v = -7;
@@ -54,13 +66,12 @@ TEST(NumberTest, IntegersInTheirRangeWithTheSignsAndBaseTheRuleAllows) {
   };
   const IntegerRule both{}, unsigned_hex{false, false, true}, no_plus{false, true, false};
   const Case cases[] = {
-      {"42", both, true, 42},          {"+42", both, true, 42},        {"-42", both, true, -42},
-      {"+-4", both, false, 0},         {"4.0", both, false, 0},        {"0x1F", both, false, 0},
-      {"101", both, false, 0},         {"-101", both, false, 0},       {"", both, false, 0},
+      {"42", both, true, 42},           {"+42", both, true, 42},          {"-42", both, true, -42},
+      {"+-4", both, false, 0},          {"4.0", both, false, 0},          {"0x1F", both, false, 0},
+      {"101", both, false, 0},          {"-101", both, false, 0},         {"", both, false, 0},
       {"0x1F", unsigned_hex, true, 31}, {"0X1f", unsigned_hex, true, 31}, {"0x-1", unsigned_hex, false, 0},
-      {"0x", unsigned_hex, false, 0},  {"-1", unsigned_hex, false, 0}, {"+1", unsigned_hex, false, 0},
-      {"+1", no_plus, false, 0},       {"-1", no_plus, true, -1},
-      {"99999999999999999999", both, false, 0},
+      {"0x", unsigned_hex, false, 0},   {"-1", unsigned_hex, false, 0},   {"+1", unsigned_hex, false, 0},
+      {"+1", no_plus, false, 0},        {"-1", no_plus, true, -1},        {"99999999999999999999", both, false, 0},
   };
   for (const Case& c : cases) {
     long long v = -7;

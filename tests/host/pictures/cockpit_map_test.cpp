@@ -116,7 +116,8 @@ TEST_F(VeltrixViews, CockpitMapMarksEveryHotSpotOnThePanel) {
     int ring = 0;
     for (int k = 0; k < 16; ++k) {
       const double a = k * 3.14159265358979 / 8;
-      const int x = static_cast<int>(std::floor(p.u + r * std::cos(a))), y = static_cast<int>(std::floor(p.v + r * std::sin(a)));
+      const int x = static_cast<int>(std::floor(p.u + r * std::cos(a))),
+                y = static_cast<int>(std::floor(p.v + r * std::sin(a)));
       ring += map->Pixel(x, y) != mesh_only->Pixel(x, y);
     }
     EXPECT_GE(ring, 12) << h.id;

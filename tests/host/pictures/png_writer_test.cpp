@@ -25,9 +25,7 @@ namespace {
 
 class PngFile : public ::testing::Test {
  protected:
-  void SetUp() override {
-    path_ = vxtest::ScratchDirForCurrentTest() + "/test.png";
-  }
+  void SetUp() override { path_ = vxtest::ScratchDirForCurrentTest() + "/test.png"; }
   std::string path_;
 };
 
@@ -75,9 +73,9 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsOpaque) {
     for (int x = 0; x < w; ++x) {
       std::uint8_t* p = s.pixels() + (static_cast<size_t>(y) * w + x) * 4;
       p[0] = static_cast<std::uint8_t>(x * 7 + y);  // B
-      p[1] = static_cast<std::uint8_t>(x ^ y);       // G
+      p[1] = static_cast<std::uint8_t>(x ^ y);      // G
       p[2] = static_cast<std::uint8_t>(y * 3 + 1);  // R
-      p[3] = static_cast<std::uint8_t>(x);           // alpha, to be ignored
+      p[3] = static_cast<std::uint8_t>(x);          // alpha, to be ignored
     }
   }
   std::string error;
@@ -130,8 +128,8 @@ TEST_F(PngFile, StartsWithSignatureAndHeader) {
   std::vector<unsigned char> head(33);
   ASSERT_TRUE(in.read(reinterpret_cast<char*>(head.data()), head.size()));
   // 8 bits a sample, colour type 2 (RGB: the surfaces are opaque), deflate, adaptive filters, no interlace.
-  const unsigned char expected[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0,    0,   0,   5,   0,    0,    0,    3,    8, 2, 0, 0,  0};
+  const unsigned char expected[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D',
+                                    'R',  0,   0,   0,   5,    0,    0,    0,    3, 8, 2, 0,  0,   0};
   for (size_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(head[i], expected[i]) << i;
 }
 

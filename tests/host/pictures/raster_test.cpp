@@ -69,23 +69,42 @@ struct AbsurdCase {
 };
 
 const AbsurdCase kAbsurd[] = {
-    {"triangle NaN corner", [](Raster& r) { r.FillTriangle({kNaN, 1, 0}, {5, 1, 0}, {2, 4, 0}, kRed); },
+    {"triangle NaN corner",
+     [](Raster& r) {
+       r.FillTriangle({kNaN, 1, 0}, {5, 1, 0}, {2, 4, 0}, kRed);
+     },
      Drawn::kNothing},
-    {"triangle infinite corner", [](Raster& r) { r.FillTriangle({-kInf, 1, 0}, {5, 1, 0}, {2, 4, 0}, kRed); },
+    {"triangle infinite corner",
+     [](Raster& r) {
+       r.FillTriangle({-kInf, 1, 0}, {5, 1, 0}, {2, 4, 0}, kRed);
+     },
      Drawn::kNothing},
-    {"triangle NaN depth", [](Raster& r) { r.FillTriangle({0, 0, kNaN}, {9, 0, 0}, {0, 9, 0}, kRed); },
+    {"triangle NaN depth",
+     [](Raster& r) {
+       r.FillTriangle({0, 0, kNaN}, {9, 0, 0}, {0, 9, 0}, kRed);
+     },
      Drawn::kNothing},
     {"triangle far larger than the picture",
-     [](Raster& r) { r.FillTriangle({-1e9, -1e9, 0}, {1e9, -1e9, 0}, {0, 1e9, 0}, kRed); }, Drawn::kSomething},
+     [](Raster& r) {
+       r.FillTriangle({-1e9, -1e9, 0}, {1e9, -1e9, 0}, {0, 1e9, 0}, kRed);
+     },
+     Drawn::kSomething},
     {"triangle at the edge of double range",
-     [](Raster& r) { r.FillTriangle({-1e300, -1e300, 0}, {1e300, -1e300, 0}, {0, 1e300, 1e300}, kRed); },
+     [](Raster& r) {
+       r.FillTriangle({-1e300, -1e300, 0}, {1e300, -1e300, 0}, {0, 1e300, 1e300}, kRed);
+     },
      Drawn::kWhatever},
     {"triangle wholly off the left",
-     [](Raster& r) { r.FillTriangle({-1e6, 0, 0}, {-1, 0, 0}, {-1e6, 5, 0}, kRed); }, Drawn::kNothing},
-    {"triangle wholly below", [](Raster& r) { r.FillTriangle({0, 5.6, 0}, {7, 5.6, 0}, {3, 1e7, 0}, kRed); },
+     [](Raster& r) {
+       r.FillTriangle({-1e6, 0, 0}, {-1, 0, 0}, {-1e6, 5, 0}, kRed);
+     },
      Drawn::kNothing},
-    {"rectangle over everything", [](Raster& r) { r.FillRect(-kInf, -kInf, kInf, kInf, kRed); },
-     Drawn::kSomething},
+    {"triangle wholly below",
+     [](Raster& r) {
+       r.FillTriangle({0, 5.6, 0}, {7, 5.6, 0}, {3, 1e7, 0}, kRed);
+     },
+     Drawn::kNothing},
+    {"rectangle over everything", [](Raster& r) { r.FillRect(-kInf, -kInf, kInf, kInf, kRed); }, Drawn::kSomething},
     {"rectangle NaN", [](Raster& r) { r.FillRect(kNaN, 0, 4, 4, kRed); }, Drawn::kNothing},
     {"rectangle inside out", [](Raster& r) { r.FillRect(4, 4, 1, 1, kRed); }, Drawn::kNothing},
     {"line through from afar", [](Raster& r) { r.Line(-1e9, -1e9, 1e9, 1e9, 1, kRed); }, Drawn::kSomething},
@@ -103,8 +122,8 @@ const AbsurdCase kAbsurd[] = {
     {"ring NaN", [](Raster& r) { r.Ring(kNaN, kNaN, kNaN, kNaN, kRed); }, Drawn::kNothing},
     {"text far left", [](Raster& r) { r.Text(-1e300, 0, "8888", 2, kRed); }, Drawn::kNothing},
     {"text NaN", [](Raster& r) { r.Text(kNaN, 0, "8", 1, kRed); }, Drawn::kNothing},
-    {"text over the corner, huge scale",
-     [](Raster& r) { r.Text(4, 3, "M", std::numeric_limits<int>::max(), kRed); }, Drawn::kSomething},
+    {"text over the corner, huge scale", [](Raster& r) { r.Text(4, 3, "M", std::numeric_limits<int>::max(), kRed); },
+     Drawn::kSomething},
     {"text long, off the right", [](Raster& r) { r.Text(6.5, 0, std::string(100000, 'W'), 1, kRed); },
      Drawn::kWhatever},
     {"text zero scale", [](Raster& r) { r.Text(0, 0, "8", 0, kRed); }, Drawn::kNothing},
@@ -262,7 +281,7 @@ TEST(Raster, NearerTriangleWinsInEitherOrder) {
       sloped();
       flat();
     }
-    EXPECT_EQ(s.Pixel(0, 0), Gdi(kRed)) << near_first;  // depth 2 behind 1
+    EXPECT_EQ(s.Pixel(0, 0), Gdi(kRed)) << near_first;   // depth 2 behind 1
     EXPECT_EQ(s.Pixel(8, 0), Gdi(kBlue)) << near_first;  // about 0.7 in front of 1
     EXPECT_EQ(s.Pixel(0, 8), Gdi(kBlue)) << near_first;
   }
@@ -313,11 +332,11 @@ TEST(Raster, ShadeByTheNormalsSlope) {
     Vec3 normal, light;
     double factor;
   } cases[] = {
-      {{0, 0, 1}, {0, 0, 5}, 1.0},           // facing the light
-      {{0, 0, -1}, {0, 0, 1}, 0.35},         // facing away: ambient only
-      {{1, 0, 0}, {0, 0, 1}, 0.35},          // edge on
+      {{0, 0, 1}, {0, 0, 5}, 1.0},    // facing the light
+      {{0, 0, -1}, {0, 0, 1}, 0.35},  // facing away: ambient only
+      {{1, 0, 0}, {0, 0, 1}, 0.35},   // edge on
       {{0, 1, 1}, {0, 0, 1}, 0.35 + 0.65 * std::sqrt(0.5)},
-      {{0, 0, 0}, {0, 0, 1}, 0.35},          // degenerate triangle
+      {{0, 0, 0}, {0, 0, 1}, 0.35},  // degenerate triangle
       {{kNaN, 0, 1}, {0, 0, 1}, 0.35},
   };
   for (const Case& c : cases) {

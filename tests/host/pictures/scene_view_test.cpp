@@ -11,8 +11,8 @@
 #include "sim/pictures/scene_view.h"
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
-#include "sim/world/mesh.h"
 #include "sim/world/angles.h"
+#include "sim/world/mesh.h"
 #include "tests/fixtures/test_files.h"
 
 namespace sim {
@@ -51,8 +51,12 @@ TEST_F(SceneViewTest, PlacesEachVesselAtItsPositionAndAttitude) {
   ASSERT_NE(scene, nullptr);
   const SceneFrame frame = FitScene(vessels, kW, kH);
   ASSERT_FALSE(frame.empty);
-  auto top = [&](Vec3 p) { return scene->Pixel(static_cast<int>(frame.PictureX(p)), static_cast<int>(frame.TopPictureY(p))); };
-  auto side = [&](Vec3 p) { return scene->Pixel(static_cast<int>(frame.PictureX(p)), static_cast<int>(frame.SidePictureY(p))); };
+  auto top = [&](Vec3 p) {
+    return scene->Pixel(static_cast<int>(frame.PictureX(p)), static_cast<int>(frame.TopPictureY(p)));
+  };
+  auto side = [&](Vec3 p) {
+    return scene->Pixel(static_cast<int>(frame.PictureX(p)), static_cast<int>(frame.SidePictureY(p)));
+  };
 
   // Halfway between the two there is nothing: the empty panel's colour, the same in both panels.
   const Vec3 between = (level.state().pos + banked.state().pos) * 0.5;

@@ -16,9 +16,9 @@
 namespace sim {
 namespace {
 
-constexpr int kShrink = 3;                 // texels a pixel across
-constexpr int kTexW = 240, kTexH = 96;     // the label strip
-constexpr int kRefColumns = 48;            // its left part is plain white, to read the shading from
+constexpr int kShrink = 3;              // texels a pixel across
+constexpr int kTexW = 240, kTexH = 96;  // the label strip
+constexpr int kRefColumns = 48;         // its left part is plain white, to read the shading from
 constexpr int kPicW = 200, kPicH = 150;
 
 int Gray(const std::uint8_t* bgr) { return (bgr[0] + bgr[1] + bgr[2]) / 3; }

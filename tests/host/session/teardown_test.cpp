@@ -30,7 +30,8 @@ struct Session {
       vessels.push_back(v);
       index[v] = i;
     }
-    for (auto [from, to] : kLinks) vessels[static_cast<std::size_t>(from)]->set_docked_to(vessels[static_cast<std::size_t>(to)]);
+    for (auto [from, to] : kLinks)
+      vessels[static_cast<std::size_t>(from)]->set_docked_to(vessels[static_cast<std::size_t>(to)]);
   }
 
   // The session's vessels, in list order, as "index→mate index" ("-" for none).

@@ -45,19 +45,19 @@ std::vector<Case> OperatorNewCases() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 std::vector<Case> CAllocationCases() {
   return {
-      {"malloc", [] { Opaque(&std::free)(Opaque(&std::malloc)(24)); }},
-      {"calloc", [] { Opaque(&std::free)(Opaque(&std::calloc)(3, 8)); }},
-      {"realloc of null", [] { Opaque(&std::free)(Opaque(&std::realloc)(nullptr, 24)); }},
-      {"memalign", [] { Opaque(&std::free)(Opaque(&memalign)(64, 24)); }},
-      {"aligned_alloc", [] { Opaque(&std::free)(Opaque(&aligned_alloc)(64, 64)); }},
-      {"valloc", [] { Opaque(&std::free)(Opaque(&valloc)(24)); }},
+      {"malloc", [] { Opaque (&std::free)(Opaque(&std::malloc)(24)); }},
+      {"calloc", [] { Opaque (&std::free)(Opaque(&std::calloc)(3, 8)); }},
+      {"realloc of null", [] { Opaque (&std::free)(Opaque(&std::realloc)(nullptr, 24)); }},
+      {"memalign", [] { Opaque (&std::free)(Opaque(&memalign)(64, 24)); }},
+      {"aligned_alloc", [] { Opaque (&std::free)(Opaque(&aligned_alloc)(64, 64)); }},
+      {"valloc", [] { Opaque (&std::free)(Opaque(&valloc)(24)); }},
       {"posix_memalign",
        [] {
          void* p = nullptr;
          ASSERT_EQ(Opaque(&posix_memalign)(&p, 64, 24), 0);
-         Opaque(&std::free)(p);
+         Opaque (&std::free)(p);
        }},
-      {"strdup (the C library allocating)", [] { Opaque(&std::free)(Opaque(&strdup)("counted")); }},
+      {"strdup (the C library allocating)", [] { Opaque (&std::free)(Opaque(&strdup)("counted")); }},
   };
 }
 #endif

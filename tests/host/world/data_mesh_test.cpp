@@ -74,9 +74,9 @@ Box Bounds(const MeshGroup& g) {
 }
 
 TEST_F(DataMesh, HasTheGroupsAndTextures) {
-  const char* labels[] = {"hull",       "cockpit_window", "docking_port", "rcs_pods",     "panel",
-                          "panel_buttons", "mfd0_screen", "mfd1_screen",  "mfd_labels",   "pump_readout",
-                          "hud",        "cockpit_floor",  "antenna",      "transfer_pipe"};
+  const char* labels[] = {"hull",          "cockpit_window", "docking_port", "rcs_pods",     "panel",
+                          "panel_buttons", "mfd0_screen",    "mfd1_screen",  "mfd_labels",   "pump_readout",
+                          "hud",           "cockpit_floor",  "antenna",      "transfer_pipe"};
   ASSERT_EQ(mesh_->groups.size(), 14u);
   for (size_t g = 0; g < 14; ++g) {
     EXPECT_EQ(Group(g).name, labels[g]) << g;
@@ -262,7 +262,7 @@ TEST_F(DataMesh, TextureRectanglesAreDarkInsideAndFramed) {
     int left, top, right, bottom;
   };
   const Case cases[] = {{&panel, 155, 1, 255, 34}, {&panel, 155, 35, 255, 48}, {&labels, 1, 1, 255, 25},
-                        {&labels, 1, 25, 255, 50}, {&labels, 1, 50, 255, 75}, {&labels, 1, 75, 255, 100}};
+                        {&labels, 1, 25, 255, 50}, {&labels, 1, 50, 255, 75},  {&labels, 1, 75, 255, 100}};
   for (const Case& c : cases) {
     const std::uint32_t inside = c.texture->Pixel(c.left, c.top);
     for (int y = c.top; y < c.bottom; ++y) {

@@ -140,8 +140,8 @@ TEST(DockingBroadPhase, CrowdAtOnePointDocksAsByBruteForce) {
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   for (int i = 0; i < 300; ++i) {
     bool turned = random() % 2 == 0;
-    Mat3 attitude = (turned ? sim::RotationAbout({0, kPi, 0}) : Mat3{}) * sim::RotationAbout({0.1 * unit(random), 0, 0}) *
-                    sim::RotationAbout({0, 0, kPi * unit(random)});
+    Mat3 attitude = (turned ? sim::RotationAbout({0, kPi, 0}) : Mat3{}) *
+                    sim::RotationAbout({0.1 * unit(random), 0, 0}) * sim::RotationAbout({0, 0, kPi * unit(random)});
     bool port_off = i % 37 == 0;
     worlds.Add("V" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, attitude, {5, 5, 5});
@@ -172,9 +172,9 @@ TEST(DockingBroadPhase, FollowsTheListAndUndockingsAsByBruteForce) {
       if (fleet.vessel(i).docked_to()) fleet.vessel(i).docked_to()->set_docked_to(nullptr);
       fleet.Remove(i);
     };
-    if (step == 50) destroy(7);  // one of a pair, before it docks
+    if (step == 50) destroy(7);                 // one of a pair, before it docks
     if (step == 60) destroy(fleet.size() - 1);  // one of a docked pair
-    if (step == 90) {  // a new vessel where the destroyed one was, and one at the end
+    if (step == 90) {                           // a new vessel where the destroyed one was, and one at the end
       sim::Vessel* made = fleet.Insert(7, vxtest::MakeClusterVessel("N1"));
       const sim::Vessel& before = fleet.vessel(6);
       PutPort(made, before.state().rot * sim::RotationAbout({0, kPi, 0}),
@@ -207,12 +207,14 @@ TEST(DockingBroadPhase, PortsBeforeAReplacedVesselStillDockAsByBruteForce) {
       v.mutable_state().vel = attitude * Vec3{0, 0, 0.1 + 0.03 * i};
     });
   }
-  for (int i = 0; i < 3; ++i) worlds.Add("C" + std::to_string(i), [&](sim::Vessel& v) { v.mutable_state().pos = {-50.0 * (i + 1), 0, 0}; });
+  for (int i = 0; i < 3; ++i)
+    worlds.Add("C" + std::to_string(i), [&](sim::Vessel& v) { v.mutable_state().pos = {-50.0 * (i + 1), 0, 0}; });
   int made = 0;
   ASSERT_TRUE(worlds.Run(200, 0.02, [&](int, Fleet& fleet) {
     const std::size_t middle = 21;  // the second of the three far-off vessels
     fleet.Remove(middle);
-    fleet.Insert(middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)))->mutable_state().pos = {-100, 0, 0};
+    fleet.Insert(middle, vxtest::MakeClusterVessel("R" + std::to_string(made++ / 2)))->mutable_state().pos = {-100, 0,
+                                                                                                              0};
   }));
   EXPECT_GT(worlds.docked_pairs, 0);
 }

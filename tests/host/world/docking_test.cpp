@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "sim/files/host_items.h"
+#include "sim/world/angles.h"
 #include "sim/world/docking.h"
 #include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
-#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 
 namespace {
@@ -54,7 +54,8 @@ Momenta Sum(const std::vector<sim::Vessel*>& vessels) {
   for (const sim::Vessel* v : vessels) {
     double mass = v->Mass();
     m.linear += v->state().vel * mass;
-    m.angular += v->state().rot * Times(v->def().pmi * mass, v->state().vrot) + Cross(v->state().pos, v->state().vel * mass);
+    m.angular += v->state().rot * Times(v->def().pmi * mass, v->state().vrot) +
+                 Cross(v->state().pos, v->state().vel * mass);
   }
   return m;
 }
@@ -87,9 +88,7 @@ RelativePose Relative(const sim::Vessel& anchor, const sim::Vessel& mate) {
 
 class DockingTest : public ::testing::Test {
  protected:
-  sim::Vessel& Add(const std::string& name) {
-    return *fleet_.Add(vxtest::MakeClusterVessel(name));
-  }
+  sim::Vessel& Add(const std::string& name) { return *fleet_.Add(vxtest::MakeClusterVessel(name)); }
   void Step(double dt) { physics_.Step(fleet_, dt); }
   void Run(double seconds, double dt) {
     long steps = std::lround(seconds / dt);

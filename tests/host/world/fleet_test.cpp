@@ -86,9 +86,18 @@ TEST(FleetTest, AVesselAtRestWakesOnEveryWriteAndStepsAsIfItHadNeverRested) {
     std::function<void(sim::Vessel&)> write;
   } cases[] = {
       {"position", [](sim::Vessel& v) { v.mutable_state().pos.y = 3; }},
-      {"velocity", [](sim::Vessel& v) { v.mutable_state().vel = {0, 0, -0.5}; }},
-      {"turn rate", [](sim::Vessel& v) { v.mutable_state().vrot = {0.01, 0, 0}; }},
-      {"attitude", [](sim::Vessel& v) { v.mutable_state().rot = sim::Mat3{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}}; }},
+      {"velocity",
+       [](sim::Vessel& v) {
+         v.mutable_state().vel = {0, 0, -0.5};
+       }},
+      {"turn rate",
+       [](sim::Vessel& v) {
+         v.mutable_state().vrot = {0.01, 0, 0};
+       }},
+      {"attitude",
+       [](sim::Vessel& v) {
+         v.mutable_state().rot = sim::Mat3{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
+       }},
       {"a thruster lit", [](sim::Vessel& v) { sim::SetGroupLevel(v, THGROUP_ATT_PITCHUP, 0.5); }},
       {"the empty mass", [](sim::Vessel& v) { v.mutable_def().empty_mass = 10; }},
   };
@@ -97,7 +106,7 @@ TEST(FleetTest, AVesselAtRestWakesOnEveryWriteAndStepsAsIfItHadNeverRested) {
     RestWorlds worlds;
     for (int i = 0; i < 3; ++i) worlds.Step(kDt);
     ASSERT_TRUE(worlds.fleet.Resting(0, kDt));
-    EXPECT_FALSE(worlds.fleet.Resting(1, kDt));  // it drifts
+    EXPECT_FALSE(worlds.fleet.Resting(1, kDt));     // it drifts
     EXPECT_TRUE(worlds.fleet.Resting(0, kDt / 3));  // any step would leave it as it is
     for (double bad : {0.0, -kDt, std::nan(""), HUGE_VAL}) EXPECT_FALSE(worlds.fleet.Resting(0, bad)) << bad;
     c.write(worlds.fleet.vessel(0));

@@ -122,18 +122,20 @@ TEST(ParseMesh, WhatItReadsItWritesBackTheSame) {
 }
 
 // A one-group mesh whose line numbers the table below counts on.
-const std::vector<std::string> kSmall = {
-    "MSHX1",                                                       // 1
-    "GROUPS 1",                                                    // 2
-    "LABEL g",                                                     // 3
-    "MATERIAL 1",                                                  // 4
-    "TEXTURE 1",                                                   // 5
-    "GEOM 3 1",                                                    // 6
-    "0 0 0 0 0 1 0 0", "1 0 0 0 0 1 1 0", "0 1 0 0 0 1 0 1",      // 7-9
-    "0 1 2",                                                       // 10
-    "MATERIALS 1", "m", "MATERIAL m",                              // 11-13
-    "1 1 1 1", "0 0 0 1", "0 0 0 1 5", "0 0 0 1",                  // 14-17
-    "TEXTURES 1", "t.dds"};                                        // 18-19
+const std::vector<std::string> kSmall = {"MSHX1",       // 1
+                                         "GROUPS 1",    // 2
+                                         "LABEL g",     // 3
+                                         "MATERIAL 1",  // 4
+                                         "TEXTURE 1",   // 5
+                                         "GEOM 3 1",    // 6
+                                         "0 0 0 0 0 1 0 0", "1 0 0 0 0 1 1 0",
+                                         "0 1 0 0 0 1 0 1",  // 7-9
+                                         "0 1 2",            // 10
+                                         "MATERIALS 1",     "m",
+                                         "MATERIAL m",  // 11-13
+                                         "1 1 1 1",         "0 0 0 1",
+                                         "0 0 0 1 5",       "0 0 0 1",  // 14-17
+                                         "TEXTURES 1",      "t.dds"};   // 18-19
 
 // kSmall with line n (1-based) replaced by the given text: empty drops the line, '\n' makes several.
 std::string With(int n, const std::string& replacement) {
@@ -190,8 +192,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, ParseMeshRejects,
     ::testing::Values(
         // header and group count
-        BadMesh{"empty text", "", 1, "MSHX1"},
-        BadMesh{"only comments", "; x\n\n; y\n", 4, "MSHX1"},
+        BadMesh{"empty text", "", 1, "MSHX1"}, BadMesh{"only comments", "; x\n\n; y\n", 4, "MSHX1"},
         BadMesh{"the old format", "VXMESH 1\nTEXTURES 0\nGROUPS 0\n", 1, "MSHX1"},
         BadMesh{"extra token on header", With(1, "MSHX1 1"), 1, "MSHX1"},
         BadMesh{"no group count", With(2, "GROUPS"), 2, "GROUPS n"},
@@ -240,7 +241,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadMesh{"index into no vertices", "MSHX1\nGROUPS 1\nMATERIAL 0\nTEXTURE 0\nGEOM 0 1\n0 0 0\n", 6,
                 "vertex index must be from 0 to -1"},
         // materials
-        BadMesh{"MATERIAL beyond the list", With(4, "MATERIAL 2"), 4, "group 0: MATERIAL 2 but the mesh has 1 material"},
+        BadMesh{"MATERIAL beyond the list", With(4, "MATERIAL 2"), 4,
+                "group 0: MATERIAL 2 but the mesh has 1 material"},
         BadMesh{"TEXTURE beyond the list", With(5, "TEXTURE 2"), 5, "group 0: TEXTURE 2 but the mesh has 1 texture"},
         BadMesh{"no material list", With(11, "TEXTURES 1"), 11, "MATERIALS m"},
         BadMesh{"more materials counted than named", With(11, "MATERIALS 2"), 13, "material name 2"},
@@ -321,8 +323,8 @@ std::string OnePixelDds(std::uint32_t pixel, size_t cut = 0) {
   auto put = [&](size_t offset, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<char>(v >> (8 * i) & 0xFF);
   };
-  const std::uint32_t fields[][2] = {{4, 124},  {8, 0x100F},       {12, 1},          {16, 1},
-                                     {20, 4},   {76, 32},          {80, 0x41},       {88, 32},
+  const std::uint32_t fields[][2] = {{4, 124},         {8, 0x100F},      {12, 1},           {16, 1},
+                                     {20, 4},          {76, 32},         {80, 0x41},        {88, 32},
                                      {92, 0x00FF0000}, {96, 0x0000FF00}, {100, 0x000000FF}, {104, 0xFF000000},
                                      {108, 0x1000}};
   for (const auto& f : fields) put(f[0], f[1]);
@@ -332,8 +334,7 @@ std::string OnePixelDds(std::uint32_t pixel, size_t cut = 0) {
 }
 
 TEST_F(TempDataDir, TexturesAreReadBelowTexturesAndFailuresLeaveNullSlots) {
-  Write("Meshes/sub/m.msh",
-        "MSHX1\nGROUPS 0\nMATERIALS 0\nTEXTURES 3\nsub\\good.dds D\nmissing.dds\nbad.dds\n");
+  Write("Meshes/sub/m.msh", "MSHX1\nGROUPS 0\nMATERIALS 0\nTEXTURES 3\nsub\\good.dds D\nmissing.dds\nbad.dds\n");
   Write("Textures/sub/good.dds", OnePixelDds(0xFF010203));
   Write("Textures/bad.dds", OnePixelDds(0xFF010203, 1));
   std::string error;
@@ -374,9 +375,9 @@ TEST_P(LoadMeshRejectsName, BeforeOpeningAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, LoadMeshRejectsName,
-                         ::testing::Values("", "../escape", "sub/../../escape", "..", "/tmp/x", "C:/x",
-                                           "c:x", "sub\\m", "sub/m.msh", "sub/./m", "sub//m", "sub/", "su b/m",
-                                           "sub/m\n", "%2e%2e/escape", "~/m"));
+                         ::testing::Values("", "../escape", "sub/../../escape", "..", "/tmp/x", "C:/x", "c:x", "sub\\m",
+                                           "sub/m.msh", "sub/./m", "sub//m", "sub/", "su b/m", "sub/m\n",
+                                           "%2e%2e/escape", "~/m"));
 
 }  // namespace
 }  // namespace sim

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "sim/files/host_items.h"
+#include "sim/world/angles.h"
 #include "sim/world/fleet.h"
 #include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
-#include "sim/world/angles.h"
 #include "tests/fixtures/cluster_vessel.h"
 #include "tests/fixtures/group_effects.h"
 
@@ -317,8 +317,23 @@ TEST(ThrusterGroupNames, AnyCase) {
 }
 
 TEST(ThrusterGroupNames, RejectsEverythingElse) {
-  const char* const kBad[] = {"", "0", "2", "15", "64", "-3", "+3", " 3", "3 ", "3.0", "0x3", "pitch up",
-                              "pitchupx", "pitchu", "main", "forward\n", "1000000000000000000000"};
+  const char* const kBad[] = {"",
+                              "0",
+                              "2",
+                              "15",
+                              "64",
+                              "-3",
+                              "+3",
+                              " 3",
+                              "3 ",
+                              "3.0",
+                              "0x3",
+                              "pitch up",
+                              "pitchupx",
+                              "pitchu",
+                              "main",
+                              "forward\n",
+                              "1000000000000000000000"};
   for (const char* text : kBad) EXPECT_EQ(sim::ThrusterGroupFromName(text), 0) << "'" << text << "'";
 }
 

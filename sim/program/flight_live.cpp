@@ -28,7 +28,7 @@ std::string NextFree(const std::string& dir, const char* prefix, const char* suf
   for (int n = 1;; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03d%s", prefix, n, suffix);
-    const std::string path = dir + "/" + name;
+    std::string path = dir + "/" + name;
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) return path;
   }

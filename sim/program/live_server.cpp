@@ -99,7 +99,7 @@ bool LiveServer::Start(const std::string& address, int port, std::string* error)
   s.Delete(".*", refuse);
   s.Patch(".*", refuse);
   s.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, std::exception_ptr) { res.status = 500; });
+      [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) { res.status = 500; });
   if (port == 0) {
     port_ = s.bind_to_any_port(address);
   } else {

@@ -81,7 +81,10 @@ void Chunk(std::string* out, const char type[4], const std::uint8_t* data, std::
 }  // namespace
 
 std::string FilterPngRows(const Surface& surface, PngFilter filter) {
-  const int width = surface.width(), height = surface.height();
+  return FilterPngRows(surface.pixels(), surface.width(), surface.height(), filter);
+}
+
+std::string FilterPngRows(const std::uint8_t* bgra, int width, int height, PngFilter filter) {
   const std::size_t n = static_cast<std::size_t>(width) * 3;
   std::string out((n + 1) * static_cast<std::size_t>(height), '\0');
   Bytes rows[2] = {Bytes(n, 0), Bytes(n, 0)};  // the row above and this one
@@ -90,7 +93,7 @@ std::string FilterPngRows(const Surface& surface, PngFilter filter) {
   for (int y = 0; y < height; ++y, dst += n + 1) {
     std::uint8_t* cur = rows[y & 1].data();
     const std::uint8_t* prev = rows[(y + 1) & 1].data();
-    RgbRow(surface.pixels() + static_cast<std::size_t>(y) * width * 4, width, cur);
+    RgbRow(bgra + static_cast<std::size_t>(y) * width * 4, width, cur);
     int chosen = static_cast<int>(filter);
     if (filter == PngFilter::kMinSum) {
       unsigned long best = ULONG_MAX;
@@ -110,8 +113,12 @@ std::string FilterPngRows(const Surface& surface, PngFilter filter) {
 }
 
 bool EncodePng(const Surface& surface, const PngSettings& settings, std::string* png, std::string* why) {
-  const int width = surface.width(), height = surface.height();
-  if (width <= 0 || height <= 0 || !surface.pixels()) {
+  return EncodePng(surface.pixels(), surface.width(), surface.height(), settings, png, why);
+}
+
+bool EncodePng(const std::uint8_t* bgra, int width, int height, const PngSettings& settings, std::string* png,
+               std::string* why) {
+  if (width <= 0 || height <= 0 || !bgra) {
     *why = "empty surface";
     return false;
   }
@@ -120,7 +127,7 @@ bool EncodePng(const Surface& surface, const PngSettings& settings, std::string*
     *why = "too large to encode";
     return false;
   }
-  const std::string rows = FilterPngRows(surface, settings.filter);
+  const std::string rows = FilterPngRows(bgra, width, height, settings.filter);
   uLongf packed_size = compressBound(static_cast<uLong>(rows.size()));
   Bytes packed(packed_size);
   if (compress2(packed.data(), &packed_size, reinterpret_cast<const Bytef*>(rows.data()),

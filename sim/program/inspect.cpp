@@ -82,8 +82,8 @@ ordered_json CockpitDeclared(const Simulation& simulation, const Vessel& vessel)
     out["hud"] = nullptr;
   }
   out["mfds"] = ordered_json::array();
-  for (const auto& [id, spec] : cockpit.mfds()) {
-    out["mfds"].push_back({{"display", id}, {"mesh", spec.nmesh}, {"group", spec.ngroup}});
+  for (const auto& [id, display] : cockpit.mfds()) {
+    out["mfds"].push_back({{"display", id}, {"mesh", display.nmesh}, {"group", display.ngroup}});
   }
   const int* n = cockpit.neighbours();
   out["neighbours"] = {n[0], n[1], n[2], n[3]};

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <random>
 
+#include "sim/pictures/png_writer.h"
 #include "sim/program/craft.h"
-#include "sim/program/live_png.h"
 #include "sim/program/svg_plot.h"
 
 namespace sim {
@@ -178,7 +178,10 @@ std::string PlotsHtml(const LiveState& s) {
 
 std::shared_ptr<const std::string> Png(const LivePicture& picture) {
   auto png = std::make_shared<std::string>();
-  if (!EncodeLivePng(picture.pixels.data(), picture.width, picture.height, png.get())) return nullptr;
+  // Made for speed rather than size: a frame's budget is a few milliseconds.
+  constexpr PngSettings kLiveFrame{PngFilter::kSub, 1};
+  std::string why;
+  if (!EncodePng(picture.pixels.data(), picture.width, picture.height, kLiveFrame, png.get(), &why)) return nullptr;
   return png;
 }
 

@@ -36,9 +36,10 @@ void BM_TraceRow(benchmark::State& state) {
     return;
   }
   // What the flight does for the trace after a step: the snapshot's rows built, then written.
-  sim::SnapshotRows rows;
+  sim::SnapshotRows rows(sim.get());
   auto write_rows = [&] {
-    const sim::StepSnapshot snapshot(sim->world().time(), 1, sim->world().vessels(), &rows.Build(*sim));
+    rows.Expire();
+    const sim::StepSnapshot snapshot(sim->world().time(), 1, sim->world().vessels(), &rows);
     trace.AfterStep(snapshot, &error);
   };
   for (int i = 0; i < 10; ++i) write_rows();  // buffers grown to the longest row

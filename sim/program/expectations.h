@@ -49,7 +49,6 @@ class ExpectationChecker : public StepObserver {
   ExpectationChecker(std::vector<Expectation> expectations, const Simulation* simulation);
 
   bool empty() const { return expectations_.empty(); }
-  bool WantsRows() const override { return !expectations_.empty(); }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
   bool Finish(bool completed, std::string* error) override;

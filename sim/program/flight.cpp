@@ -39,7 +39,8 @@ Flight::Flight(const RunOptions& options, FlightInputs inputs)
       expectations_(inputs_.expectations, simulation_.get()),
       pacer_(options.no_frames ? 0.0 : options.fps, &simulation_->cockpit_host()),
       pipe_frames_(options.pipe_frames_dir),
-      progress_(!options.quiet && !options.live.on, options.until) {
+      progress_(!options.quiet && !options.live.on, options.until),
+      rows_(simulation_.get()) {
   simulation_->flight_log().set_playback(inputs_.replay);
   observers_ = {&guard_};
   if (!expectations_.empty()) observers_.push_back(&expectations_);
@@ -90,8 +91,8 @@ void Flight::ApplyDueEvents(double t0) {
 }
 
 bool Flight::Observe(long step, std::string* error) {
-  const std::vector<TraceRow>* rows = build_rows_ ? &rows_.Build(*simulation_) : nullptr;
-  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(), rows);
+  rows_.Expire();
+  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(), &rows_);
   for (StepObserver* observer : observers_) {
     if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
   }
@@ -124,8 +125,6 @@ bool Flight::Fly(long steps, std::string* error) {
     if (!trace_.Open(options_.trace, error)) return Abandon(error);
     summary_.files.push_back(options_.trace);
   }
-  build_rows_ = false;
-  for (const StepObserver* observer : observers_) build_rows_ = build_rows_ || observer->WantsRows();
   if (!Observe(0, error)) return Abandon(error);  // the start, before any event
   const auto started = std::chrono::steady_clock::now();
 

@@ -103,7 +103,6 @@ class Flight {
   std::unique_ptr<LivePage> live_page_;
   std::vector<StepObserver*> observers_;
   SnapshotRows rows_;
-  bool build_rows_ = false;
   bool observers_finished_ = false;
 
   std::vector<Picture> report_pictures_;

@@ -29,7 +29,6 @@ class LivePage : public StepObserver {
   // Reads the cockpit, displays and event log of simulation; publishes into published (both outlive it).
   LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published);
 
-  bool WantsRows() const override { return true; }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
 

@@ -23,7 +23,6 @@ struct VesselSeries {
 
 class ReportSeries : public StepObserver {
  public:
-  bool WantsRows() const override { return true; }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
 

@@ -34,11 +34,15 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   return row;
 }
 
-const std::vector<TraceRow>& SnapshotRows::Build(const Simulation& simulation) {
-  const auto& vessels = simulation.world().vessels();
+const std::vector<TraceRow>& SnapshotRows::Current() {
+  if (current_) return rows_;
+  const auto& vessels = simulation_->world().vessels();
   rows_.resize(vessels.size());
-  for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(simulation, *vessels[i], &probe_);
+  for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(*simulation_, *vessels[i], &probe_);
+  current_ = true;
   return rows_;
 }
+
+const std::vector<TraceRow>& StepSnapshot::rows() const { return rows_->Current(); }
 
 }  // namespace sim

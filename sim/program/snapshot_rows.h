@@ -6,6 +6,7 @@
 
 #include "sim/files/trace_csv.h"
 #include "sim/program/craft.h"
+#include "sim/program/step_observer.h"
 #include "sim/session/simulation.h"
 
 namespace sim {
@@ -13,13 +14,19 @@ namespace sim {
 // The row of one vessel now; the probe is the caller's, to be reused.
 TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe);
 
+// The rows of the session's vessels, built at most once between two Expire calls. Allocates nothing once
+// the rows have grown to the fleet's size.
 class SnapshotRows {
  public:
-  // A row for every vessel at the session's current time, valid until the next Build. Allocates
-  // nothing once the rows have grown to the fleet's size.
-  const std::vector<TraceRow>& Build(const Simulation& simulation);
+  explicit SnapshotRows(const Simulation* simulation) : simulation_(simulation) {}
+  // The world moved on: the next ask builds the rows afresh.
+  void Expire() { current_ = false; }
+  // A row for every vessel at the session's current time, valid until the world moves on.
+  const std::vector<TraceRow>& Current();
 
  private:
+  const Simulation* simulation_;
+  bool current_ = false;
   PumpProbe probe_;
   std::vector<TraceRow> rows_;
 };

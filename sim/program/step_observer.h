@@ -22,11 +22,12 @@
 namespace sim {
 
 class Vessel;
+class SnapshotRows;
 
 class StepSnapshot {
  public:
-  StepSnapshot(double time, long step, const std::vector<std::unique_ptr<Vessel>>& vessels,
-               const std::vector<TraceRow>* rows)
+  // rows: where the rows are built, when an observer first asks for them this step.
+  StepSnapshot(double time, long step, const std::vector<std::unique_ptr<Vessel>>& vessels, SnapshotRows* rows)
       : time_(time), step_(step), vessels_(vessels), rows_(rows) {}
 
   double time() const { return time_; }
@@ -34,22 +35,21 @@ class StepSnapshot {
   std::size_t size() const { return vessels_.size(); }
   // The world's vessel i, in scenario order, for observers that draw it or check its raw state.
   const Vessel& vessel(std::size_t i) const { return *vessels_[i]; }
-  // Vessel i as the trace writes it. Built once a step, and only when an observer asked for rows.
-  bool has_rows() const { return rows_ != nullptr; }
-  const TraceRow& row(std::size_t i) const { return (*rows_)[i]; }
+  // Every vessel as the trace writes it: built on the step's first ask, so a step that no observer reads
+  // rows of (a flight with no trace, its expectations not due) builds none.
+  const std::vector<TraceRow>& rows() const;
+  const TraceRow& row(std::size_t i) const { return rows()[i]; }
 
  private:
   double time_;
   long step_;
   const std::vector<std::unique_ptr<Vessel>>& vessels_;
-  const std::vector<TraceRow>* rows_;
+  SnapshotRows* rows_;
 };
 
 class StepObserver {
  public:
   virtual ~StepObserver() = default;
-  // True when the observer reads snapshot rows; asked once, before Start.
-  virtual bool WantsRows() const { return false; }
   virtual bool Start(const StepSnapshot& snapshot, std::string* error) {
     (void)snapshot, (void)error;
     return true;

@@ -13,36 +13,45 @@ Vessel& V(OBJHANDLE h) { return *Vessel::FromHandle(h); }
 
 OBJHANDLE GetHandle(OBJHANDLE hVessel) { return hVessel; }
 
-void SetSize(OBJHANDLE hVessel, double size) { V(hVessel).mutable_def().size = size; }
+void SetSize(OBJHANDLE hVessel, double size) {
+  V(hVessel).Redefine([&](Definition& d) { d.size = size; });
+}
 
-void SetEmptyMass(OBJHANDLE hVessel, double mass) { V(hVessel).mutable_def().empty_mass = mass; }
+void SetEmptyMass(OBJHANDLE hVessel, double mass) {
+  V(hVessel).Redefine([&](Definition& d) { d.empty_mass = mass; });
+}
 
-void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) { V(hVessel).mutable_def().pmi = ToVec(pmi); }
+void SetPMI(OBJHANDLE hVessel, const VECTOR3& pmi) {
+  V(hVessel).Redefine([&](Definition& d) { d.pmi = ToVec(pmi); });
+}
 
-void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) { V(hVessel).mutable_def().cross_sections = ToVec(cs); }
+void SetCrossSections(OBJHANDLE hVessel, const VECTOR3& cs) {
+  V(hVessel).Redefine([&](Definition& d) { d.cross_sections = ToVec(cs); });
+}
 
-void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) { V(hVessel).mutable_def().rot_drag = ToVec(rd); }
+void SetRotDrag(OBJHANDLE hVessel, const VECTOR3& rd) {
+  V(hVessel).Redefine([&](Definition& d) { d.rot_drag = ToVec(rd); });
+}
 
 void SetCW(OBJHANDLE hVessel, double cw_z_pos, double cw_z_neg, double cw_x, double cw_y) {
-  Definition& def = V(hVessel).mutable_def();
-  def.cw_z_pos = cw_z_pos;
-  def.cw_z_neg = cw_z_neg;
-  def.cw_x = cw_x;
-  def.cw_y = cw_y;
+  V(hVessel).Redefine([&](Definition& def) {
+    def.cw_z_pos = cw_z_pos;
+    def.cw_z_neg = cw_z_neg;
+    def.cw_x = cw_x;
+    def.cw_y = cw_y;
+  });
 }
 
 void SetDockParams(OBJHANDLE hVessel, const VECTOR3& pos, const VECTOR3& dir, const VECTOR3& rot) {
-  DockPort& dock = V(hVessel).mutable_def().dock;
-  dock.defined = true;
-  dock.pos = ToVec(pos);
-  dock.dir = ToVec(dir);
-  dock.rot = ToVec(rot);
+  V(hVessel).Redefine([&](Definition& def) { def.dock = DockPort{true, ToVec(pos), ToVec(dir), ToVec(rot)}; });
 }
 
-void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) { V(hVessel).mutable_def().camera_offset = ToVec(co); }
+void SetCameraOffset(OBJHANDLE hVessel, const VECTOR3& co) {
+  V(hVessel).Redefine([&](Definition& d) { d.camera_offset = ToVec(co); });
+}
 
 void SetCameraDefaultDirection(OBJHANDLE hVessel, const VECTOR3& cd) {
-  V(hVessel).mutable_def().camera_dir = ToVec(cd);
+  V(hVessel).Redefine([&](Definition& d) { d.camera_dir = ToVec(cd); });
 }
 
 UINT AddMesh(OBJHANDLE hVessel, MESHHANDLE hMesh, const VECTOR3* ofs) {
@@ -79,27 +88,28 @@ THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECT
                                PROPELLANT_HANDLE hp, double isp0, double isp_ref, double p_ref) {
   Vessel& vessel = V(hVessel);
   auto thruster = std::make_unique<Thruster>();
-  thruster->pos = ToVec(pos);
-  thruster->dir = ToVec(dir);
-  thruster->max_thrust = maxth0;
+  ThrusterSpec spec;
+  spec.pos = ToVec(pos);
+  spec.dir = ToVec(dir);
+  spec.max_thrust = maxth0;
+  spec.isp = isp0;
+  spec.isp_ref = isp_ref;
+  spec.p_ref = p_ref;
+  thruster->spec = Interned<ThrusterSpec>(spec);
   thruster->resource = vessel.FindResource(hp);
-  thruster->isp = isp0;
-  thruster->isp_ref = isp_ref;
-  thruster->p_ref = p_ref;
   return vessel.AddThruster(std::move(thruster));
 }
 
 UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
                 const VECTOR3& dir, SURFHANDLE tex) {
   Vessel& vessel = V(hVessel);
-  Exhaust exhaust;
-  exhaust.thruster = vessel.FindThruster(th);
-  exhaust.length_scale = lscale;
-  exhaust.width_scale = wscale;
-  exhaust.pos = ToVec(pos);
-  exhaust.dir = ToVec(dir);
-  exhaust.texture = tex;
-  vessel.exhausts.push_back(exhaust);
+  ExhaustSpec spec;
+  spec.length_scale = lscale;
+  spec.width_scale = wscale;
+  spec.pos = ToVec(pos);
+  spec.dir = ToVec(dir);
+  spec.texture = tex;
+  vessel.exhausts.push_back({vessel.FindThruster(th), Interned<ExhaustSpec>(spec)});
   return static_cast<UINT>(vessel.exhausts.size() - 1);
 }
 
@@ -108,9 +118,11 @@ THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int n
   auto group = std::make_unique<ThrusterGroup>();
   group->type = thgt;
   // The caller's array lives for this call only: keep a copy of the members.
+  std::vector<std::uint32_t> members;
   for (int i = 0; th && i < nt; ++i) {
-    if (Thruster* t = vessel.FindThruster(th[i])) group->members.push_back(t);
+    if (const Thruster* t = vessel.FindThruster(th[i])) members.push_back(t->index);
   }
+  group->members = decltype(group->members)(members);
   THGROUP_HANDLE handle = group.get();
   vessel.groups.push_back(std::move(group));
   return handle;

@@ -86,6 +86,8 @@ bool ParseScenario(const std::string& text, const std::string& path, ScenarioFil
       }
       case kShip: {
         if (line == "END") {
+          // A vessel's few items in a list of their size: a big fleet's scenario is held while it flies.
+          scenario.ships.back().items.shrink_to_fit();
           where = kShips;
           break;
         }

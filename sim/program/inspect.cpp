@@ -151,28 +151,29 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
   doc["thrusters"] = ordered_json::array();
   for (const auto& t : vessel.thrusters) {
     doc["thrusters"].push_back({{"index", t->index},
-                                {"pos", V(t->pos)},
-                                {"dir", V(t->dir)},
-                                {"max_thrust", t->max_thrust},
-                                {"isp", t->isp},
-                                {"isp_ref", t->isp_ref},
-                                {"p_ref", t->p_ref},
+                                {"pos", V(t->spec->pos)},
+                                {"dir", V(t->spec->dir)},
+                                {"max_thrust", t->spec->max_thrust},
+                                {"isp", t->spec->isp},
+                                {"isp_ref", t->spec->isp_ref},
+                                {"p_ref", t->spec->p_ref},
                                 {"tank", IndexIn(t->resource, vessel.resources)}});
   }
   doc["exhausts"] = ordered_json::array();
   for (const Exhaust& e : vessel.exhausts) {
-    const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(e.texture));
+    const ExhaustSpec& spec = *e.spec;
+    const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(spec.texture));
     doc["exhausts"].push_back({{"thruster", e.thruster ? ordered_json(e.thruster->index) : ordered_json(nullptr)},
-                               {"length_scale", e.length_scale},
-                               {"width_scale", e.width_scale},
-                               {"pos", V(e.pos)},
-                               {"dir", V(e.dir)},
+                               {"length_scale", spec.length_scale},
+                               {"width_scale", spec.width_scale},
+                               {"pos", V(spec.pos)},
+                               {"dir", V(spec.dir)},
                                {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}});
   }
   doc["groups"] = ordered_json::array();
   for (const auto& g : vessel.groups) {
     ordered_json members = ordered_json::array();
-    for (const Thruster* t : g->members) members.push_back(t->index);
+    for (std::uint32_t i : *g->members) members.push_back(i);
     doc["groups"].push_back(
         {{"type", static_cast<int>(g->type)}, {"name", ThrusterGroupName(g->type)}, {"members", std::move(members)}});
   }

@@ -29,7 +29,7 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
     const int slot = static_cast<int>(group->type) - THGROUP_ATT_PITCHUP;
     if (slot < 0 || slot >= kTraceGroups || seen[slot]) continue;
     seen[slot] = true;
-    row.levels[slot] = GroupLevel(*group);
+    row.levels[slot] = GroupLevel(vessel, *group);
   }
   return row;
 }

@@ -31,16 +31,15 @@ SlabPool::~SlabPool() {
 void* SlabPool::Allocate(std::size_t size) {
   // A derived class bigger than the slot, or no pooling: the ordinary heap.
   if (!kPooling || size > size_) return ::operator new(size);
-  if (!free_.empty()) {
-    void* p = free_.back();
-    free_.pop_back();
+  if (free_) {
+    void* p = free_;
+    free_ = *static_cast<void**>(p);
     return p;
   }
   if (next_ == end_) {
     slabs_.reserve(slabs_.size() + 1);
     char* slab = static_cast<char*>(::operator new(size_* kSlabObjects));
     slabs_.push_back(slab);
-    free_.reserve(slabs_.size() * kSlabObjects);  // freeing never allocates
     next_ = slab;
     end_ = slab + size_ * kSlabObjects;
   }
@@ -52,7 +51,9 @@ void* SlabPool::Allocate(std::size_t size) {
 void SlabPool::Free(void* p, std::size_t size) {
   if (!p) return;
   if (!kPooling || size > size_) return ::operator delete(p);
-  free_.push_back(p);
+  // The freed slot holds the link to the one freed before it: freeing never allocates.
+  *static_cast<void**>(p) = free_;
+  free_ = p;
 }
 
 }  // namespace sim

@@ -1,7 +1,8 @@
-// Storage for the parts a firing vessel's step reads through its lists (tanks, thrusters): each kind in
-// slabs of its own, one object after another in the order they were made, so that a step over a firing
-// fleet reads them in sequence instead of across the heap (their handles are the module's, so they
-// cannot move into the fleet's arrays). Under a sanitizer each object is allocated on its own, so that
+// Storage for the parts a firing vessel's step reads through its lists (tanks, thrusters) and the small
+// ones a vessel has many of (thruster groups): each kind in slabs of its own, one object after another in
+// the order they were made, so that a step over a firing fleet reads them in sequence instead of across
+// the heap (their handles are the module's, so they cannot move into the fleet's arrays), with no heap
+// block's overhead on each. Under a sanitizer each object is allocated on its own, so that
 // a use after free is still caught. Used by the session's thread only.
 #pragma once
 
@@ -25,8 +26,8 @@ class SlabPool {
  private:
   std::size_t size_;  // of a slot: the object's, rounded up to its alignment
   std::vector<void*> slabs_;
-  std::vector<void*> free_;  // freed slots, the latest last
-  char* next_ = nullptr;     // the next unused slot of the newest slab
+  void* free_ = nullptr;  // the latest freed slot, which holds the one freed before it
+  char* next_ = nullptr;  // the next unused slot of the newest slab
   char* end_ = nullptr;
 };
 

@@ -22,8 +22,11 @@ double ClampedLevel(double level) { return level > 0 ? (level < 1 ? level : 1) :
 // Thrust of one thruster at full supply, N; zero for one that cannot burn.
 double Thrust(const Thruster& t) {
   if (!(t.level > 0)) return 0;  // most thrusters, most steps: decided on the first load
-  if (!(t.max_thrust > 0) || !(t.isp > 0) || !std::isfinite(t.max_thrust) || !std::isfinite(t.isp)) return 0;
-  return ClampedLevel(t.level) * t.max_thrust;
+  const ThrusterSpec& spec = *t.spec;
+  if (!(spec.max_thrust > 0) || !(spec.isp > 0) || !std::isfinite(spec.max_thrust) || !std::isfinite(spec.isp)) {
+    return 0;
+  }
+  return ClampedLevel(t.level) * spec.max_thrust;
 }
 
 // Calls visit(thruster) for each of the vessel's lit thrusters, in the order of its list. The step
@@ -50,15 +53,15 @@ Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double d
   double flow = 0;  // kg/s
   ForEachLit(vessel, [&](const Thruster& t) {
     double thrust = t.resource == &tank ? Thrust(t) : 0;
-    if (thrust > 0) flow += thrust / t.isp;  // isp is positive whenever thrust is
+    if (thrust > 0) flow += thrust / t.spec->isp;  // isp is positive whenever thrust is
   });
   if (flow <= 0) return w;
   double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
   ForEachLit(vessel, [&](const Thruster& t) {
     if (t.resource != &tank) return;
-    Vec3 f = t.dir * (Thrust(t) * supply);
+    Vec3 f = t.spec->dir * (Thrust(t) * supply);
     w.force += f;
-    w.torque += Cross(t.pos, f);
+    w.torque += Cross(t.spec->pos, f);
   });
   *drawn = flow * supply * dt;
   return w;

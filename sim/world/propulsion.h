@@ -3,14 +3,17 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <string_view>
 #include <vector>
 
 #include "host/types.h"
+#include "sim/world/interned.h"
 #include "sim/world/vec.h"
 
 namespace sim {
 
-// Tanks and thrusters come from pools of their own (part_pool.h).
+// Tanks, thrusters and groups come from pools of their own (part_pool.h).
 struct PropellantResource {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
@@ -19,33 +22,53 @@ struct PropellantResource {
   double efficiency = 1;
 };
 
+// What CreateThruster defines of a thruster, shared by every thruster defined alike (interned.h).
+struct ThrusterSpec {
+  double max_thrust = 0;  // N
+  double isp = 0;         // m/s
+  Vec3 pos;               // vessel frame, m
+  Vec3 dir;               // unit direction of the force on the vessel
+  double isp_ref = 0;     // pressure correction pair, kept as given
+  double p_ref = 0;
+};
+static_assert(sizeof(ThrusterSpec) == 10 * sizeof(double), "compared byte by byte: no padding");
+
 struct Thruster {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
-  // What a step reads of a firing thruster first, together.
-  double level = 0;       // 0..1; set through SetThrusterLevel, which keeps the vessel's LitThrusters
-  double max_thrust = 0;  // N
-  double isp = 0;         // m/s
+  double level = 0;  // 0..1; set through SetThrusterLevel, which keeps the vessel's LitThrusters
   PropellantResource* resource = nullptr;
-  Vec3 pos;                 // vessel frame, m
-  Vec3 dir;                 // unit direction of the force on the vessel
+  Interned<ThrusterSpec> spec;
   std::uint32_t index = 0;  // in the vessel's list of thrusters
-  double isp_ref = 0;       // pressure correction pair, kept as given
-  double p_ref = 0;
 };
 
-struct Exhaust {
-  Thruster* thruster = nullptr;
+struct ExhaustSpec {
   double length_scale = 0;
   double width_scale = 0;
   Vec3 pos;
   Vec3 dir;  // direction the flame points, against the thrust
   SURFHANDLE texture = nullptr;
 };
+static_assert(sizeof(ExhaustSpec) == 8 * sizeof(double) + sizeof(SURFHANDLE), "compared byte by byte: no padding");
+
+struct Exhaust {
+  Thruster* thruster = nullptr;
+  Interned<ExhaustSpec> spec;
+};
+
+struct IndexListHash {
+  std::size_t operator()(const std::vector<std::uint32_t>& list) const {
+    return std::hash<std::string_view>()(
+        std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(std::uint32_t)));
+  }
+};
 
 struct ThrusterGroup {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   THGROUP_TYPE type = THGROUP_USER;
-  std::vector<Thruster*> members;  // the host's own copy of the list it was given
+  // The host's own copy of the list it was given, as indices in the vessel's list of thrusters.
+  Interned<std::vector<std::uint32_t>, IndexListHash, std::equal_to<>> members;
 };
 
 }  // namespace sim

@@ -43,21 +43,23 @@ bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level) {
   ThrusterGroup* group = vessel.FindGroup(type);
   if (!group) return false;
   double clamped = level > 0 ? (level < 1 ? level : 1) : 0;
-  for (Thruster* t : group->members) SetThrusterLevel(vessel, *t, clamped);
+  for (std::uint32_t i : *group->members) SetThrusterLevel(vessel, *vessel.thrusters[i], clamped);
   return true;
 }
 
-double GroupLevel(const ThrusterGroup& group) {
-  if (group.members.empty()) return 0.0;
-  const double first = group.members.front()->level;
+double GroupLevel(const Vessel& vessel, const ThrusterGroup& group) {
+  const std::vector<std::uint32_t>& members = *group.members;
+  if (members.empty()) return 0.0;
+  const double first = vessel.thrusters[members.front()]->level;
   bool same = true;
   double sum = 0;
-  for (const Thruster* t : group.members) {
-    same = same && t->level == first;
-    sum += t->level;
+  for (std::uint32_t i : members) {
+    const double level = vessel.thrusters[i]->level;
+    same = same && level == first;
+    sum += level;
   }
   // A sum divided back can miss the level by an ulp; equal members give theirs as it stands.
-  return same ? first : sum / static_cast<double>(group.members.size());
+  return same ? first : sum / static_cast<double>(members.size());
 }
 
 const char* ThrusterGroupName(THGROUP_TYPE type) {

@@ -20,7 +20,7 @@ bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level);
 
 // The level the host shows for a group: the mean of its members' levels (0 for a group of none); a
 // group set as a whole reads back exactly the level it was given.
-double GroupLevel(const ThrusterGroup& group);
+double GroupLevel(const Vessel& vessel, const ThrusterGroup& group);
 
 // The script name of an attitude group type 3..14 ("pitchup" .. "back"); null for any other type.
 const char* ThrusterGroupName(THGROUP_TYPE type);

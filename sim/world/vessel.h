@@ -44,6 +44,12 @@ struct Definition {
   Vec3 camera_dir{0, 0, 1};
 };
 
+// Definitions equal in every byte of every field (padding aside), for sharing them (interned.h).
+struct SameDefinition {
+  std::size_t operator()(const Definition& d) const;
+  bool operator()(const Definition& a, const Definition& b) const;
+};
+
 // A vessel's step state lives in its fleet (see fleet.h) once the fleet has taken it in, and in the
 // vessel itself before. Whatever writes to what a step reads goes through the mutable_ accessors or
 // set_docked_to, which wake the vessel if it rests (a resting vessel is not stepped).
@@ -90,10 +96,15 @@ class Vessel {
     Wake();
     docked_to_ = mate;
   }
-  const Definition& def() const { return def_; }
-  Definition& mutable_def() {
+  // What the module defined; vessels defined alike share one copy.
+  const Definition& def() const { return *def_; }
+  // Changes the vessel's definition through edit(Definition&).
+  template <typename Edit>
+  void Redefine(Edit edit) {
     Wake();
-    return def_;
+    Definition changed = *def_;
+    edit(changed);
+    def_ = Interned<Definition, SameDefinition, SameDefinition>(changed);
   }
   // For a change the accessors do not see (a tank's mass written through its handle).
   void Wake() {
@@ -123,7 +134,7 @@ class Vessel {
   Thruster* AddThruster(std::unique_ptr<Thruster> thruster);
 
   double PropellantMass() const;
-  double Mass() const { return def_.empty_mass + PropellantMass(); }
+  double Mass() const { return def_->empty_mass + PropellantMass(); }
   PropellantResource* FindResource(PROPELLANT_HANDLE h) const;
   Thruster* FindThruster(THRUSTER_HANDLE h) const;
   ThrusterGroup* FindGroup(THGROUP_TYPE type) const;
@@ -146,7 +157,7 @@ class Vessel {
   VESSEL2* iface_ = nullptr;
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;
-  Definition def_;
+  Interned<Definition, SameDefinition, SameDefinition> def_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

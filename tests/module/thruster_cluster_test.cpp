@@ -38,12 +38,12 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
   };
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    const sim::Thruster& t = *vessel_->thrusters[i];
+    const sim::ThrusterSpec& t = *vessel_->thrusters[i]->spec;
     const std::string what = "T" + std::to_string(i + 1);
     ExpectVec(t.pos, thrusters[i][0], 0, what + " position");
     ExpectVec(t.dir, thrusters[i][1], 0, what + " direction");
     EXPECT_TRUE(t.pos.x != 0 || t.pos.y != 0) << what << " sits on the z axis";
-    EXPECT_EQ(t.resource, vessel_->resources[0].get());
+    EXPECT_EQ(vessel_->thrusters[i]->resource, vessel_->resources[0].get());
     EXPECT_EQ(t.max_thrust, 300.0);
     EXPECT_EQ(t.isp, 1147.0);
     EXPECT_EQ(t.isp_ref, 0.0);
@@ -51,20 +51,21 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
   }
   ASSERT_EQ(vessel_->exhausts.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    const sim::Exhaust& e = vessel_->exhausts[i];
-    ASSERT_EQ(e.thruster, vessel_->thrusters[i].get());
-    ExpectVec(e.pos, e.thruster->pos * 1.45, 1e-12, "exhaust " + std::to_string(i));
-    ExpectVec(e.dir, -e.thruster->dir, 0, "exhaust " + std::to_string(i));
+    ASSERT_EQ(vessel_->exhausts[i].thruster, vessel_->thrusters[i].get());
+    const sim::ExhaustSpec& e = *vessel_->exhausts[i].spec;
+    const sim::ThrusterSpec& t = *vessel_->thrusters[i]->spec;
+    ExpectVec(e.pos, t.pos * 1.45, 1e-12, "exhaust " + std::to_string(i));
+    ExpectVec(e.dir, -t.dir, 0, "exhaust " + std::to_string(i));
     EXPECT_EQ(e.length_scale, 6.0);
     EXPECT_EQ(e.width_scale, 0.13);
     EXPECT_NE(e.texture, nullptr);
-    EXPECT_EQ(e.texture, vessel_->exhausts[0].texture);
+    EXPECT_EQ(e.texture, vessel_->exhausts[0].spec->texture);
   }
   ASSERT_EQ(vessel_->groups.size(), 12u);
   for (const auto& g : vessel_->groups) {
     EXPECT_GE(g->type, 3);
     EXPECT_LE(g->type, 14);
-    EXPECT_EQ(g->members.size(), 2u);
+    EXPECT_EQ(g->members->size(), 2u);
   }
 }
 
@@ -79,21 +80,16 @@ TEST_F(ThrusterClusterTest, EachGroupHoldsItsTwoThrustersInOrder) {
                               {9, 5, 7},   {10, 6, 8},  {11, 1, 3}, {12, 2, 4},  {13, 9, 11}, {14, 10, 12}};
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
   ASSERT_EQ(vessel_->groups.size(), std::size(expected));
-  auto number = [&](const sim::Thruster* t) {
-    for (std::size_t i = 0; i < vessel_->thrusters.size(); ++i) {
-      if (vessel_->thrusters[i].get() == t) return static_cast<int>(i) + 1;
-    }
-    return 0;
-  };
   for (const Members& m : expected) {
     const sim::ThrusterGroup* group = nullptr;
     for (const auto& g : vessel_->groups) {
       if (g->type == m.type) group = g.get();
     }
     ASSERT_NE(group, nullptr) << "group " << m.type;
-    ASSERT_EQ(group->members.size(), 2u) << "group " << m.type;
-    EXPECT_EQ(number(group->members[0]), m.first) << "group " << m.type;
-    EXPECT_EQ(number(group->members[1]), m.second) << "group " << m.type;
+    const std::vector<std::uint32_t>& members = *group->members;
+    ASSERT_EQ(members.size(), 2u) << "group " << m.type;
+    EXPECT_EQ(members[0] + 1, static_cast<std::uint32_t>(m.first)) << "group " << m.type;
+    EXPECT_EQ(members[1] + 1, static_cast<std::uint32_t>(m.second)) << "group " << m.type;
   }
 }
 

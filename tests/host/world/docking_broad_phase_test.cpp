@@ -43,7 +43,7 @@ void DockByBruteForce(const Vessels& vessels) {
 
 void PutPort(sim::Vessel* v, const Mat3& rot, Vec3 port) {
   v->mutable_state().rot = rot;
-  v->mutable_state().pos = port - rot * v->mutable_def().dock.pos;
+  v->mutable_state().pos = port - rot * v->def().dock.pos;
 }
 
 // What a step leaves that docking decides or moves, vessel by vessel.
@@ -145,7 +145,7 @@ TEST(DockingBroadPhase, CrowdAtOnePointDocksAsByBruteForce) {
     bool port_off = i % 37 == 0;
     worlds.Add("V" + std::to_string(i), [&](sim::Vessel& v) {
       PutPort(&v, attitude, {5, 5, 5});
-      v.mutable_def().dock.defined = !port_off;
+      v.Redefine([&](sim::Definition& d) { d.dock.defined = !port_off; });
     });
   }
   ASSERT_TRUE(worlds.Run(20, 0.02));

@@ -34,7 +34,7 @@ Vec3 PortPosition(const sim::Vessel& v) { return v.state().pos + v.state().rot *
 // Puts the vessel at attitude rot with its port at a global point.
 void PutPort(sim::Vessel* v, const Mat3& rot, Vec3 port) {
   v->mutable_state().rot = rot;
-  v->mutable_state().pos = port - rot * v->mutable_def().dock.pos;
+  v->mutable_state().pos = port - rot * v->def().dock.pos;
 }
 
 // Rear to rear: the mate turned half round about y, then tilted about its x and rolled about its z.
@@ -154,7 +154,7 @@ TEST_F(DockingTest, DocksOnlyWithinRangeAndOpposed) {
 
 TEST_F(DockingTest, VesselWithoutPortDoesNotDock) {
   Approach(0, 0, {0, 0, 0});
-  vessels_[1]->mutable_def().dock.defined = false;
+  vessels_[1]->Redefine([](sim::Definition& d) { d.dock.defined = false; });
   Step(1e-3);
   EXPECT_EQ(vessels_[0]->docked_to(), nullptr);
   EXPECT_EQ(vessels_[1]->docked_to(), nullptr);
@@ -354,7 +354,7 @@ TEST_F(DockingTest, UndockedVesselsMoveApart) {
   sim::Vessel& b = *vessels_[1];
   a.set_docked_to(nullptr);
   b.set_docked_to(nullptr);
-  b.mutable_def().dock.defined = false;  // so that it does not dock again at once
+  b.Redefine([](sim::Definition& d) { d.dock.defined = false; });  // so that it does not dock again at once
   Vec3 away = b.state().rot * Vec3{0, 0, 1};
   b.mutable_state().vel = away * 0.5;
   Vec3 pa = a.state().pos, pb = b.state().pos;

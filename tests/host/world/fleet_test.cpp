@@ -99,7 +99,7 @@ TEST(FleetTest, AVesselAtRestWakesOnEveryWriteAndStepsAsIfItHadNeverRested) {
          v.mutable_state().rot = sim::Mat3{{0, 1, 0}, {-1, 0, 0}, {0, 0, 1}};
        }},
       {"a thruster lit", [](sim::Vessel& v) { sim::SetGroupLevel(v, THGROUP_ATT_PITCHUP, 0.5); }},
-      {"the empty mass", [](sim::Vessel& v) { v.mutable_def().empty_mass = 10; }},
+      {"the empty mass", [](sim::Vessel& v) { v.Redefine([](sim::Definition& d) { d.empty_mass = 10; }); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -24,6 +24,14 @@ using vxtest::kTankMass;
 using vxtest::kThrust;
 using vxtest::VecNear;
 
+// Gives the thruster a definition of its own, changed by edit.
+template <typename Edit>
+void Respec(sim::Thruster& t, Edit edit) {
+  sim::ThrusterSpec spec = *t.spec;
+  edit(spec);
+  t.spec = sim::Interned<sim::ThrusterSpec>(spec);
+}
+
 const double kFullMass = kEmptyMass + kTankMass;
 const double kGroupFlow = 2 * kThrust / kIsp;  // kg/s for one two-thruster group at full level
 
@@ -95,13 +103,13 @@ TEST_F(PhysicsTest, GroupLevelIsClampedAndMissingGroupRefused) {
 TEST_F(PhysicsTest, ThrustersPastTheSixtyFourthFireAndStopAsTheFirstDo) {
   sim::Vessel& v = craft();
   const sim::ThrusterGroup& pitch_up = *v.FindGroup(THGROUP_ATT_PITCHUP);
-  ASSERT_EQ(pitch_up.members.size(), 2u);
-  const sim::Thruster up_a = *pitch_up.members[0], up_b = *pitch_up.members[1];
+  ASSERT_EQ(pitch_up.members->size(), 2u);
+  const sim::Thruster up_a = *v.thrusters[(*pitch_up.members)[0]], up_b = *v.thrusters[(*pitch_up.members)[1]];
   while (v.thrusters.size() < 66) v.AddThruster(std::make_unique<sim::Thruster>(*v.thrusters[0]));
   auto group = std::make_unique<sim::ThrusterGroup>();
   group->type = THGROUP_MAIN;
-  group->members = {v.AddThruster(std::make_unique<sim::Thruster>(up_a)),
-                    v.AddThruster(std::make_unique<sim::Thruster>(up_b))};
+  group->members = decltype(group->members)({v.AddThruster(std::make_unique<sim::Thruster>(up_a))->index,
+                                             v.AddThruster(std::make_unique<sim::Thruster>(up_b))->index});
   v.groups.push_back(std::move(group));
   ASSERT_EQ(v.thrusters.back()->index, 67u);
   const Vec3 up_torque{-600, 0, 0};
@@ -148,9 +156,12 @@ TEST_F(PhysicsTest, ThrusterThatCannotBurnGivesNothing) {
     void (*spoil)(sim::Thruster&);
   } kCases[] = {
       {"no tank", [](sim::Thruster& t) { t.resource = nullptr; }},
-      {"zero isp", [](sim::Thruster& t) { t.isp = 0; }},
-      {"negative thrust", [](sim::Thruster& t) { t.max_thrust = -300; }},
-      {"infinite isp", [](sim::Thruster& t) { t.isp = std::numeric_limits<double>::infinity(); }},
+      {"zero isp", [](sim::Thruster& t) { Respec(t, [](sim::ThrusterSpec& s) { s.isp = 0; }); }},
+      {"negative thrust", [](sim::Thruster& t) { Respec(t, [](sim::ThrusterSpec& s) { s.max_thrust = -300; }); }},
+      {"infinite isp",
+       [](sim::Thruster& t) {
+         Respec(t, [](sim::ThrusterSpec& s) { s.isp = std::numeric_limits<double>::infinity(); });
+       }},
   };
   for (const auto& c : kCases) {
     SCOPED_TRACE(c.what);
@@ -252,7 +263,7 @@ TEST_F(PhysicsTest, SteadySpinTurnsAboutTheVesselAxis) {
 // 4000 s of free tumbling about the unstable middle axis: the attitude stays a rotation, and the spin
 // energy stays put instead of draining into a spin about the axis of least inertia.
 TEST_F(PhysicsTest, LongTumbleKeepsAttitudeOrthonormalAndEnergy) {
-  craft().mutable_def().pmi = {1, 2, 3};
+  craft().Redefine([](sim::Definition& d) { d.pmi = {1, 2, 3}; });
   craft().mutable_state().rot = sim::RotationFromEuler({10, 20, 30});
   craft().mutable_state().vrot = {0.9, 0.2, -0.7};
   auto energy = [&] {
@@ -268,7 +279,7 @@ TEST_F(PhysicsTest, LongTumbleKeepsAttitudeOrthonormalAndEnergy) {
 // With no torque the global angular momentum R I ω is constant; without the gyroscopic term an
 // asymmetric body would keep ω fixed in its own frame and swing L around.
 TEST_F(PhysicsTest, TorqueFreeTumbleKeepsAngularMomentum) {
-  craft().mutable_def().pmi = {1, 2, 3};
+  craft().Redefine([](sim::Definition& d) { d.pmi = {1, 2, 3}; });
   craft().mutable_state().vrot = {0.6, 0.05, 0.3};
   auto momentum = [&] {
     Vec3 w = craft().state().vrot, pmi = craft().def().pmi;
@@ -281,8 +292,10 @@ TEST_F(PhysicsTest, TorqueFreeTumbleKeepsAngularMomentum) {
 
 TEST_F(PhysicsTest, MasslessVesselCoastsWithoutNaN) {
   sim::Vessel& v = craft();
-  v.mutable_def().empty_mass = 0;
-  v.mutable_def().pmi = {0, 0, 0};
+  v.Redefine([](sim::Definition& d) {
+    d.empty_mass = 0;
+    d.pmi = {0, 0, 0};
+  });
   tank() = 0;
   v.mutable_state().vel = {1, 0, 0};
   v.mutable_state().vrot = {0, 0, 0.1};

@@ -58,13 +58,13 @@ UINT AddMesh(OBJHANDLE hVessel, MESHHANDLE hMesh, const VECTOR3* ofs) {
   VesselMesh mesh;
   mesh.mesh = static_cast<const Mesh*>(hMesh);
   if (ofs) mesh.offset = ToVec(*ofs);
-  std::vector<VesselMesh>& meshes = V(hVessel).meshes;
+  auto& meshes = V(hVessel).meshes;
   meshes.push_back(mesh);
   return static_cast<UINT>(meshes.size() - 1);
 }
 
 void SetMeshVisibilityMode(OBJHANDLE hVessel, UINT idx, WORD mode) {
-  std::vector<VesselMesh>& meshes = V(hVessel).meshes;
+  auto& meshes = V(hVessel).meshes;
   if (idx < meshes.size()) meshes[idx].visibility = mode;
 }
 
@@ -129,7 +129,7 @@ THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int n
 }
 
 UINT CreateAnimation(OBJHANDLE hVessel, double initial_state) {
-  std::vector<Animation>& animations = V(hVessel).animations;
+  auto& animations = V(hVessel).animations;
   animations.emplace_back();
   animations.back().state = initial_state;
   return static_cast<UINT>(animations.size() - 1);
@@ -137,7 +137,7 @@ UINT CreateAnimation(OBJHANDLE hVessel, double initial_state) {
 
 ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(OBJHANDLE hVessel, UINT anim, double state0, double state1,
                                                 MGROUP_TRANSFORM* trans, ANIMATIONCOMPONENT_HANDLE parent) {
-  std::vector<Animation>& animations = V(hVessel).animations;
+  auto& animations = V(hVessel).animations;
   if (anim >= animations.size()) return nullptr;
   auto component = std::make_unique<AnimationComponent>();
   component->state0 = state0;
@@ -151,7 +151,7 @@ ANIMATIONCOMPONENT_HANDLE AddAnimationComponent(OBJHANDLE hVessel, UINT anim, do
 
 // Called on every step of a moving part.
 bool SetAnimation(OBJHANDLE hVessel, UINT anim, double state) {
-  std::vector<Animation>& animations = V(hVessel).animations;
+  auto& animations = V(hVessel).animations;
   if (anim >= animations.size()) return false;
   animations[anim].state = state;
   return true;

@@ -4,6 +4,9 @@
 
 namespace sim {
 
+void* AnimationComponent::operator new(std::size_t size) { return PartPool<AnimationComponent>().Allocate(size); }
+void AnimationComponent::operator delete(void* p, std::size_t size) { PartPool<AnimationComponent>().Free(p, size); }
+
 double ComponentFraction(const AnimationComponent& component, double state) {
   double span = component.state1 - component.state0;
   if (span == 0) return state >= component.state1 ? 1.0 : 0.0;

@@ -5,11 +5,14 @@
 #include <vector>
 
 #include "host/transform.h"
+#include "sim/world/part_pool.h"
 #include "sim/world/vec.h"
 
 namespace sim {
 
 struct AnimationComponent {
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   double state0 = 0;
   double state1 = 1;
   // The module's record, read each time the animation is applied: it outlives the vessel.
@@ -19,7 +22,7 @@ struct AnimationComponent {
 
 struct Animation {
   double state = 0;
-  std::vector<std::unique_ptr<AnimationComponent>> components;
+  PartVector<std::unique_ptr<AnimationComponent>> components;
 };
 
 // How far a component has run at an animation state: 0 before state0, 1 after state1.

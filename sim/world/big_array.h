@@ -7,32 +7,14 @@
 #include <new>
 #include <vector>
 
+#include "sim/world/function_allocator.h"
+
 namespace sim {
 
 void* AllocateBig(std::size_t bytes);
 void FreeBig(void* p, std::size_t bytes);
 
 template <typename T>
-struct BigAllocator {
-  using value_type = T;
-  BigAllocator() = default;
-  template <typename U>
-  BigAllocator(const BigAllocator<U>&) {}
-  // NOLINTBEGIN(bugprone-sizeof-expression): T may be a pointer, and its size is the element's
-  T* allocate(std::size_t n) { return static_cast<T*>(AllocateBig(n * sizeof(T))); }
-  void deallocate(T* p, std::size_t n) { FreeBig(p, n * sizeof(T)); }
-  // NOLINTEND(bugprone-sizeof-expression)
-  template <typename U>
-  bool operator==(const BigAllocator<U>&) const {
-    return true;
-  }
-  template <typename U>
-  bool operator!=(const BigAllocator<U>&) const {
-    return false;
-  }
-};
-
-template <typename T>
-using BigVector = std::vector<T, BigAllocator<T>>;
+using BigVector = std::vector<T, FunctionAllocator<T, AllocateBig, FreeBig>>;
 
 }  // namespace sim

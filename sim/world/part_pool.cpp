@@ -1,6 +1,11 @@
 #include "sim/world/part_pool.h"
 
+#include <algorithm>
 #include <new>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace sim {
 namespace {
@@ -17,15 +22,40 @@ const bool kPooling = true;
 const bool kPooling = true;
 #endif
 
-const std::size_t kSlabObjects = 1024;
 const std::size_t kAlign = alignof(std::max_align_t);
+// Slabs double from 4 KB to 1 MB, so that a small fleet holds little; from 64 KB on they are mapped on
+// their own, so that the heap between the module's objects holds none of them.
+const std::size_t kFirstSlab = 4096;
+const std::size_t kLastSlab = std::size_t{1} << 20;
+const std::size_t kMappedSlab = std::size_t{64} << 10;
+
+void* NewSlab(std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= kMappedSlab) {
+    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    return p;
+  }
+#endif
+  return ::operator new(bytes);
+}
+
+void DeleteSlab(void* p, std::size_t bytes) {
+#if defined(__linux__)
+  if (bytes >= kMappedSlab) {
+    munmap(p, bytes);
+    return;
+  }
+#endif
+  ::operator delete(p);
+}
 
 }  // namespace
 
 SlabPool::SlabPool(std::size_t object_size) : size_((object_size + kAlign - 1) / kAlign * kAlign) {}
 
 SlabPool::~SlabPool() {
-  for (void* slab : slabs_) ::operator delete(slab);
+  for (const Slab& slab : slabs_) DeleteSlab(slab.start, slab.bytes);
 }
 
 void* SlabPool::Allocate(std::size_t size) {
@@ -37,15 +67,47 @@ void* SlabPool::Allocate(std::size_t size) {
     return p;
   }
   if (next_ == end_) {
+    const std::size_t doubled = slabs_.empty() ? kFirstSlab : slabs_.back().bytes * 2;
+    const std::size_t objects = std::max<std::size_t>(1, std::min(doubled, kLastSlab) / size_);
+    const std::size_t bytes = objects * size_;
     slabs_.reserve(slabs_.size() + 1);
-    char* slab = static_cast<char*>(::operator new(size_* kSlabObjects));
-    slabs_.push_back(slab);
+    char* slab = static_cast<char*>(NewSlab(bytes));
+    slabs_.push_back({slab, bytes});
     next_ = slab;
-    end_ = slab + size_ * kSlabObjects;
+    end_ = slab + bytes;
   }
   void* p = next_;
   next_ += size_;
   return p;
+}
+
+namespace {
+const std::size_t kSmallestClass = 16;
+const std::size_t kClasses = 7;  // 16, 32, ... 1024 bytes
+
+std::size_t ClassOf(std::size_t bytes) {
+  std::size_t c = 0;
+  while ((kSmallestClass << c) < bytes) ++c;
+  return c;
+}
+
+SlabPool& ClassPool(std::size_t c) {
+  static SlabPool* pools[kClasses] = {};
+  if (!pools[c]) pools[c] = new SlabPool(kSmallestClass << c);
+  return *pools[c];
+}
+}  // namespace
+
+void* AllocatePartBytes(std::size_t bytes) {
+  const std::size_t c = ClassOf(bytes);
+  if (c >= kClasses) return ::operator new(bytes);
+  return ClassPool(c).Allocate(bytes);
+}
+
+void FreePartBytes(void* p, std::size_t bytes) {
+  const std::size_t c = ClassOf(bytes);
+  if (c >= kClasses) return ::operator delete(p);
+  ClassPool(c).Free(p, bytes);
 }
 
 void SlabPool::Free(void* p, std::size_t size) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "sim/world/function_allocator.h"
+
 namespace sim {
 
 // Fixed-size slots carved from slabs one after another; freed slots are handed out again.
@@ -25,7 +27,11 @@ class SlabPool {
 
  private:
   std::size_t size_;  // of a slot: the object's, rounded up to its alignment
-  std::vector<void*> slabs_;
+  struct Slab {
+    void* start;
+    std::size_t bytes;
+  };
+  std::vector<Slab> slabs_;
   void* free_ = nullptr;  // the latest freed slot, which holds the one freed before it
   char* next_ = nullptr;  // the next unused slot of the newest slab
   char* end_ = nullptr;
@@ -37,5 +43,14 @@ SlabPool& PartPool() {
   static SlabPool* pool = new SlabPool(sizeof(T));
   return *pool;
 }
+
+// Blocks for the lists a vessel keeps (its thrusters, exhausts, groups, meshes, animations): a slab pool
+// for each power of two from 16 bytes to 1 KB, bigger blocks from the heap. Kept apart from the heap so
+// that what the vessel's module allocates for it lies close together, not between the host's lists.
+void* AllocatePartBytes(std::size_t bytes);
+void FreePartBytes(void* p, std::size_t bytes);
+
+template <typename T>
+using PartVector = std::vector<T, FunctionAllocator<T, AllocatePartBytes, FreePartBytes>>;
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // What a step reads and writes of every vessel, kept by the fleet in one array in list order.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "sim/world/vec.h"
@@ -24,6 +25,9 @@ struct LitThrusters {
 };
 
 struct StepState {
+  // A vessel outside a fleet keeps its own, from a part pool (part_pool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   Kinematics motion;
   LitThrusters lit;
   bool non_finite = false;  // as the last pass over the fleet found it (see Fleet::FiniteKnown)

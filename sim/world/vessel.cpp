@@ -47,6 +47,12 @@ Vessel::Vessel(std::string name, std::string class_name)
 
 Vessel::~Vessel() = default;
 
+void* StepState::operator new(std::size_t size) { return PartPool<StepState>().Allocate(size); }
+void StepState::operator delete(void* p, std::size_t size) { PartPool<StepState>().Free(p, size); }
+
+void* Vessel::operator new(std::size_t size) { return PartPool<Vessel>().Allocate(size); }
+void Vessel::operator delete(void* p, std::size_t size) { PartPool<Vessel>().Free(p, size); }
+
 void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id) {
   if (!fleet) {
     // Leaving the fleet: the state comes back with the vessel.

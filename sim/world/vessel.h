@@ -11,6 +11,7 @@
 #include "sim/world/dock_link.h"
 #include "sim/world/fleet.h"
 #include "sim/world/mesh.h"
+#include "sim/world/part_pool.h"
 #include "sim/world/propulsion.h"
 #include "sim/world/step_state.h"
 #include "sim/world/vec.h"
@@ -57,6 +58,8 @@ class Vessel {
  public:
   Vessel(std::string name, std::string class_name);
   ~Vessel();
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
   Vessel(const Vessel&) = delete;
   Vessel& operator=(const Vessel&) = delete;
 
@@ -120,14 +123,15 @@ class Vessel {
   // Pose, motion and propellant are finite numbers.
   bool Finite() const;
 
-  std::vector<std::unique_ptr<PropellantResource>> resources;
+  // The vessel and its lists come from the part pools (part_pool.h).
+  PartVector<std::unique_ptr<PropellantResource>> resources;
   DockLink dock_link;
-  std::vector<std::unique_ptr<Thruster>> thrusters;
+  PartVector<std::unique_ptr<Thruster>> thrusters;
 
-  std::vector<VesselMesh> meshes;
-  std::vector<Exhaust> exhausts;
-  std::vector<std::unique_ptr<ThrusterGroup>> groups;
-  std::vector<Animation> animations;
+  PartVector<VesselMesh> meshes;
+  PartVector<Exhaust> exhausts;
+  PartVector<std::unique_ptr<ThrusterGroup>> groups;
+  PartVector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
 
   // Appends a thruster to the vessel's list, giving it its index there.

@@ -162,9 +162,9 @@ TEST(ScenarioEnvelopeTest, EverySaveLoadsBackAndAFlightBeyondTheReadersRangeStop
 TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
   const std::string dir = ScratchDirForCurrentTest();
   std::string fleet = "BEGIN_SHIPS\n";
-  for (int i = 0; i < 50000; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\nEND\n";
+  for (int i = 0; i < 150000; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\nEND\n";
   WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
-  // 50,000 vessels take some 300 MB; the shell's limit gives the program 200 MB of address space.
+  // 150,000 vessels take some 450 MB; the shell's limit gives the program 200 MB of address space.
   const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
                               "/fleet.scn' --until 0.02 --save '" + dir + "/out.scn' --quiet 2>'" + dir + "/err.txt'";
   const int raw = std::system(command.c_str());

@@ -10,20 +10,35 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 #include <unordered_map>
 #include <utility>
 
 namespace sim {
 
-// Byte-wise identity for plain values with no padding (each user asserts its size).
+// Identity in every byte of every field, padding aside, for a struct with a function FieldsOf(const T&)
+// that ties all its fields (each a plain value without padding of its own).
 template <typename T>
-struct SameBytes {
-  static_assert(std::is_trivially_copyable_v<T>);
-  using Bytes = std::array<unsigned char, sizeof(T)>;
+struct SameFields {
+  template <typename Tuple>
+  struct Size;
+  template <typename... Fields>
+  struct Size<std::tuple<const Fields&...>> {
+    static constexpr std::size_t kBytes = (sizeof(Fields) + ... + 0);
+  };
+  static constexpr std::size_t kBytes = Size<decltype(FieldsOf(std::declval<const T&>()))>::kBytes;
+  static_assert((kBytes + alignof(T) - 1) / alignof(T) * alignof(T) == sizeof(T), "every field of T in FieldsOf");
+
+  using Bytes = std::array<unsigned char, kBytes>;
   static Bytes Of(const T& v) {
     Bytes bytes;
-    std::memcpy(bytes.data(), &v, sizeof v);
+    std::size_t at = 0;
+    std::apply(
+        [&](const auto&... field) {
+          ((std::memcpy(bytes.data() + at, &field, sizeof field), at += sizeof field), ...);
+        },
+        FieldsOf(v));
     return bytes;
   }
   std::size_t operator()(const T& v) const {
@@ -33,7 +48,7 @@ struct SameBytes {
   bool operator()(const T& a, const T& b) const { return Of(a) == Of(b); }
 };
 
-template <typename T, typename Hash = SameBytes<T>, typename Equal = SameBytes<T>>
+template <typename T, typename Hash = SameFields<T>, typename Equal = SameFields<T>>
 class Interned {
  public:
   // The default value, shared like any other.

@@ -46,6 +46,8 @@ void DeleteSlab(void* p, std::size_t bytes) {
     munmap(p, bytes);
     return;
   }
+#else
+  (void)bytes;
 #endif
   ::operator delete(p);
 }
@@ -57,6 +59,8 @@ SlabPool::SlabPool(std::size_t object_size) : size_((object_size + kAlign - 1) /
 SlabPool::~SlabPool() {
   for (const Slab& slab : slabs_) DeleteSlab(slab.start, slab.bytes);
 }
+
+bool SlabPool::Pooling() { return kPooling; }
 
 void* SlabPool::Allocate(std::size_t size) {
   // A derived class bigger than the slot, or no pooling: the ordinary heap.

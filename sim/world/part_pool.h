@@ -24,6 +24,8 @@ class SlabPool {
   // For a class's own operator new and (sized) delete: objects of another size go to the ordinary heap.
   void* Allocate(std::size_t size);
   void Free(void* p, std::size_t size);
+  // False under a sanitizer, where every object comes from the heap on its own.
+  static bool Pooling();
 
  private:
   std::size_t size_;  // of a slot: the object's, rounded up to its alignment

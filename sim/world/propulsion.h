@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "host/types.h"
@@ -31,7 +32,7 @@ struct ThrusterSpec {
   double isp_ref = 0;     // pressure correction pair, kept as given
   double p_ref = 0;
 };
-static_assert(sizeof(ThrusterSpec) == 10 * sizeof(double), "compared byte by byte: no padding");
+inline auto FieldsOf(const ThrusterSpec& s) { return std::tie(s.max_thrust, s.isp, s.pos, s.dir, s.isp_ref, s.p_ref); }
 
 struct Thruster {
   static void* operator new(std::size_t size);
@@ -49,7 +50,7 @@ struct ExhaustSpec {
   Vec3 dir;  // direction the flame points, against the thrust
   SURFHANDLE texture = nullptr;
 };
-static_assert(sizeof(ExhaustSpec) == 8 * sizeof(double) + sizeof(SURFHANDLE), "compared byte by byte: no padding");
+inline auto FieldsOf(const ExhaustSpec& s) { return std::tie(s.length_scale, s.width_scale, s.pos, s.dir, s.texture); }
 
 struct Exhaust {
   Thruster* thruster = nullptr;

@@ -1,41 +1,12 @@
 #include "sim/world/vessel.h"
 
-#include <array>
 #include <atomic>
 #include <cstring>
-#include <functional>
-#include <string_view>
 
 namespace sim {
 namespace {
 std::atomic<std::uint64_t> next_serial{1};
-
-// The definition's fields one after another, without the padding between them.
-constexpr std::size_t kFieldBytes = 30 * sizeof(double) + sizeof(bool);
-using FieldBytes = std::array<char, kFieldBytes>;
-FieldBytes Fields(const Definition& d) {
-  FieldBytes out;
-  std::size_t at = 0;
-  auto add = [&](const auto& field) {
-    std::memcpy(out.data() + at, &field, sizeof field);
-    at += sizeof field;
-  };
-  const DockPort& dock = d.dock;
-  add(d.empty_mass), add(d.pmi), add(dock.defined), add(dock.pos), add(dock.dir), add(dock.rot), add(d.size);
-  add(d.cross_sections), add(d.rot_drag), add(d.cw_z_pos), add(d.cw_z_neg), add(d.cw_x), add(d.cw_y);
-  add(d.camera_offset), add(d.camera_dir);
-  return out;
-}
-// A field added to Definition must be added above.
-static_assert(sizeof(Definition) == 31 * sizeof(double), "every field of Definition in Fields");
 }  // namespace
-
-std::size_t SameDefinition::operator()(const Definition& d) const {
-  const FieldBytes bytes = Fields(d);
-  return std::hash<std::string_view>()(std::string_view(bytes.data(), bytes.size()));
-}
-
-bool SameDefinition::operator()(const Definition& a, const Definition& b) const { return Fields(a) == Fields(b); }
 
 Vessel::Vessel(std::string name, std::string class_name)
     : own_(std::make_unique<StepState>()),

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "host/vessel_api.h"
@@ -45,11 +46,10 @@ struct Definition {
   Vec3 camera_dir{0, 0, 1};
 };
 
-// Definitions equal in every byte of every field (padding aside), for sharing them (interned.h).
-struct SameDefinition {
-  std::size_t operator()(const Definition& d) const;
-  bool operator()(const Definition& a, const Definition& b) const;
-};
+inline auto FieldsOf(const Definition& d) {
+  return std::tie(d.empty_mass, d.pmi, d.dock.defined, d.dock.pos, d.dock.dir, d.dock.rot, d.size, d.cross_sections,
+                  d.rot_drag, d.cw_z_pos, d.cw_z_neg, d.cw_x, d.cw_y, d.camera_offset, d.camera_dir);
+}
 
 // A vessel's step state lives in its fleet (see fleet.h) once the fleet has taken it in, and in the
 // vessel itself before. Whatever writes to what a step reads goes through the mutable_ accessors or
@@ -107,7 +107,7 @@ class Vessel {
     Wake();
     Definition changed = *def_;
     edit(changed);
-    def_ = Interned<Definition, SameDefinition, SameDefinition>(changed);
+    def_ = Interned<Definition>(changed);
   }
   // For a change the accessors do not see (a tank's mass written through its handle).
   void Wake() {
@@ -161,7 +161,7 @@ class Vessel {
   VESSEL2* iface_ = nullptr;
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;
-  Interned<Definition, SameDefinition, SameDefinition> def_;
+  Interned<Definition> def_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

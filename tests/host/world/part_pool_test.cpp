@@ -26,8 +26,13 @@ TEST(PartPoolTest, SlotsAcrossSlabsNeverOverlapAndFreedOnesComeBackFirst) {
   EXPECT_EQ(std::set<unsigned char*>(slots.begin(), slots.end()).size(), slots.size());
   pool.Free(slots[10], 40);
   pool.Free(slots[20], 40);
-  EXPECT_EQ(pool.Allocate(40), slots[20]);
-  EXPECT_EQ(pool.Allocate(40), slots[10]);
+  if (sim::SlabPool::Pooling()) {
+    EXPECT_EQ(pool.Allocate(40), slots[20]);
+    EXPECT_EQ(pool.Allocate(40), slots[10]);
+  } else {
+    slots[20] = static_cast<unsigned char*>(pool.Allocate(40));
+    slots[10] = static_cast<unsigned char*>(pool.Allocate(40));
+  }
   void* bigger = pool.Allocate(64);  // a derived class bigger than the slot: the heap
   pool.Free(bigger, 64);
   for (unsigned char* p : slots) pool.Free(p, 40);

@@ -106,10 +106,11 @@ void BM_FleetLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of an idle fleet's step: the bytes it must touch and nothing else. The two callback
-// passes over the fleet's object array, each calling every module object's clbkPreStep (VELTRIX
-// leaves it to the host's default, which does nothing: the call reads the object's table pointer and
-// the table), and the pass over the rest marks. The objects are the module's own allocations.
+// The floor of an idle fleet's step: the bytes it must touch and nothing else. The two callbacks the
+// host owes every module object, in a pass each over the fleet's object array (clbkPreStep, which
+// VELTRIX leaves to the host's default: the call reads the object's table pointer and the table; and
+// VELTRIX's clbkPostStep, which reads its pump state and returns), and the pass over the rest marks.
+// The objects are the module's own allocations.
 void BM_IdleStepFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
@@ -119,7 +120,7 @@ void BM_IdleStepFloor(benchmark::State& state) {
     std::size_t resting = 0;
     for (std::size_t i = 0; i < fleet.size(); ++i) resting += fleet.Resting(i, kDt) ? 1 : 0;
     benchmark::DoNotOptimize(resting);
-    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPostStep(0.0, kDt, 0.0);
   }
   ReportPerVesselStep(state, n);
 }

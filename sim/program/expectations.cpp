@@ -1,9 +1,11 @@
 #include "sim/program/expectations.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "sim/program/craft.h"
 #include "sim/program/flight_inputs.h"
@@ -168,6 +170,7 @@ bool ExpectationChecker::AfterStep(const StepSnapshot& snapshot, std::string*) {
 void ExpectationChecker::Check(const StepSnapshot& snapshot) {
   const double t = snapshot.time();
   end_time_ = t;
+  if (t < next_due_) return;
   long focus = -1;  // looked up once a step, and only when an expectation needs it
   for (std::size_t i = 0; i < expectations_.size(); ++i) {
     if (done_[i]) continue;
@@ -209,6 +212,10 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
     }
     r.passed = holds;
     if (!holds || !e.span) done_[i] = true;
+  }
+  next_due_ = std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < expectations_.size(); ++i) {
+    if (!done_[i]) next_due_ = std::min(next_due_, expectations_[i].script.from - kTimeSlack);
   }
 }
 

@@ -68,6 +68,7 @@ class ExpectationChecker : public StepObserver {
   std::vector<double> last_;  // the last value a span saw
   const Simulation* simulation_;
   double end_time_ = 0;
+  double next_due_ = 0;  // no expectation is due before this time: the steps before it check nothing
 };
 
 }  // namespace sim

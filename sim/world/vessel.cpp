@@ -44,9 +44,14 @@ bool Vessel::Finite() const {
   double v[18];
   static_assert(sizeof(Kinematics) == sizeof v, "Kinematics is 18 doubles");
   std::memcpy(v, &hot_->motion, sizeof v);
-  double sum = PropellantMass() * 0.0;
-  for (double x : v) sum += x * 0.0;
-  return sum == 0;
+  // Three sums side by side, so that the additions do not wait on each other.
+  double sum[3] = {PropellantMass() * 0.0, 0.0, 0.0};
+  for (std::size_t i = 0; i < 18; i += 3) {
+    sum[0] += v[i] * 0.0;
+    sum[1] += v[i + 1] * 0.0;
+    sum[2] += v[i + 2] * 0.0;
+  }
+  return sum[0] + sum[1] + sum[2] == 0;
 }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {

@@ -145,6 +145,29 @@ TEST(FleetTest, AVesselAtRestStaysSoAtAnyStepLengthAndIsSteppedAgainAfterAVessel
   EXPECT_TRUE(worlds.fleet.Resting(1, kDt / 2));
 }
 
+// Any one of the eighteen numbers of pose and motion, or the tank, that is not finite makes the vessel
+// not finite; the largest finite values do not.
+TEST(FleetTest, EveryNumberOfPoseMotionAndTankCountsInTheFiniteCheck) {
+  const double kBad[] = {std::nan(""), INFINITY, -INFINITY};
+  for (double bad : kBad) {
+    for (int field = 0; field <= 18; ++field) {
+      auto v = vxtest::MakeClusterVessel("A");
+      double numbers[18];
+      std::memcpy(numbers, &v->state(), sizeof numbers);
+      for (double& x : numbers) x = 1.7e308;
+      if (field < 18) numbers[field] = bad;
+      std::memcpy(&v->mutable_state(), numbers, sizeof numbers);
+      if (field == 18) v->resources[0]->mass = bad;
+      EXPECT_FALSE(v->Finite()) << "number " << field << " = " << bad;
+    }
+  }
+  auto v = vxtest::MakeClusterVessel("A");
+  double numbers[18];
+  for (double& x : numbers) x = -1.7e308;
+  std::memcpy(&v->mutable_state(), numbers, sizeof numbers);
+  EXPECT_TRUE(v->Finite());
+}
+
 TEST(FleetTest, ThePassNotesWhatIsNotFiniteAndAWriteAfterItMakesThatUnknown) {
   sim::Fleet fleet;
   sim::Physics physics;

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,19 +88,30 @@ void BM_FiringStep(benchmark::State& state) {
 BENCHMARK(BM_FiringStep)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiringStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of a firing fleet's pass over its vessels: one pass reading what the step reads of each
-// vessel (pose, motion, mass, its tank, its lit thrusters, its port) and calling nothing.
+// The floor of a firing fleet's step: the bytes it must touch, with none of its arithmetic. The fleet
+// fires as BM_FiringStep's does; each vessel gets the two callbacks the host owes its module object, and
+// one pass reads what the step reads of it (pose, motion, definition, tank, each lit thruster with its
+// definition, port) and writes its motion back, as the step does.
 void BM_FleetLoopFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
+  for (const auto& v : sim->world().vessels()) sim::SetGroupLevel(*v, THGROUP_ATT_PITCHUP, 0.05);
+  const sim::Fleet& fleet = sim->world().fleet();
   for (auto _ : state) {
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
     double sum = 0;
     for (const auto& v : sim->world().vessels()) {
       const sim::Kinematics& k = v->state();
       sum += k.pos.x + k.vel.y + k.rot.r2.z + k.vrot.z + v->def().empty_mass + v->def().pmi.x + v->PropellantMass() +
-             v->def().dock.pos.z + (v->lit().any() ? 1.0 : 0.0) + (v->docked_to() ? 1.0 : 0.0);
+             v->def().dock.pos.z + (v->docked_to() ? 1.0 : 0.0);
+      for (std::uint64_t bits = v->lit().first; bits != 0; bits &= bits - 1) {
+        const sim::Thruster& t = *v->thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))];
+        sum += t.level + t.spec->max_thrust + t.spec->dir.x + (t.resource ? 1.0 : 0.0);
+      }
+      v->step_state().motion.vrot.z = k.vrot.z;  // written back, as the step writes every moving vessel
     }
     benchmark::DoNotOptimize(sum);
+    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPostStep(0.0, kDt, 0.0);
   }
   ReportPerVesselStep(state, n);
 }

@@ -165,37 +165,6 @@ void MoveVessel(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t
   if (v.dock_link.leader) AdvancePair(v, *mate, dt);
 }
 
-// What a moving vessel's step reads outside the fleet's arrays: the vessel (its definition and its
-// lists) and, behind the module's handles, its tanks and lit thrusters. A pass over a fleet too big
-// for the caches asks for them a few vessels ahead, each level once the one before has arrived;
-// resting vessels are passed over.
-const std::size_t kAhead = 8;
-const std::size_t kAskFleet = 512;  // a smaller fleet stays in the caches from one step to the next
-
-void Ask(const void* p, std::size_t bytes) {
-  const auto end = reinterpret_cast<std::uintptr_t>(p) + bytes;
-  for (auto at = reinterpret_cast<std::uintptr_t>(p) & ~std::uintptr_t{63}; at < end; at += 64) {
-    __builtin_prefetch(reinterpret_cast<const void*>(at));
-  }
-}
-
-void AskAhead(const Fleet& fleet, std::size_t i, double dt) {
-  const std::size_t n = fleet.size();
-  if (i + kAhead < n && !fleet.Resting(i + kAhead, dt)) Ask(&fleet.vessel(i + kAhead), sizeof(Vessel));
-  if (i + kAhead / 2 < n && !fleet.Resting(i + kAhead / 2, dt)) {
-    const Vessel& v = fleet.vessel(i + kAhead / 2);
-    Ask(v.resources.data(), 1);
-    if (v.lit().any()) Ask(v.thrusters.data(), v.thrusters.size() * sizeof v.thrusters[0]);
-  }
-  if (i + kAhead / 4 < n && !fleet.Resting(i + kAhead / 4, dt)) {
-    const Vessel& v = fleet.vessel(i + kAhead / 4);
-    for (const auto& tank : v.resources) Ask(tank.get(), sizeof *tank);
-    for (std::uint64_t bits = v.lit().first; bits != 0; bits &= bits - 1) {
-      Ask(v.thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
-    }
-  }
-}
-
 bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
 bool Still(const Kinematics& k) { return Zero(k.vel) && Zero(k.vrot); }
 
@@ -229,9 +198,7 @@ void Physics::Step(Fleet& fleet, double dt) {
   } else {
     docking_.Clear();
   }
-  const bool ask = n >= kAskFleet;
   for (std::size_t i = 0; i < n; ++i) {
-    if (ask) AskAhead(fleet, i, dt);
     // At rest, nothing written since: this step would leave it as it is, and its port where it is.
     if (fleet.Resting(i, dt)) continue;
     Vessel& v = *vessels[i];

@@ -23,6 +23,7 @@ const bool kPooling = true;
 #endif
 
 const std::size_t kAlign = alignof(std::max_align_t);
+PoolCounts counts;
 // Slabs double from 4 KB to 1 MB, so that a small fleet holds little; from 64 KB on they are mapped on
 // their own, so that the heap between the module's objects holds none of them.
 const std::size_t kFirstSlab = 4096;
@@ -62,9 +63,12 @@ SlabPool::~SlabPool() {
 
 bool SlabPool::Pooling() { return kPooling; }
 
+PoolCounts PartPoolCounts() { return counts; }
+
 void* SlabPool::Allocate(std::size_t size) {
   // A derived class bigger than the slot, or no pooling: the ordinary heap.
   if (!kPooling || size > size_) return ::operator new(size);
+  ++counts.handed;
   if (free_) {
     void* p = free_;
     free_ = *static_cast<void**>(p);
@@ -117,6 +121,7 @@ void FreePartBytes(void* p, std::size_t bytes) {
 void SlabPool::Free(void* p, std::size_t size) {
   if (!p) return;
   if (!kPooling || size > size_) return ::operator delete(p);
+  ++counts.returned;
   // The freed slot holds the link to the one freed before it: freeing never allocates.
   *static_cast<void**>(p) = free_;
   free_ = p;

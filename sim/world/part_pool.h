@@ -39,6 +39,14 @@ class SlabPool {
   char* end_ = nullptr;
 };
 
+// Slots handed out and taken back by every pool since the process began, so that counting the heap's
+// allocations (as the tests do) sees pooled blocks too. Blocks that bypass the pools are the heap's.
+struct PoolCounts {
+  std::size_t handed = 0;
+  std::size_t returned = 0;
+};
+PoolCounts PartPoolCounts();
+
 // The one pool of a kind, for its class's operator new; never destroyed, as objects may outlive it.
 template <typename T>
 SlabPool& PartPool() {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/fixtures/alloc_tracker.h"
+
 namespace {
 
 // Thousands of slots across slabs of growing size: each aligned, none overlapping another, every one
@@ -54,6 +56,18 @@ TEST(PartPoolTest, ListsKeepTheirElementsAsTheyGrowThroughEverySizeClass) {
   a.shrink_to_fit();
   EXPECT_EQ(copy.size(), 3000u);
   EXPECT_EQ(copy.back(), 2999u);
+}
+
+// A block from a pool counts as an allocation, so that a step that allocates from one is seen.
+TEST(PartPoolTest, PooledBlocksCountAsAllocations) {
+  { const sim::PartVector<double> warm(1); }  // the pool's first slab, made once
+  sim::PartVector<double> list;
+  const vxtest::AllocCounts before = vxtest::Allocations();
+  list.push_back(1.0);
+  const vxtest::AllocCounts grown = vxtest::Allocations();
+  EXPECT_EQ(grown.news - before.news, 1u);
+  sim::PartVector<double>().swap(list);
+  EXPECT_EQ(vxtest::Allocations().deletes - grown.deletes, 1u);
 }
 
 }  // namespace

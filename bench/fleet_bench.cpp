@@ -106,7 +106,7 @@ void BM_FleetLoopFloor(benchmark::State& state) {
              v->def().dock.pos.z + (v->docked_to() ? 1.0 : 0.0);
       for (std::uint64_t bits = v->lit().first; bits != 0; bits &= bits - 1) {
         const sim::Thruster& t = *v->thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))];
-        sum += t.level + t.spec->max_thrust + t.spec->dir.x + (t.resource ? 1.0 : 0.0);
+        sum += t.level + t.def->max_thrust + t.def->dir.x + (t.resource ? 1.0 : 0.0);
       }
       v->step_state().motion.vrot.z = k.vrot.z;  // written back, as the step writes every moving vessel
     }

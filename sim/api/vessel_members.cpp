@@ -88,14 +88,14 @@ THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECT
                                PROPELLANT_HANDLE hp, double isp0, double isp_ref, double p_ref) {
   Vessel& vessel = V(hVessel);
   auto thruster = std::make_unique<Thruster>();
-  ThrusterSpec spec;
-  spec.pos = ToVec(pos);
-  spec.dir = ToVec(dir);
-  spec.max_thrust = maxth0;
-  spec.isp = isp0;
-  spec.isp_ref = isp_ref;
-  spec.p_ref = p_ref;
-  thruster->spec = Interned<ThrusterSpec>(spec);
+  ThrusterDefinition def;
+  def.pos = ToVec(pos);
+  def.dir = ToVec(dir);
+  def.max_thrust = maxth0;
+  def.isp = isp0;
+  def.isp_ref = isp_ref;
+  def.p_ref = p_ref;
+  thruster->def = Interned<ThrusterDefinition>(def);
   thruster->resource = vessel.FindResource(hp);
   return vessel.AddThruster(std::move(thruster));
 }
@@ -103,13 +103,13 @@ THRUSTER_HANDLE CreateThruster(OBJHANDLE hVessel, const VECTOR3& pos, const VECT
 UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wscale, const VECTOR3& pos,
                 const VECTOR3& dir, SURFHANDLE tex) {
   Vessel& vessel = V(hVessel);
-  ExhaustSpec spec;
-  spec.length_scale = lscale;
-  spec.width_scale = wscale;
-  spec.pos = ToVec(pos);
-  spec.dir = ToVec(dir);
-  spec.texture = tex;
-  vessel.exhausts.push_back({vessel.FindThruster(th), Interned<ExhaustSpec>(spec)});
+  ExhaustDefinition def;
+  def.length_scale = lscale;
+  def.width_scale = wscale;
+  def.pos = ToVec(pos);
+  def.dir = ToVec(dir);
+  def.texture = tex;
+  vessel.exhausts.push_back({vessel.FindThruster(th), Interned<ExhaustDefinition>(def)});
   return static_cast<UINT>(vessel.exhausts.size() - 1);
 }
 

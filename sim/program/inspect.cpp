@@ -151,23 +151,23 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
   doc["thrusters"] = ordered_json::array();
   for (const auto& t : vessel.thrusters) {
     doc["thrusters"].push_back({{"index", t->index},
-                                {"pos", V(t->spec->pos)},
-                                {"dir", V(t->spec->dir)},
-                                {"max_thrust", t->spec->max_thrust},
-                                {"isp", t->spec->isp},
-                                {"isp_ref", t->spec->isp_ref},
-                                {"p_ref", t->spec->p_ref},
+                                {"pos", V(t->def->pos)},
+                                {"dir", V(t->def->dir)},
+                                {"max_thrust", t->def->max_thrust},
+                                {"isp", t->def->isp},
+                                {"isp_ref", t->def->isp_ref},
+                                {"p_ref", t->def->p_ref},
                                 {"tank", IndexIn(t->resource, vessel.resources)}});
   }
   doc["exhausts"] = ordered_json::array();
   for (const Exhaust& e : vessel.exhausts) {
-    const ExhaustSpec& spec = *e.spec;
-    const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(spec.texture));
+    const ExhaustDefinition& def = *e.def;
+    const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(def.texture));
     doc["exhausts"].push_back({{"thruster", e.thruster ? ordered_json(e.thruster->index) : ordered_json(nullptr)},
-                               {"length_scale", spec.length_scale},
-                               {"width_scale", spec.width_scale},
-                               {"pos", V(spec.pos)},
-                               {"dir", V(spec.dir)},
+                               {"length_scale", def.length_scale},
+                               {"width_scale", def.width_scale},
+                               {"pos", V(def.pos)},
+                               {"dir", V(def.dir)},
                                {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}});
   }
   doc["groups"] = ordered_json::array();

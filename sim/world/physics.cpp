@@ -22,11 +22,11 @@ double ClampedLevel(double level) { return level > 0 ? (level < 1 ? level : 1) :
 // Thrust of one thruster at full supply, N; zero for one that cannot burn.
 double Thrust(const Thruster& t) {
   if (!(t.level > 0)) return 0;  // most thrusters, most steps: decided on the first load
-  const ThrusterSpec& spec = *t.spec;
-  if (!(spec.max_thrust > 0) || !(spec.isp > 0) || !std::isfinite(spec.max_thrust) || !std::isfinite(spec.isp)) {
+  const ThrusterDefinition& def = *t.def;
+  if (!(def.max_thrust > 0) || !(def.isp > 0) || !std::isfinite(def.max_thrust) || !std::isfinite(def.isp)) {
     return 0;
   }
-  return ClampedLevel(t.level) * spec.max_thrust;
+  return ClampedLevel(t.level) * def.max_thrust;
 }
 
 // Calls visit(thruster) for each of the vessel's lit thrusters, in the order of its list. The step
@@ -53,15 +53,15 @@ Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double d
   double flow = 0;  // kg/s
   ForEachLit(vessel, [&](const Thruster& t) {
     double thrust = t.resource == &tank ? Thrust(t) : 0;
-    if (thrust > 0) flow += thrust / t.spec->isp;  // isp is positive whenever thrust is
+    if (thrust > 0) flow += thrust / t.def->isp;  // isp is positive whenever thrust is
   });
   if (flow <= 0) return w;
   double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
   ForEachLit(vessel, [&](const Thruster& t) {
     if (t.resource != &tank) return;
-    Vec3 f = t.spec->dir * (Thrust(t) * supply);
+    Vec3 f = t.def->dir * (Thrust(t) * supply);
     w.force += f;
-    w.torque += Cross(t.spec->pos, f);
+    w.torque += Cross(t.def->pos, f);
   });
   *drawn = flow * supply * dt;
   return w;

@@ -24,7 +24,7 @@ struct PropellantResource {
 };
 
 // What CreateThruster defines of a thruster, shared by every thruster defined alike (interned.h).
-struct ThrusterSpec {
+struct ThrusterDefinition {
   double max_thrust = 0;  // N
   double isp = 0;         // m/s
   Vec3 pos;               // vessel frame, m
@@ -32,29 +32,33 @@ struct ThrusterSpec {
   double isp_ref = 0;     // pressure correction pair, kept as given
   double p_ref = 0;
 };
-inline auto FieldsOf(const ThrusterSpec& s) { return std::tie(s.max_thrust, s.isp, s.pos, s.dir, s.isp_ref, s.p_ref); }
+inline auto FieldsOf(const ThrusterDefinition& s) {
+  return std::tie(s.max_thrust, s.isp, s.pos, s.dir, s.isp_ref, s.p_ref);
+}
 
 struct Thruster {
   static void* operator new(std::size_t size);
   static void operator delete(void* p, std::size_t size);
   double level = 0;  // 0..1; set through SetThrusterLevel, which keeps the vessel's LitThrusters
   PropellantResource* resource = nullptr;
-  Interned<ThrusterSpec> spec;
+  Interned<ThrusterDefinition> def;
   std::uint32_t index = 0;  // in the vessel's list of thrusters
 };
 
-struct ExhaustSpec {
+struct ExhaustDefinition {
   double length_scale = 0;
   double width_scale = 0;
   Vec3 pos;
   Vec3 dir;  // direction the flame points, against the thrust
   SURFHANDLE texture = nullptr;
 };
-inline auto FieldsOf(const ExhaustSpec& s) { return std::tie(s.length_scale, s.width_scale, s.pos, s.dir, s.texture); }
+inline auto FieldsOf(const ExhaustDefinition& s) {
+  return std::tie(s.length_scale, s.width_scale, s.pos, s.dir, s.texture);
+}
 
 struct Exhaust {
   Thruster* thruster = nullptr;
-  Interned<ExhaustSpec> spec;
+  Interned<ExhaustDefinition> def;
 };
 
 struct IndexListHash {

@@ -38,7 +38,7 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
   };
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    const sim::ThrusterSpec& t = *vessel_->thrusters[i]->spec;
+    const sim::ThrusterDefinition& t = *vessel_->thrusters[i]->def;
     const std::string what = "T" + std::to_string(i + 1);
     ExpectVec(t.pos, thrusters[i][0], 0, what + " position");
     ExpectVec(t.dir, thrusters[i][1], 0, what + " direction");
@@ -52,14 +52,14 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
   ASSERT_EQ(vessel_->exhausts.size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
     ASSERT_EQ(vessel_->exhausts[i].thruster, vessel_->thrusters[i].get());
-    const sim::ExhaustSpec& e = *vessel_->exhausts[i].spec;
-    const sim::ThrusterSpec& t = *vessel_->thrusters[i]->spec;
+    const sim::ExhaustDefinition& e = *vessel_->exhausts[i].def;
+    const sim::ThrusterDefinition& t = *vessel_->thrusters[i]->def;
     ExpectVec(e.pos, t.pos * 1.45, 1e-12, "exhaust " + std::to_string(i));
     ExpectVec(e.dir, -t.dir, 0, "exhaust " + std::to_string(i));
     EXPECT_EQ(e.length_scale, 6.0);
     EXPECT_EQ(e.width_scale, 0.13);
     EXPECT_NE(e.texture, nullptr);
-    EXPECT_EQ(e.texture, vessel_->exhausts[0].spec->texture);
+    EXPECT_EQ(e.texture, vessel_->exhausts[0].def->texture);
   }
   ASSERT_EQ(vessel_->groups.size(), 12u);
   for (const auto& g : vessel_->groups) {

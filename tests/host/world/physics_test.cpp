@@ -26,10 +26,10 @@ using vxtest::VecNear;
 
 // Gives the thruster a definition of its own, changed by edit.
 template <typename Edit>
-void Respec(sim::Thruster& t, Edit edit) {
-  sim::ThrusterSpec spec = *t.spec;
-  edit(spec);
-  t.spec = sim::Interned<sim::ThrusterSpec>(spec);
+void Redefine(sim::Thruster& t, Edit edit) {
+  sim::ThrusterDefinition def = *t.def;
+  edit(def);
+  t.def = sim::Interned<sim::ThrusterDefinition>(def);
 }
 
 const double kFullMass = kEmptyMass + kTankMass;
@@ -156,11 +156,12 @@ TEST_F(PhysicsTest, ThrusterThatCannotBurnGivesNothing) {
     void (*spoil)(sim::Thruster&);
   } kCases[] = {
       {"no tank", [](sim::Thruster& t) { t.resource = nullptr; }},
-      {"zero isp", [](sim::Thruster& t) { Respec(t, [](sim::ThrusterSpec& s) { s.isp = 0; }); }},
-      {"negative thrust", [](sim::Thruster& t) { Respec(t, [](sim::ThrusterSpec& s) { s.max_thrust = -300; }); }},
+      {"zero isp", [](sim::Thruster& t) { Redefine(t, [](sim::ThrusterDefinition& s) { s.isp = 0; }); }},
+      {"negative thrust",
+       [](sim::Thruster& t) { Redefine(t, [](sim::ThrusterDefinition& s) { s.max_thrust = -300; }); }},
       {"infinite isp",
        [](sim::Thruster& t) {
-         Respec(t, [](sim::ThrusterSpec& s) { s.isp = std::numeric_limits<double>::infinity(); });
+         Redefine(t, [](sim::ThrusterDefinition& s) { s.isp = std::numeric_limits<double>::infinity(); });
        }},
   };
   for (const auto& c : kCases) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "sim/world/sanitizer.h"
+
 #if defined(__linux__)
 #include <sys/mman.h>
 #endif
@@ -9,34 +11,25 @@
 namespace sim {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool kMapped = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool kMapped = false;
-#else
-const bool kMapped = true;
-#endif
-#else
-const bool kMapped = true;
-#endif
-
 const std::size_t kHugePage = std::size_t{2} << 20;
 const std::size_t kPage = 4096;
 
 #if defined(__linux__)
-bool MappedSize(std::size_t bytes) { return kMapped && bytes >= kHugePage; }
+const bool kMapped = !kAddressSanitizer;
+#else
+const bool kMapped = false;
 #endif
 
 }  // namespace
 
-void* AllocateBig(std::size_t bytes) {
+void* AllocateMapped(std::size_t bytes, bool huge) {
 #if defined(__linux__)
-  if (MappedSize(bytes)) {
-    // Over-mapped by one huge page so that the block can start on a huge-page boundary.
-    const std::size_t span = bytes + kHugePage;
+  if (kMapped) {
+    // Over-mapped by one huge page so that a huge block can start on a huge-page boundary.
+    const std::size_t span = huge ? bytes + kHugePage : bytes;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) throw std::bad_alloc();
+    if (!huge) return raw;
     auto start = reinterpret_cast<std::uintptr_t>(raw);
     const std::uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > start) munmap(raw, aligned - start);
@@ -46,19 +39,29 @@ void* AllocateBig(std::size_t bytes) {
     madvise(reinterpret_cast<void*>(aligned), bytes, MADV_HUGEPAGE);
     return reinterpret_cast<void*>(aligned);
   }
+#else
+  (void)huge;
 #endif
   return ::operator new(bytes);
 }
 
-void FreeBig(void* p, std::size_t bytes) {
+void FreeMapped(void* p, std::size_t bytes) {
 #if defined(__linux__)
-  if (MappedSize(bytes)) {
+  if (kMapped) {
     munmap(p, bytes);
     return;
   }
-#else
-  (void)bytes;
 #endif
+  (void)bytes;
+  ::operator delete(p);
+}
+
+void* AllocateBig(std::size_t bytes) {
+  return bytes >= kHugePage ? AllocateMapped(bytes, true) : ::operator new(bytes);
+}
+
+void FreeBig(void* p, std::size_t bytes) {
+  if (bytes >= kHugePage) return FreeMapped(p, bytes);
   ::operator delete(p);
 }
 

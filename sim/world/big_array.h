@@ -11,6 +11,11 @@
 
 namespace sim {
 
+// A block mapped on its own, apart from the heap, where the system maps memory (Linux) and the build has
+// no sanitizer; elsewhere from the heap. huge: started on a huge-page boundary and offered huge pages.
+void* AllocateMapped(std::size_t bytes, bool huge);
+void FreeMapped(void* p, std::size_t bytes);
+
 void* AllocateBig(std::size_t bytes);
 void FreeBig(void* p, std::size_t bytes);
 

@@ -3,25 +3,13 @@
 #include <algorithm>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
+#include "sim/world/big_array.h"
+#include "sim/world/sanitizer.h"
 
 namespace sim {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-const bool kPooling = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-const bool kPooling = false;
-#else
-const bool kPooling = true;
-#endif
-#else
-const bool kPooling = true;
-#endif
-
+const bool kPooling = !kAddressSanitizer;
 const std::size_t kAlign = alignof(std::max_align_t);
 PoolCounts counts;
 // Slabs double from 4 KB to 1 MB, so that a small fleet holds little; from 64 KB on they are mapped on
@@ -30,26 +18,10 @@ const std::size_t kFirstSlab = 4096;
 const std::size_t kLastSlab = std::size_t{1} << 20;
 const std::size_t kMappedSlab = std::size_t{64} << 10;
 
-void* NewSlab(std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= kMappedSlab) {
-    void* p = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    return p;
-  }
-#endif
-  return ::operator new(bytes);
-}
+void* NewSlab(std::size_t bytes) { return bytes >= kMappedSlab ? AllocateMapped(bytes, false) : ::operator new(bytes); }
 
 void DeleteSlab(void* p, std::size_t bytes) {
-#if defined(__linux__)
-  if (bytes >= kMappedSlab) {
-    munmap(p, bytes);
-    return;
-  }
-#else
-  (void)bytes;
-#endif
+  if (bytes >= kMappedSlab) return FreeMapped(p, bytes);
   ::operator delete(p);
 }
 

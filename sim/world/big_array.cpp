@@ -22,9 +22,9 @@ const bool kMapped = false;
 
 }  // namespace
 
-void* AllocateMapped(std::size_t bytes, bool huge) {
+void* AllocateBlock(std::size_t bytes, std::size_t mapped_from, bool huge) {
 #if defined(__linux__)
-  if (kMapped) {
+  if (kMapped && bytes >= mapped_from) {
     // Over-mapped by one huge page so that a huge block can start on a huge-page boundary.
     const std::size_t span = huge ? bytes + kHugePage : bytes;
     void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -40,29 +40,24 @@ void* AllocateMapped(std::size_t bytes, bool huge) {
     return reinterpret_cast<void*>(aligned);
   }
 #else
-  (void)huge;
+  (void)mapped_from, (void)huge;
 #endif
   return ::operator new(bytes);
 }
 
-void FreeMapped(void* p, std::size_t bytes) {
+void FreeBlock(void* p, std::size_t bytes, std::size_t mapped_from) {
 #if defined(__linux__)
-  if (kMapped) {
+  if (kMapped && bytes >= mapped_from) {
     munmap(p, bytes);
     return;
   }
 #endif
-  (void)bytes;
+  (void)bytes, (void)mapped_from;
   ::operator delete(p);
 }
 
-void* AllocateBig(std::size_t bytes) {
-  return bytes >= kHugePage ? AllocateMapped(bytes, true) : ::operator new(bytes);
-}
+void* AllocateBig(std::size_t bytes) { return AllocateBlock(bytes, kHugePage, true); }
 
-void FreeBig(void* p, std::size_t bytes) {
-  if (bytes >= kHugePage) return FreeMapped(p, bytes);
-  ::operator delete(p);
-}
+void FreeBig(void* p, std::size_t bytes) { FreeBlock(p, bytes, kHugePage); }
 
 }  // namespace sim

@@ -11,11 +11,13 @@
 
 namespace sim {
 
-// A block mapped on its own, apart from the heap, where the system maps memory (Linux) and the build has
-// no sanitizer; elsewhere from the heap. huge: started on a huge-page boundary and offered huge pages.
-void* AllocateMapped(std::size_t bytes, bool huge);
-void FreeMapped(void* p, std::size_t bytes);
+// A block of `bytes`: from `mapped_from` bytes on, mapped on its own, apart from the heap, where the system
+// maps memory (Linux) and the build has no sanitizer; smaller, or elsewhere, from the heap. huge: a mapped
+// block starts on a huge-page boundary and is offered huge pages. Freed with the same `mapped_from`.
+void* AllocateBlock(std::size_t bytes, std::size_t mapped_from, bool huge);
+void FreeBlock(void* p, std::size_t bytes, std::size_t mapped_from);
 
+// The fleet's arrays: mapped, with huge pages, from 2 MB.
 void* AllocateBig(std::size_t bytes);
 void FreeBig(void* p, std::size_t bytes);
 

@@ -17,6 +17,10 @@
 
 namespace sim {
 
+inline std::size_t HashBytes(const void* data, std::size_t bytes) {
+  return std::hash<std::string_view>()(std::string_view(static_cast<const char*>(data), bytes));
+}
+
 // Identity in every byte of every field, padding aside, for a struct with a function FieldsOf(const T&)
 // that ties all its fields (each a plain value without padding of its own).
 template <typename T>
@@ -43,7 +47,7 @@ struct SameFields {
   }
   std::size_t operator()(const T& v) const {
     const Bytes bytes = Of(v);
-    return std::hash<std::string_view>()(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    return HashBytes(bytes.data(), bytes.size());
   }
   bool operator()(const T& a, const T& b) const { return Of(a) == Of(b); }
 };

@@ -18,11 +18,20 @@ const std::size_t kFirstSlab = 4096;
 const std::size_t kLastSlab = std::size_t{1} << 20;
 const std::size_t kMappedSlab = std::size_t{64} << 10;
 
-void* NewSlab(std::size_t bytes) { return bytes >= kMappedSlab ? AllocateMapped(bytes, false) : ::operator new(bytes); }
+// The pools of the vessels' lists, one for each power of two from 16 bytes to 1 KB.
+const std::size_t kSmallestClass = 16;
+const std::size_t kClasses = 7;
 
-void DeleteSlab(void* p, std::size_t bytes) {
-  if (bytes >= kMappedSlab) return FreeMapped(p, bytes);
-  ::operator delete(p);
+std::size_t ClassOf(std::size_t bytes) {
+  std::size_t c = 0;
+  while ((kSmallestClass << c) < bytes) ++c;
+  return c;
+}
+
+SlabPool& ClassPool(std::size_t c) {
+  static SlabPool* pools[kClasses] = {};
+  if (!pools[c]) pools[c] = new SlabPool(kSmallestClass << c);
+  return *pools[c];
 }
 
 }  // namespace
@@ -30,7 +39,7 @@ void DeleteSlab(void* p, std::size_t bytes) {
 SlabPool::SlabPool(std::size_t object_size) : size_((object_size + kAlign - 1) / kAlign * kAlign) {}
 
 SlabPool::~SlabPool() {
-  for (const Slab& slab : slabs_) DeleteSlab(slab.start, slab.bytes);
+  for (const Slab& slab : slabs_) FreeBlock(slab.start, slab.bytes, kMappedSlab);
 }
 
 bool SlabPool::Pooling() { return kPooling; }
@@ -51,7 +60,7 @@ void* SlabPool::Allocate(std::size_t size) {
     const std::size_t objects = std::max<std::size_t>(1, std::min(doubled, kLastSlab) / size_);
     const std::size_t bytes = objects * size_;
     slabs_.reserve(slabs_.size() + 1);
-    char* slab = static_cast<char*>(NewSlab(bytes));
+    char* slab = static_cast<char*>(AllocateBlock(bytes, kMappedSlab, false));
     slabs_.push_back({slab, bytes});
     next_ = slab;
     end_ = slab + bytes;
@@ -61,22 +70,14 @@ void* SlabPool::Allocate(std::size_t size) {
   return p;
 }
 
-namespace {
-const std::size_t kSmallestClass = 16;
-const std::size_t kClasses = 7;  // 16, 32, ... 1024 bytes
-
-std::size_t ClassOf(std::size_t bytes) {
-  std::size_t c = 0;
-  while ((kSmallestClass << c) < bytes) ++c;
-  return c;
+void SlabPool::Free(void* p, std::size_t size) {
+  if (!p) return;
+  if (!kPooling || size > size_) return ::operator delete(p);
+  ++counts.returned;
+  // The freed slot holds the link to the one freed before it: freeing never allocates.
+  *static_cast<void**>(p) = free_;
+  free_ = p;
 }
-
-SlabPool& ClassPool(std::size_t c) {
-  static SlabPool* pools[kClasses] = {};
-  if (!pools[c]) pools[c] = new SlabPool(kSmallestClass << c);
-  return *pools[c];
-}
-}  // namespace
 
 void* AllocatePartBytes(std::size_t bytes) {
   const std::size_t c = ClassOf(bytes);
@@ -88,15 +89,6 @@ void FreePartBytes(void* p, std::size_t bytes) {
   const std::size_t c = ClassOf(bytes);
   if (c >= kClasses) return ::operator delete(p);
   ClassPool(c).Free(p, bytes);
-}
-
-void SlabPool::Free(void* p, std::size_t size) {
-  if (!p) return;
-  if (!kPooling || size > size_) return ::operator delete(p);
-  ++counts.returned;
-  // The freed slot holds the link to the one freed before it: freeing never allocates.
-  *static_cast<void**>(p) = free_;
-  free_ = p;
 }
 
 }  // namespace sim

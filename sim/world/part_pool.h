@@ -1,9 +1,10 @@
-// Storage for the parts a firing vessel's step reads through its lists (tanks, thrusters) and the small
-// ones a vessel has many of (thruster groups): each kind in slabs of its own, one object after another in
-// the order they were made, so that a step over a firing fleet reads them in sequence instead of across
-// the heap (their handles are the module's, so they cannot move into the fleet's arrays), with no heap
-// block's overhead on each. Under a sanitizer each object is allocated on its own, so that
-// a use after free is still caught. Used by the session's thread only.
+// Storage for a vessel and its parts apart from the heap: the vessel, its step state, tanks, thrusters,
+// groups and animation components each in slabs of their own, and its lists in slabs by size class, one
+// object after another in the order they were made. So a step over a firing fleet reads the parts in
+// sequence instead of across the heap (their handles are the module's, so they cannot move into the
+// fleet's arrays), with no heap block's overhead on each, and the module's own objects lie close together
+// on the heap. Under a sanitizer each object is allocated on its own, so that a use after free is still
+// caught. Used by the session's thread only.
 #pragma once
 
 #include <cstddef>

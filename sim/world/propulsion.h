@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -63,8 +62,7 @@ struct Exhaust {
 
 struct IndexListHash {
   std::size_t operator()(const std::vector<std::uint32_t>& list) const {
-    return std::hash<std::string_view>()(
-        std::string_view(reinterpret_cast<const char*>(list.data()), list.size() * sizeof(std::uint32_t)));
+    return HashBytes(list.data(), list.size() * sizeof(std::uint32_t));
   }
 };
 

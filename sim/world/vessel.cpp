@@ -24,18 +24,19 @@ void StepState::operator delete(void* p, std::size_t size) { PartPool<StepState>
 void* Vessel::operator new(std::size_t size) { return PartPool<Vessel>().Allocate(size); }
 void Vessel::operator delete(void* p, std::size_t size) { PartPool<Vessel>().Free(p, size); }
 
-void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id) {
-  if (!fleet) {
-    // Leaving the fleet: the state comes back with the vessel.
-    own_ = std::make_unique<StepState>(*hot_);
-    hot_ = own_.get();
-  } else {
-    hot_ = state;
-    own_.reset();
-  }
+void Vessel::Join(Fleet* fleet, std::uint32_t index, std::uint32_t place, StepState* state) {
+  hot_ = state;
+  own_.reset();
   fleet_ = fleet;
   index_ = index;
-  id_ = id;
+  place_ = place;
+}
+
+void Vessel::Leave() {
+  own_ = std::make_unique<StepState>(*hot_);
+  hot_ = own_.get();
+  fleet_ = nullptr;
+  index_ = place_ = 0;
 }
 
 bool Vessel::Finite() const {

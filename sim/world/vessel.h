@@ -111,15 +111,13 @@ class Vessel {
   }
   // For a change the accessors do not see (a tank's mass written through its handle).
   void Wake() {
-    if (fleet_) fleet_->Wake(index_);
+    if (fleet_) fleet_->Wake(place_);
   }
-  // The fleet's name for the vessel; generation 0 outside a fleet.
-  VesselId id() const { return id_; }
-  // Called by the fleet when it takes the vessel in, moves its state or lets it go (fleet null).
-  void Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id);
   StepState& step_state() { return *hot_; }
   // The fleet that holds the vessel; null outside one.
   const Fleet* fleet() const { return fleet_; }
+  // The vessel's place in its fleet's list.
+  std::uint32_t list_index() const { return index_; }
   // Pose, motion and propellant are finite numbers.
   bool Finite() const;
 
@@ -153,11 +151,16 @@ class Vessel {
   void ForEachPosedTriangle(Visit visit) const;
 
  private:
+  friend class Fleet;
+  // Called by the fleet when it takes the vessel in, and when it lets it go: the state goes with it.
+  void Join(Fleet* fleet, std::uint32_t index, std::uint32_t place, StepState* state);
+  void Leave();
+
   StepState* hot_;                  // the fleet's entry, or own_
   std::unique_ptr<StepState> own_;  // while no fleet holds the vessel
   Fleet* fleet_ = nullptr;
   std::uint32_t index_ = 0;  // in the fleet's list
-  VesselId id_;
+  std::uint32_t place_ = 0;  // in the fleet's step set
   VESSEL2* iface_ = nullptr;
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;

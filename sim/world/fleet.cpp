@@ -14,7 +14,7 @@ Fleet::~Fleet() {
 void Fleet::Reserve(std::size_t n) {
   const StepState* moved_from = states_.data();
   vessels_.reserve(n);
-  objects_.reserve(n);
+  callees_.reserve(n);
   states_.reserve(n);
   members_.reserve(n);
   rest_.reserve(n);
@@ -35,7 +35,8 @@ Vessel* Fleet::Insert(std::size_t index, std::unique_ptr<Vessel> vessel) {
   if (awake_ != last) Swap(awake_, last);
   const std::size_t place = awake_++;
   const auto at = static_cast<std::ptrdiff_t>(index);
-  objects_.insert(objects_.begin() + at, vessel->iface());
+  callees_.insert(callees_.begin() + at, Callee{vessel->iface(), vessel->step_callbacks()});
+  Count(vessel->step_callbacks(), +1);
   vessels_.insert(vessels_.begin() + at, std::move(vessel));
   Vessel* added = vessels_[index].get();
   added->Join(this, static_cast<std::uint32_t>(index), static_cast<std::uint32_t>(place), &states_[place]);
@@ -67,10 +68,22 @@ std::unique_ptr<Vessel> Fleet::Remove(std::size_t i) {
   members_.pop_back();
   rest_.pop_back();
   vessels_.erase(vessels_.begin() + static_cast<std::ptrdiff_t>(i));
-  objects_.erase(objects_.begin() + static_cast<std::ptrdiff_t>(i));
+  Count(callees_[i].calls, -1);
+  callees_.erase(callees_.begin() + static_cast<std::ptrdiff_t>(i));
   Renumber(i);
   if (i < unchanged_) unchanged_ = i;
   return vessel;
+}
+
+void Fleet::SetObject(std::size_t i, VESSEL2* object, std::uint8_t calls) {
+  Count(callees_[i].calls, -1);
+  callees_[i] = Callee{object, calls};
+  Count(calls, +1);
+}
+
+void Fleet::Count(std::uint8_t calls, int delta) {
+  if (calls & kPreStep) pre_step_callers_ += static_cast<std::size_t>(delta);
+  if (calls & kPostStep) post_step_callers_ += static_cast<std::size_t>(delta);
 }
 
 bool Fleet::Resting(std::size_t i, double dt) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/memory/big_array.h"
+#include "sim/world/step_callback.h"
 #include "sim/world/step_state.h"
 
 class VESSEL2;
@@ -42,9 +43,14 @@ class Fleet {
   bool empty() const { return vessels_.empty(); }
   const std::vector<std::unique_ptr<Vessel>>& vessels() const { return vessels_; }
   Vessel& vessel(std::size_t i) const { return *vessels_[i]; }
-  // vessels()[i]->iface(), for the step's callback passes.
-  VESSEL2* object(std::size_t i) const { return objects_[i]; }
-  void SetObject(std::size_t i, VESSEL2* object) { objects_[i] = object; }
+  // vessels()[i]->iface(), for the step's callback passes, and the StepCallback bits of those its class
+  // overrides.
+  VESSEL2* object(std::size_t i) const { return callees_[i].object; }
+  std::uint8_t calls(std::size_t i) const { return callees_[i].calls; }
+  void SetObject(std::size_t i, VESSEL2* object, std::uint8_t calls);
+  // How many objects override the callback (a StepCallback bit): a pass that none needs is skipped, and
+  // one that every object needs asks none.
+  std::size_t callers(StepCallback c) const { return c == kPreStep ? pre_step_callers_ : post_step_callers_; }
 
   // The awake range of the step set: places 0 to awake() - 1, each holding one vessel.
   std::size_t awake() const { return awake_; }
@@ -94,9 +100,16 @@ class Fleet {
   void Place(std::size_t place);            // members_[place] told where its state now is
   void Renumber(std::size_t from);          // vessels from list index `from` on told their index
 
+  struct Callee {
+    VESSEL2* object;
+    std::uint8_t calls;
+  };
+  void Count(std::uint8_t calls, int delta);
+
   // The list.
   std::vector<std::unique_ptr<Vessel>> vessels_;
-  BigVector<VESSEL2*> objects_;
+  BigVector<Callee> callees_;
+  std::size_t pre_step_callers_ = 0, post_step_callers_ = 0;
   // The step set: awake from 0 to awake_ - 1, then resting.
   BigVector<StepState> states_;
   BigVector<Vessel*> members_;

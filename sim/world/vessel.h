@@ -74,12 +74,15 @@ class Vessel {
   VESSEL2* iface() const { return iface_; }
   // The same object when its class derives from VESSEL3 (which has the HUD callback), else null.
   VESSEL3* iface3() const { return iface3_; }
-  void set_iface(VESSEL2* v, Module* module) {
+  // calls: the StepCallback bits of the step callbacks the object's class overrides (all, by default).
+  void set_iface(VESSEL2* v, Module* module, std::uint8_t calls = kEveryStepCallback) {
     iface_ = v;
     iface3_ = dynamic_cast<VESSEL3*>(v);
     module_ = module;
-    if (fleet_) fleet_->SetObject(index_, v);
+    step_callbacks_ = calls;
+    if (fleet_) fleet_->SetObject(index_, v, calls);
   }
+  std::uint8_t step_callbacks() const { return step_callbacks_; }
   Module* module() const { return module_; }
 
   const Kinematics& state() const { return hot_->motion; }
@@ -169,6 +172,7 @@ class Vessel {
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
+  std::uint8_t step_callbacks_ = kEveryStepCallback;
 };
 
 template <typename Visit>

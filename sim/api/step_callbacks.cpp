@@ -1,10 +1,8 @@
 // The host's own step callbacks named to the world, so that the step calls a module object only for
 // those its class overrides. Named when the host library is loaded, before any session exists.
-#include <cstring>
-
+#include "sim/session/step_callbacks.h"
 #include "host/vessel_api.h"
 #include "sim/api/host_calls.h"
-#include "sim/session/step_callbacks.h"
 
 namespace sim {
 namespace {
@@ -15,8 +13,7 @@ bool AnyCallWatched() { return Watched(); }
   // The base class's own table, read from an object of it: the implementations every class that leaves
   // a callback alone inherits.
   const VESSEL2 plain(nullptr, 1);
-  const void* const* table = nullptr;
-  std::memcpy(&table, &plain, sizeof table);
+  const void* const* table = *reinterpret_cast<const void* const* const*>(&plain);
   BaseStepCallbacks callbacks;
   callbacks.pre_step = table[TableSlot(&VESSEL2::clbkPreStep)];
   callbacks.post_step = table[TableSlot(&VESSEL2::clbkPostStep)];

@@ -32,7 +32,9 @@ struct BaseStepCallbacks {
 void SetBaseStepCallbacks(const BaseStepCallbacks& base);
 // The StepCallback bits of the callbacks the object's class overrides: a slot of its table that holds
 // the base implementation is one its class leaves alone. Read from the object's table, which is its
-// class's: two loads when a vessel is made.
+// class's: two loads when a vessel is made. Where a class's table holds an import stub for the base
+// implementation instead (a Windows module importing the base classes from Orbiter.exe), every slot
+// differs, and every callback is called.
 std::uint8_t StepCallbacksOf(const VESSEL2* object);
 // Whether every object must be called now, overridden or not: host calls are watched.
 bool EveryStepCallbackCalled();

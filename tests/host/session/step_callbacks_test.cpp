@@ -14,6 +14,15 @@
 
 namespace {
 
+// A Windows class's table holds import stubs for the base class's callbacks, which the host cannot tell
+// from overrides: there every object is called for both (sim/session/step_callbacks.h).
+#if defined(_WIN32)
+const bool kTablesTell = false;
+#else
+const bool kTablesTell = true;
+#endif
+std::uint8_t Expected(std::uint8_t calls) { return kTablesTell ? calls : std::uint8_t{sim::kEveryStepCallback}; }
+
 std::vector<std::string> heard;  // "<vessel> pre" / "<vessel> post", in the order called
 
 std::string NameOf(OBJHANDLE h) { return static_cast<sim::Vessel*>(h)->name(); }
@@ -65,7 +74,7 @@ TEST(StepCallbacksTest, EachClassIsCalledForWhatItOverridesAloneInListOrder) {
     std::uint8_t calls;
   } cases[] = {{"Plain", 0}, {"Before", sim::kPreStep}, {"Both", sim::kPreStep | sim::kPostStep}};
   for (const Case& c : cases)
-    EXPECT_EQ(s.Make(std::string("a-") + c.class_name, c.class_name)->step_callbacks(), c.calls);
+    EXPECT_EQ(s.Make(std::string("a-") + c.class_name, c.class_name)->step_callbacks(), Expected(c.calls));
   s.Make("b-Both", "Both");
   s.Make("b-Before", "Before");
   s.sim->Step(0.02);
@@ -78,7 +87,7 @@ TEST(StepCallbacksTest, TheCraftLeavesThePreStepCallbackToTheHost) {
   std::string error;
   sim::Vessel* v = sim->module_host().CreateVessel("Tanker-1", "VELTRIX", nullptr, &error);
   ASSERT_NE(v, nullptr) << error;
-  EXPECT_EQ(v->step_callbacks(), sim::kPostStep);
+  EXPECT_EQ(v->step_callbacks(), Expected(sim::kPostStep));
 }
 
 TEST(StepCallbacksTest, WhileCallsAreTracedEveryObjectIsCalledAndTheTraceShowsTheHostsOwn) {

@@ -47,6 +47,7 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
 }
 
 bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) {
+  world_.Reserve(world_.vessels().size() + scenario.ships.size());
   for (const ScenarioShip& ship : scenario.ships) {
     std::string why;
     if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {

@@ -159,6 +159,7 @@ void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels, std::s
   while (same < slots_.size() && same < vessels.size() && slots_[same].vessel == vessels[same]->serial()) ++same;
   for (std::size_t i = slots_.size(); i-- > same;) Unplace(i);
   slots_.resize(same);
+  slots_.reserve(vessels.size());
   for (std::size_t i = same; i < vessels.size(); ++i) {
     slots_.emplace_back();
     slots_.back().vessel = vessels[i]->serial();

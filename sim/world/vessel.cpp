@@ -18,6 +18,15 @@ Vessel::Vessel(std::string name, std::string class_name)
 
 Vessel::~Vessel() = default;
 
+void Vessel::AddExhaust(const Thruster* thruster, const ExhaustDefinition& def) {
+  ExhaustList list = *exhausts_;
+  Exhaust e;
+  if (thruster) e.thruster = thruster->index;
+  e.def = def;
+  list.push_back(e);
+  exhausts_ = Interned<ExhaustList, ExhaustListHash, ExhaustListHash>(list);
+}
+
 void* StepState::operator new(std::size_t size) { return PartPool<StepState>().Allocate(size); }
 void StepState::operator delete(void* p, std::size_t size) { PartPool<StepState>().Free(p, size); }
 

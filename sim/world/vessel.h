@@ -130,7 +130,14 @@ class Vessel {
   PartVector<std::unique_ptr<Thruster>> thrusters;
 
   PartVector<VesselMesh> meshes;
-  PartVector<Exhaust> exhausts;
+  // What AddExhaust defined, in its order: vessels defined alike share one list.
+  const ExhaustList& exhausts() const { return *exhausts_; }
+  // Appends an exhaust; its thruster by handle (null for none, or one that is not the vessel's).
+  void AddExhaust(const Thruster* thruster, const ExhaustDefinition& def);
+  // The thruster of exhaust e, as the vessel's own.
+  Thruster* ExhaustThruster(const Exhaust& e) const {
+    return e.thruster == Exhaust::kNoThruster ? nullptr : thrusters[e.thruster].get();
+  }
   PartVector<std::unique_ptr<ThrusterGroup>> groups;
   PartVector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
@@ -168,6 +175,7 @@ class Vessel {
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;
   Interned<Definition> def_;
+  Interned<ExhaustList, ExhaustListHash, ExhaustListHash> exhausts_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

@@ -1,4 +1,4 @@
-#include "sim/world/part_pool.h"
+#include "sim/memory/part_pool.h"
 
 #include <cstdint>
 #include <cstring>

@@ -10,7 +10,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "sim/world/function_allocator.h"
+#include "sim/memory/function_allocator.h"
 
 namespace sim {
 

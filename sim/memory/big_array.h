@@ -7,7 +7,7 @@
 #include <new>
 #include <vector>
 
-#include "sim/world/function_allocator.h"
+#include "sim/memory/function_allocator.h"
 
 namespace sim {
 

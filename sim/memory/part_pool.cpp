@@ -1,10 +1,10 @@
-#include "sim/world/part_pool.h"
+#include "sim/memory/part_pool.h"
 
 #include <algorithm>
 #include <new>
 
-#include "sim/world/big_array.h"
-#include "sim/world/sanitizer.h"
+#include "sim/memory/big_array.h"
+#include "sim/memory/sanitizer.h"
 
 namespace sim {
 namespace {

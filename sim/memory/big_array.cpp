@@ -1,8 +1,8 @@
-#include "sim/world/big_array.h"
+#include "sim/memory/big_array.h"
 
 #include <cstdint>
 
-#include "sim/world/sanitizer.h"
+#include "sim/memory/sanitizer.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

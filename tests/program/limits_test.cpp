@@ -9,8 +9,8 @@
 #endif
 
 #include "sim/files/file_util.h"
-#include "sim/program/flight.h"
-#include "sim/program/step_count.h"
+#include "sim/flight/flight.h"
+#include "sim/flight/step_count.h"
 #include "sim/world/vessel.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/trace_table.h"

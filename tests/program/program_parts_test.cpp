@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "sim/program/cli.h"
-#include "sim/program/craft.h"
-#include "sim/program/frame_pacer.h"
-#include "sim/program/html.h"
-#include "sim/program/svg_plot.h"
+#include "sim/cli/cli.h"
+#include "sim/flight/craft.h"
+#include "sim/flight/frame_pacer.h"
+#include "sim/judge/html.h"
+#include "sim/report/svg_plot.h"
 
 namespace sim {
 namespace {

@@ -129,7 +129,7 @@ bool Flight::Fly(long steps, std::string* error) {
   if (!Observe(0, error)) return Abandon(error);  // the start, before any event
   const auto started = std::chrono::steady_clock::now();
 
-  // Step ends are whole multiples of dt, the last one at --until (sim/program/step_count.h), so time
+  // Step ends are whole multiples of dt, the last one at --until (sim/flight/step_count.h), so time
   // does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   SetStopPhase(StopPhase::kFlying,

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "sim/program/live_site.h"
+#include "sim/live/live_site.h"
 
 namespace {
 

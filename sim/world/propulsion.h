@@ -69,11 +69,13 @@ using ExhaustList = std::vector<Exhaust>;
 struct ExhaustListHash {
   std::size_t operator()(const ExhaustList& list) const {
     std::size_t h = list.size();
-    for (const Exhaust& e : list) h = h * 1000003 ^ SameFields<Exhaust>()(e);
+    for (const Exhaust& e : list) h = (h * 1000003 ^ e.thruster) * 1000003 ^ SameFields<ExhaustDefinition>()(e.def);
     return h;
   }
   bool operator()(const ExhaustList& a, const ExhaustList& b) const {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), SameFields<Exhaust>());
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Exhaust& x, const Exhaust& y) {
+             return x.thruster == y.thruster && SameFields<ExhaustDefinition>()(x.def, y.def);
+           });
   }
 };
 

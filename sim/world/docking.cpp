@@ -232,7 +232,7 @@ void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std
   Place(i, pos, dir);
 }
 
-void Docking::Clear() {
+void Docking::Forget() {
   joined_.clear();
   if (slots_.empty()) return;
   for (std::size_t i = slots_.size(); i-- > 0;) Unplace(i);

@@ -60,9 +60,12 @@ class Docking {
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& joined() const { return joined_; }
   // Forgets every port, as for a fleet of one, whose port has nothing to meet; the next BeginStep
   // places every port afresh.
-  void Clear();
+  void Clear() {
+    if (!slots_.empty() || !joined_.empty()) Forget();
+  }
 
  private:
+  void Forget();
   void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged);
   void Place(std::size_t index, Vec3 pos, Vec3 dir);
   void Unplace(std::size_t index);

@@ -98,8 +98,7 @@ void Fleet::PutToRest(std::size_t place, double limit) {
   --awake_;
 }
 
-void Fleet::WakeForStep(double dt) {
-  if (dt > 0 && dt <= shortest_rest_ && dt < kForever) return;
+void Fleet::WakeEveryResting() {
   // Rare (a step beyond some rest's limit, or of no length): every resting vessel is stepped once more,
   // which leaves one that truly rests as it was, and at rest again.
   awake_ = states_.size();

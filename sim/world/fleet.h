@@ -66,7 +66,9 @@ class Fleet {
   void PutToRest(std::size_t place, double limit);
   // Before a step of length dt: wakes every resting vessel that a step so long may move (none, for a
   // step within every rest's limit).
-  void WakeForStep(double dt);
+  void WakeForStep(double dt) {
+    if (!(dt > 0 && dt <= shortest_rest_ && dt < kForever)) WakeEveryResting();
+  }
   // Wakes the vessel at `place` of the step set (a resting one moves into the awake range).
   void Wake(std::uint32_t place) {
     ++writes_;
@@ -95,6 +97,7 @@ class Fleet {
   std::size_t non_finite() const { return non_finite_; }
 
  private:
+  void WakeEveryResting();
   void MoveAwake(std::size_t place);
   void Swap(std::size_t a, std::size_t b);  // two places of the step set, their vessels told
   void Place(std::size_t place);            // members_[place] told where its state now is

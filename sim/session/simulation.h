@@ -21,6 +21,9 @@ struct SimulationOptions {
   // Module files are loaded from copies made in this folder, which the session owns (module.h says
   // why); empty: from the files themselves.
   std::string module_copies_dir;
+  // The simulator's flight-model setting, handed to each module's ovcInit: 0 the simple model, 1 the
+  // realistic one.
+  int flight_model = 1;
 };
 
 class Simulation {

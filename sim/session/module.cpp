@@ -74,6 +74,7 @@ class LibraryModule : public Module {
   std::string copy_;
 };
 
+#if !defined(_WIN32)
 // Every occurrence of from in text replaced by to.
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
   if (from.empty() || from == to) return text;
@@ -81,6 +82,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     text.replace(at, from.size(), to);
   return text;
 }
+#endif
 
 // The library at load (path itself, or a copy of it already checked); null with "cannot load module
 // PATH...", where the system's reason names path in place of the copy.

@@ -38,6 +38,7 @@ struct RunOptions {
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
   bool partial = false;    // replay an interrupted recording up to where it stopped
+  int flight_model = 1;    // the simulator's setting each vessel is made with: 0 simple, 1 realistic
   // Not a command-line option: where the session loads module files from copies (live does, so that a
   // build can replace them and a reload take the new one); empty for the files themselves.
   std::string module_copies_dir;

@@ -30,9 +30,7 @@ class ModuleWatch {
     bool exists = false;
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
-    bool operator==(const Signature& o) const {
-      return exists == o.exists && size == o.size && modified == o.modified;
-    }
+    bool operator==(const Signature& o) const { return exists == o.exists && size == o.size && modified == o.modified; }
   };
   Signature Look() const;
 

@@ -141,7 +141,7 @@ struct LiveReload : public ::testing::Test {
 TEST_F(LiveReload, TheReloadCommandCarriesTheFlightOverToTheRebuiltModule) {
   options.record_dir = dir + "/rec";
   options.until = 400 * kDt;
-  Send("key 25");  // the pump key: the pipe deploys from the first step
+  Send("key 25");              // the pump key: the pipe deploys from the first step
   const long kReloadAt = 151;  // after 3 s, the pipe 0.45 out
   sim::Kinematics motion;
   double propellant = 0, time = 0;
@@ -181,8 +181,7 @@ TEST_F(LiveReload, TheReloadCommandCarriesTheFlightOverToTheRebuiltModule) {
       },
       &error);
   ASSERT_TRUE(flown) << error;
-  EXPECT_TRUE(Logged("module reloaded at t = 3.00 s: 1 vessel carried over"))
-      << ::testing::PrintToString(Events());
+  EXPECT_TRUE(Logged("module reloaded at t = 3.00 s: 1 vessel carried over")) << ::testing::PrintToString(Events());
 
   // The trace goes on through the reload, a row a step, the pipe moving on at its rate.
   const CsvTable trace = ParseCsv(ReadText(dir + "/trace.csv"));
@@ -218,7 +217,8 @@ TEST_F(LiveReload, WithReloadOnARebuiltFileIsReloadedOnceSettledAndABrokenOneRef
           WriteText(modules + "/" + kFile, "not a module\n");
         }
         if (phase == kGarbage && Logged("reload refused: ")) {
-          EXPECT_TRUE(Logged(std::string("reload refused: ") + kFile + ": is not a ")) << ::testing::PrintToString(Events());
+          EXPECT_TRUE(Logged(std::string("reload refused: ") + kFile + ": is not a "))
+              << ::testing::PrintToString(Events());
           EXPECT_EQ(LoadedModule(), first) << "the old module flies on";
           pipe_at_refusal = Pump().pos;
           phase = kRefused;
@@ -228,7 +228,8 @@ TEST_F(LiveReload, WithReloadOnARebuiltFileIsReloadedOnceSettledAndABrokenOneRef
           phase = kHalf;
           return true;
         }
-        if (phase == kHalf && step % 2 == 0 && ReadText(modules + "/" + kFile).size() != ReadText(Built("restyled")).size()) {
+        if (phase == kHalf && step % 2 == 0 &&
+            ReadText(modules + "/" + kFile).size() != ReadText(Built("restyled")).size()) {
           Install("restyled");
         }
         if (phase == kHalf && LoadedModule() != first) {

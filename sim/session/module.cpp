@@ -1,10 +1,12 @@
 #include "sim/session/module.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "sim/files/class_config.h"
 #include "sim/files/file_util.h"
-#include "sim/files/file_write.h"
 #include "sim/files/names.h"
 #include "sim/io/input_file.h"
 #include "sim/session/module_image.h"
@@ -122,7 +124,16 @@ bool CopyModuleFile(const std::string& path, const std::string& dir, std::string
   }
   if (!MakeDirectories(dir, error)) return false;
   *copy = dir + "/" + std::filesystem::path(path).filename().string();
-  return WriteFileAtomically(*copy, bytes, error, Destination::kRunFolder);
+  // A copy of the session's own, in a folder it has just made: nothing to keep whole across a crash, so
+  // not synced (a sync is most of a reload's time).
+  std::ofstream out(*copy, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    *error = "cannot write " + *copy + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // Where this platform's module is missing but the other platform's is there (a Linux run pointed at the

@@ -7,9 +7,7 @@
 #include <new>
 
 #include "sim/program/flight.h"
-#if !defined(_WIN32)
 #include "sim/program/live_server.h"
-#endif
 #include "sim/program/output_checks.h"
 #include "sim/program/stop_signal.h"
 
@@ -21,7 +19,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-#if !defined(_WIN32)
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -87,13 +84,9 @@ int LiveFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
 int Live(const RunOptions& options) {
   // Memory the system refuses ends it like any other failure, with one line, never an abort.
   try {
@@ -102,6 +95,5 @@ int Live(const RunOptions& options) {
     return Fail(1, "out of memory: the flight needed more than the system would give");
   }
 }
-#endif
 
 }  // namespace sim

@@ -7,8 +7,8 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
-#include "sim/program/snapshot_rows.h"
-#include "sim/program/trace_writer.h"
+#include "sim/flight/snapshot_rows.h"
+#include "sim/flight/trace_writer.h"
 #include "sim/world/thruster_groups.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sim/files/trace_reader.h"
-#include "sim/program/diff.h"
+#include "sim/judge/diff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

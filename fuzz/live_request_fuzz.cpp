@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "sim/program/http_request_reader.h"
-#include "sim/program/live_site.h"
+#include "sim/live/http_request_reader.h"
+#include "sim/live/live_site.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // Every call accepts a null device context, as real GDI does.
 #if !defined(_WIN32)
 
-#include <set>
-
 #include "sim/api/bodies.h"
 #include "sim/gdi/native_dc.h"
 #include "sim/gdi/native_fonts.h"
@@ -11,39 +9,22 @@
 
 namespace sim {
 namespace {
-std::set<const void*>& LiveFonts() {
-  static std::set<const void*> fonts;
-  return fonts;
-}
-FontStats stats;
-
 NativeDc* Dc(HDC dc) { return reinterpret_cast<NativeDc*>(dc); }
 }  // namespace
-
-FontStats NativeFontStats() { return stats; }
-bool IsLiveFont(const void* font) { return font && LiveFonts().count(font) != 0; }
 
 namespace body {
 
 // The face, the height and the weight make the font; the rest of the arguments are the host's defaults.
 HFONT CreateFontA(int height, int, int, int, int weight, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD, DWORD,
                   LPCSTR face) {
-  auto* font = new NativeFont;
-  font->height = height;
-  font->weight = weight;
-  font->face = face ? face : "";
-  LiveFonts().insert(font);
-  ++stats.created;
-  return reinterpret_cast<HFONT>(font);
+  NativeFont font;
+  font.height = height;
+  font.weight = weight;
+  font.face = face ? face : "";
+  return reinterpret_cast<HFONT>(MakeNativeFont(std::move(font)));
 }
 
-BOOL DeleteObject(HGDIOBJ obj) {
-  if (!IsLiveFont(obj)) return FALSE;
-  LiveFonts().erase(obj);
-  ++stats.deleted;
-  delete reinterpret_cast<NativeFont*>(obj);
-  return TRUE;
-}
+BOOL DeleteObject(HGDIOBJ obj) { return FreeNativeFont(obj) ? TRUE : FALSE; }
 
 HGDIOBJ SelectObject(HDC dc, HGDIOBJ obj) {
   if (!dc) return nullptr;

@@ -20,5 +20,9 @@ struct FontStats {
 FontStats NativeFontStats();
 // True for a font handle that exists and has not been deleted.
 bool IsLiveFont(const void* font);
+// A font made, counted and known live until freed.
+NativeFont* MakeNativeFont(NativeFont font);
+// Frees a live font; false for anything else (already freed, not a font).
+bool FreeNativeFont(const void* font);
 
 }  // namespace sim

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 
-#include "host/module_support.h"
 #include "sim/files/class_config.h"
 #include "sim/files/names.h"
 #include "sim/session/module_image.h"
@@ -150,7 +149,7 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
   }
   std::unique_ptr<Module> module;
   if (linked != linked_.end()) {
-    InitLib(nullptr);  // what the entry routine of a loaded module does on attach
+    if (linked->second.attach) linked->second.attach(nullptr);  // what a loaded module's entry routine does
     module = std::make_unique<LinkedModule>(class_name, linked->second);
   } else {
     void* library = OpenLibrary(PathFor(name), error);

@@ -11,7 +11,7 @@
 
 namespace sim {
 
-// The module's six exports, found by name.
+// The module's six exports, found by name; for a linked module, also what its entry routine would call.
 struct ModuleExports {
   void (*InitModule)(HINSTANCE) = nullptr;
   void (*ExitModule)(HINSTANCE) = nullptr;
@@ -19,6 +19,9 @@ struct ModuleExports {
   int (*GetModuleVersion)() = nullptr;
   VESSEL* (*ovcInit)(OBJHANDLE, int) = nullptr;
   void (*ovcExit)(VESSEL*) = nullptr;
+  // A linked module has no entry routine to tell the host it is attached: whoever links it names the
+  // host's attach entry here (the API layer's InitLib), and the loader calls it in the routine's place.
+  void (*attach)(HINSTANCE) = nullptr;
 };
 
 class Module {

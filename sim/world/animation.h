@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/transform.h"
-#include "sim/world/part_pool.h"
+#include "sim/memory/part_pool.h"
 #include "sim/world/vec.h"
 
 namespace sim {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "sim/world/big_array.h"
+#include "sim/memory/big_array.h"
 #include "sim/world/step_state.h"
 
 class VESSEL2;

@@ -1,6 +1,6 @@
 #include "sim/world/propulsion.h"
 
-#include "sim/world/part_pool.h"
+#include "sim/memory/part_pool.h"
 
 namespace sim {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/types.h"
-#include "sim/world/interned.h"
+#include "sim/memory/interned.h"
 #include "sim/world/vec.h"
 
 namespace sim {

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/vessel_api.h"
+#include "sim/memory/part_pool.h"
 #include "sim/world/animation.h"
 #include "sim/world/dock_link.h"
 #include "sim/world/fleet.h"
 #include "sim/world/mesh.h"
-#include "sim/world/part_pool.h"
 #include "sim/world/propulsion.h"
 #include "sim/world/step_state.h"
 #include "sim/world/vec.h"

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string>
 
-#include "sim/program/diff.h"
+#include "sim/judge/diff.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {

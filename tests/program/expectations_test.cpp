@@ -8,7 +8,7 @@
 
 #include "sim/files/trace_csv.h"
 #include "sim/files/trace_reader.h"
-#include "sim/program/trace_columns.h"
+#include "sim/flight/trace_columns.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {

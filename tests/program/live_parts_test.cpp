@@ -7,9 +7,10 @@
 
 #include "sim/files/file_util.h"
 #include "sim/files/recorder.h"
-#include "sim/program/flight.h"
-#include "sim/program/live_commands.h"
-#include "sim/program/live_site.h"
+#include "sim/flight/flight.h"
+#include "sim/live/live_commands.h"
+#include "sim/live/live_flight.h"
+#include "sim/live/live_site.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
 
@@ -231,7 +232,7 @@ TEST(LiveFlightTest, StepsWithoutAFrameForThePageAllocateNothing) {
     control.queue = &queue;
     control.published = &published;
     control.warp = 0;  // as fast as it goes: no waiting
-    flight.set_live(&control);
+    sim::LiveDriver driver(&flight, &control);
     const std::size_t before = Allocations().news;
     EXPECT_TRUE(flight.Fly(steps, &error)) << error;
     return Allocations().news - before;

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "sim/files/file_util.h"
-#include "sim/program/http_request_reader.h"
-#include "sim/program/live_server.h"
-#include "sim/program/live_site.h"
+#include "sim/live/http_request_reader.h"
+#include "sim/live/live_server.h"
+#include "sim/live/live_site.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 

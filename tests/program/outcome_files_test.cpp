@@ -7,8 +7,8 @@
 
 #include <string>
 
-#include "sim/program/junit_report.h"
-#include "sim/program/sha256.h"
+#include "sim/judge/junit_report.h"
+#include "sim/judge/sha256.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/xml_reader.h"
 

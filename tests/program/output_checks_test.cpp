@@ -8,7 +8,7 @@
 #include <system_error>
 
 #include "sim/files/file_util.h"
-#include "sim/program/output_checks.h"
+#include "sim/flight/output_checks.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {

@@ -7,9 +7,9 @@
 #include <string>
 
 #include "sim/files/file_util.h"
-#include "sim/program/html.h"
-#include "sim/program/report.h"
-#include "sim/program/report_series.h"
+#include "sim/judge/html.h"
+#include "sim/report/report.h"
+#include "sim/report/report_series.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {

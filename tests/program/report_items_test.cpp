@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "sim/files/file_util.h"
-#include "sim/program/svg_plot.h"
+#include "sim/report/svg_plot.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 

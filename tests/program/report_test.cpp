@@ -9,8 +9,8 @@
 
 #include "sim/files/file_util.h"
 #include "sim/pictures/png_writer.h"
-#include "sim/program/envelope.h"
-#include "sim/program/report.h"
+#include "sim/report/envelope.h"
+#include "sim/report/report.h"
 #include "tests/fixtures/test_files.h"
 
 namespace sim {

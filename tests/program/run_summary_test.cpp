@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "sim/files/file_util.h"
-#include "sim/program/progress.h"
+#include "sim/flight/progress.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {

@@ -20,7 +20,7 @@
 #include <thread>
 
 #include "sim/files/file_util.h"
-#include "sim/program/stop_signal.h"
+#include "sim/flight/stop_signal.h"
 #include "tests/fixtures/program_runner.h"
 
 extern char** environ;

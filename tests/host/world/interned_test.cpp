@@ -1,4 +1,4 @@
-#include "sim/world/interned.h"
+#include "sim/memory/interned.h"
 
 #include <cmath>
 #include <memory>

@@ -1,0 +1,192 @@
+#include "sim/cli/run.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <new>
+
+#include "sim/files/file_write.h"
+#include "sim/flight/craft.h"
+#include "sim/flight/flight.h"
+#include "sim/flight/output_checks.h"
+#include "sim/flight/step_count.h"
+#include "sim/flight/stop_signal.h"
+#include "sim/gdi/font_lookup.h"
+#include "sim/judge/expectations.h"
+#include "sim/judge/junit_report.h"
+#include "sim/judge/summary_json.h"
+#include "sim/report/report_outputs.h"
+#include "sim/report/report_page.h"
+
+namespace sim {
+
+namespace {
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "veltrix-sim: %s\n", message.c_str());
+  return status;
+}
+
+// The files written, the pipe frames (a few dozen) as one line where the first of them is.
+void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir) {
+  std::string frames_dir = pipe_frames_dir;
+  if (!frames_dir.empty() && frames_dir.back() != '/') frames_dir += '/';
+  auto is_frame = [&](const std::string& file) {
+    return !frames_dir.empty() && file.compare(0, frames_dir.size(), frames_dir) == 0;
+  };
+  const auto frames = static_cast<std::size_t>(std::count_if(files.begin(), files.end(), is_frame));
+  bool said = false;
+  for (const std::string& file : files) {
+    if (is_frame(file)) {
+      if (!said) std::printf("  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
+      said = true;
+    } else {
+      std::printf("  wrote %s\n", file.c_str());
+    }
+  }
+}
+
+// wall: seconds from reading the inputs to the last file written. The speed is the report's: the
+// flight's own wall time.
+void PrintSummary(const RunOptions& options, Flight& flight, const ExpectationChecker& checker, double wall,
+                  const std::vector<std::string>& files) {
+  const FlightSummary& s = flight.summary();
+  // The events the modules raised; recorded only with --record.
+  std::printf("flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
+              options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
+  if (s.flight_wall > 0) {
+    std::printf("  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
+                SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
+  } else {
+    std::printf("  speed not measured: the flight took less than the clock's resolution\n");
+  }
+  std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
+  // The frames the cockpit was painted in: those the frame rate made, and one before every click and
+  // before the pictures.
+  std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
+  PumpProbe probe;
+  for (const auto& vessel : flight.simulation().world().vessels()) {
+    PumpReading pump = probe.Read(flight.simulation(), *vessel);
+    std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
+                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
+  }
+  PrintFiles(files, options.pipe_frames_dir);
+  if (checker.empty()) return;
+  const std::size_t failed = checker.failed();
+  std::printf("  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    std::printf("    %s %s\n", r.passed ? "ok  " : "FAIL",
+                DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
+}
+
+// Said even with --quiet: they are why the exit status is 3.
+void ReportFailedExpectations(const ExpectationChecker& checker) {
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    if (r.passed) continue;
+    std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n",
+                 DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+  }
+}
+
+// The outcome files, after the flight's own: the JUnit file, then the JSON, which lists every file
+// written, itself last. wall is the time up to here.
+bool WriteOutcomeFiles(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
+                       const ExpectationChecker& checker, double wall, std::vector<std::string>* files,
+                       std::string* error) {
+  const int status = checker.failed() ? 3 : 0;
+  if (!options.junit.empty()) {
+    const std::string suite = options.script.empty() ? "veltrix-sim run" : options.script;
+    if (!WriteFileAtomically(options.junit, JunitXml(checker, suite, wall), error)) return false;
+    files->push_back(options.junit);
+  }
+  if (!options.summary_json.empty()) {
+    files->push_back(options.summary_json);
+    if (!WriteFileAtomically(options.summary_json, SummaryJson(options, inputs, flight, checker, wall, *files, status),
+                             error)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Text in a face with no font file is painted blank: said before the flight, and an error when the
+// run was asked for pictures, which would show it.
+bool CheckFonts(const RunOptions& options, Simulation* simulation, std::string* error) {
+  const std::vector<std::string> missing = FacesNotFound();
+  if (missing.empty()) return true;
+  std::string faces;
+  for (const std::string& face : missing) faces += (faces.empty() ? "" : ", ") + face;
+  const std::string what = "no font file found for " + faces + ": text in them is painted blank";
+  if (options.png_dir.empty() && options.report_dir.empty() && options.pipe_frames_dir.empty()) {
+    simulation->warnings().Warn(what);
+    return true;
+  }
+  *error = what + ", in the pictures asked for too (fontconfig finds no fonts: install fonts-liberation2)";
+  return false;
+}
+
+int RunFlight(const RunOptions& options) {
+  const auto start = std::chrono::steady_clock::now();
+  InstallStopHandlers();
+  std::string error;
+  long steps = 0;
+  if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
+  FlightInputs inputs;
+  if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
+  std::vector<Expectation> expectations;
+  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(2, error);
+  if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
+  std::vector<InputDigest> digests;
+  if (!options.summary_json.empty() && !DigestInputs(options, &digests, &error)) return Fail(2, error);
+  // A replay flies with the recorded step length, an interrupted one only up to where it stopped.
+  const RunOptions flown = FlownOptions(options, inputs);
+  if (!CountSteps(flown.until, flown.dt, &steps, &error)) return Fail(2, error);
+  if (inputs.replay && inputs.recording.end == RecordingEnd::kInterrupted) {
+    // Said even with --quiet: this replay is only the first part of the flight.
+    std::fprintf(stderr, "veltrix-sim: %s: the recording was interrupted at %s; replaying it up to there\n",
+                 inputs.recording.end_line.c_str(), FormatSeconds(inputs.recording.end_time).c_str());
+  }
+
+  Flight flight(flown, std::move(inputs));
+  ExpectationChecker checker(std::move(expectations), &flight.simulation());
+  if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
+  ReportOutputs report(&flight);
+  if (!flight.SetUp(&error)) return Fail(2, error);
+  std::vector<std::string> vessels;
+  for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
+  if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
+    return Fail(2, error);
+  }
+  if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(1, error);
+  if (!flight.Fly(steps, &error)) return Fail(1, error);
+  if (int signal_number = flight.stopped_by()) {
+    StopHandled();
+    std::fprintf(stderr,
+                 "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
+                 "scenario was not saved\n",
+                 StopSignalName(signal_number), FormatSeconds(flight.summary().time).c_str());
+    return 128 + signal_number;
+  }
+  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
+  std::vector<std::string> files = flight.summary().files;
+  if (!WriteOutcomeFiles(flown, digests, flight, checker, wall.count(), &files, &error)) return Fail(1, error);
+  if (!options.quiet) PrintSummary(options, flight, checker, wall.count(), files);
+  ReportFailedExpectations(checker);
+  return checker.failed() ? 3 : 0;
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  // Memory the system refuses ends the run like any other failure, with one line, never an abort.
+  try {
+    return RunFlight(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, "out of memory: the run needed more than the system would give");
+  }
+}
+
+}  // namespace sim

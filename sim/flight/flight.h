@@ -1,0 +1,109 @@
+// One flight of the program: the simulation driven step by step, with the script's events, the
+// recorder's events and inputs, and after every step one snapshot handed to the step observers
+// (sim/flight/step_observer.h says their order and the snapshot's lifetime); at the end, the files the
+// observers' collections make.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/files/recorder.h"
+#include "sim/flight/flight_hooks.h"
+#include "sim/flight/flight_inputs.h"
+#include "sim/flight/frame_pacer.h"
+#include "sim/flight/non_finite_guard.h"
+#include "sim/flight/progress.h"
+#include "sim/flight/run_options.h"
+#include "sim/flight/snapshot_rows.h"
+#include "sim/flight/trace_writer.h"
+#include "sim/session/simulation.h"
+
+namespace sim {
+
+struct FlightSummary {
+  double time = 0;
+  long steps = 0;
+  std::size_t events = 0;  // RecordEvent calls the modules made
+  double propellant_used = 0;
+  double flight_wall = 0;  // s of wall time the steps took (kSpeedCovers)
+  std::vector<std::string> files;
+};
+
+// Where an observer a command adds sees each snapshot: judges before the frame pacer (they judge what
+// the trace will show), collectors after the trace (in the order added), all before the progress bar.
+enum class ObserverPlace { kJudge, kCollect };
+
+class Flight {
+ public:
+  Flight(const RunOptions& options, FlightInputs inputs);
+
+  // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
+  bool SetUp(std::string* error);
+  // Flies the steps (sim/program/step_count.h) and writes the outputs; false (exit status 1) with a
+  // message on failure. A stop asked for by a signal ends the flight after the current step, closing
+  // the trace and the recording (marked interrupted) and writing no other output: then stopped_by()
+  // is the signal.
+  bool Fly(long steps, std::string* error);
+  int stopped_by() const { return stopped_by_; }
+
+  // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
+  void AddObserver(StepObserver* observer, ObserverPlace place);
+  void AddHook(FlightHooks* hook) { hooks_.push_back(hook); }
+
+  Simulation& simulation() { return *simulation_; }
+  const Simulation& simulation() const { return *simulation_; }
+  const RunOptions& options() const { return options_; }
+  const FlightInputs& inputs() const { return inputs_; }
+  const FlightSummary& summary() const { return summary_; }
+  FramePacer& pacer() { return pacer_; }
+  const FramePacer& pacer() const { return pacer_; }
+  Recorder& recorder() { return recorder_; }
+  // What each script event that was a click did, by the event's index ("" for the others).
+  const std::vector<std::string>& click_effects() const { return click_effects_; }
+  double wall_seconds() const { return wall_seconds_; }
+  // A file written on the flight's behalf (a save from the page), for the summary.
+  void AddFile(const std::string& path) { summary_.files.push_back(path); }
+
+ private:
+  void ApplyDueEvents(double t0);
+  bool ApplyScriptEvent(const ScriptEvent& event, std::string* error);
+  void ApplyClick(const ScriptEvent& event, Vessel* vessel);
+  void SetThrust(Vessel* vessel, int group, double level);
+  // The snapshot of now, to every observer in order; false at the first that fails.
+  bool Observe(long step, std::string* error);
+  // Ends every observer; false with the first failure's message.
+  bool FinishObservers(bool completed, std::string* error);
+  bool WriteOutputs(std::string* error);
+  bool Abandon(std::string* error);
+  bool EndRequested() const;
+  Vessel* Target(const std::string& name) const;
+
+  RunOptions options_;
+  FlightInputs inputs_;
+  std::unique_ptr<Simulation> simulation_;
+  Recorder recorder_;
+
+  // The flight's own step observers; observers_ holds them and the added ones in the order they see
+  // each snapshot.
+  NonFiniteGuard guard_;
+  FramePacer pacer_;
+  TraceWriter trace_;
+  ProgressObserver progress_;
+  std::vector<StepObserver*> observers_;
+  std::size_t judges_ = 0;  // observers added at ObserverPlace::kJudge
+  std::vector<FlightHooks*> hooks_;
+  SnapshotRows rows_;
+  bool observers_finished_ = false;
+
+  std::vector<std::string> click_effects_;  // what each script event that was a click did
+  double wall_seconds_ = 0;
+  std::size_t next_script_ = 0;
+  std::size_t next_event_ = 0;
+  std::size_t next_input_ = 0;
+  double start_propellant_ = 0;
+  int stopped_by_ = 0;
+  FlightSummary summary_;
+};
+
+}  // namespace sim

@@ -1,0 +1,84 @@
+#include "sim/flight/non_finite_guard.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "sim/files/host_items.h"
+#include "sim/world/vessel.h"
+
+namespace sim {
+namespace {
+
+// Saves write six decimals: a component up to 4e-7 past the limit is written as the limit itself,
+// so a run that starts at an edge of the reader's range flies on.
+bool Within(Vec3 v, double limit) {
+  const double edge = limit + 4e-7;
+  return std::fabs(v.x) <= edge && std::fabs(v.y) <= edge && std::fabs(v.z) <= edge;
+}
+
+const double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
+
+}  // namespace
+
+const Vessel* FirstVesselBeyondScenario(const StepSnapshot& snapshot, std::string* item) {
+  // The attitude is saved as Euler angles, within 180 degrees whatever the turn.
+  for (std::size_t v = 0; v < snapshot.size(); ++v) {
+    const Kinematics& k = snapshot.vessel(v).state();
+    struct Item {
+      const char* what;
+      Vec3 value;
+      double limit;
+      const char* unit;
+    };
+    const Item items[] = {{"a position (POS)", k.pos, kMaxPositionM, "m"},
+                          {"a velocity (VEL)", k.vel, kMaxVelocityMS, "m/s"},
+                          {"a turn rate (VROT)", k.vrot * kDegreesPerRadian, kMaxTurnRateDegS, "deg/s"}};
+    for (const Item& i : items) {
+      if (Within(i.value, i.limit)) continue;
+      char text[96];
+      std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
+      *item = text;
+      return &snapshot.vessel(v);
+    }
+  }
+  return nullptr;
+}
+
+const Vessel* FirstNonFiniteVessel(const StepSnapshot& snapshot) {
+  if (snapshot.size() == 0) return nullptr;
+  // The step's pass checked what it wrote; nothing written since, and all finite: no need to look.
+  const Fleet* fleet = snapshot.vessel(0).fleet();
+  if (fleet && fleet->size() == snapshot.size() && fleet->FiniteKnown() && fleet->non_finite() == 0) return nullptr;
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    if (!snapshot.vessel(i).Finite()) return &snapshot.vessel(i);
+  }
+  return nullptr;
+}
+
+namespace {
+// Formatted only for a message: every step, it cost most of a one-vessel flight.
+std::string When(const StepSnapshot& snapshot) {
+  char when[64];
+  std::snprintf(when, sizeof when, "%.4f", snapshot.time());
+  return when;
+}
+}  // namespace
+
+bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error) {
+  if (const Vessel* bad = FirstNonFiniteVessel(snapshot)) {
+    *error = "vessel '" + bad->name() +
+             "' reached a position, velocity, attitude or turn rate that is not a "
+             "finite number at t = " +
+             When(snapshot) + " s; the run stops there";
+    return false;
+  }
+  std::string item;
+  if (const Vessel* outside = FirstVesselBeyondScenario(snapshot, &item)) {
+    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + When(snapshot) +
+             " s, more than a scenario can hold; the run stops there";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sim

@@ -1,0 +1,228 @@
+#include "sim/flight/output_checks.h"
+
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+#include "sim/files/file_write.h"
+
+#include <cerrno>
+#include <system_error>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Use { kInput, kSave, kOutput };
+
+struct NamedFile {
+  std::string role;  // how the user named it, for the message
+  std::string path;
+  Use use;
+  bool folder_made_by_run = false;  // the recording's and the report's files: the run makes their folder
+};
+
+std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs& inputs) {
+  std::vector<NamedFile> files;
+  auto add_recording = [&](const std::string& dir, const std::string& option, Use use) {
+    for (const char* name : {"scenario.scn", "events.log", "inputs.log"}) {
+      files.push_back({option + "'s " + name, dir + "/" + name, use, true});
+    }
+  };
+  if (!options.scenario.empty()) files.push_back({"SCENARIO", options.scenario, Use::kInput});
+  if (!options.script.empty()) files.push_back({"--script", options.script, Use::kInput});
+  if (!options.playback_dir.empty()) add_recording(options.playback_dir, "--playback", Use::kInput);
+  if (!options.save.empty()) files.push_back({"--save", options.save, Use::kSave});
+  for (const ScriptEvent& event : inputs.script.events) {
+    if (event.kind != ScriptEventKind::kSave) continue;
+    files.push_back({inputs.script.path + ":" + std::to_string(event.line) + ": save", event.text, Use::kSave});
+  }
+  if (!options.trace.empty()) files.push_back({"--trace", options.trace, Use::kOutput});
+  if (!options.record_dir.empty()) add_recording(options.record_dir, "--record", Use::kOutput);
+  if (!options.summary_json.empty()) files.push_back({"--summary-json", options.summary_json, Use::kOutput});
+  if (!options.junit.empty()) files.push_back({"--junit", options.junit, Use::kOutput});
+  if (!options.report_dir.empty()) {
+    files.push_back({"--report's report.html", options.report_dir + "/report.html", Use::kOutput, true});
+  }
+  return files;
+}
+
+// The file a path finally names, made absolute and normal so that two spellings of one new file
+// compare equal.
+fs::path Identity(const std::string& path) {
+  std::string ignored;
+  fs::path target = WriteTarget(path, &ignored);
+  if (target.empty()) target = path;
+  std::error_code ec;
+  fs::path normal = fs::weakly_canonical(fs::absolute(target, ec), ec);
+  return ec ? fs::absolute(target, ec).lexically_normal() : normal;
+}
+
+// Whether two existing files are one, links (/dev/stdout too) followed. std::filesystem::equivalent
+// refuses pipes and devices, which are just as much one file when named twice.
+bool SameExistingFile(const std::string& a, const std::string& b) {
+#if defined(_WIN32)
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+#else
+  struct stat sa, sb;
+  return stat(a.c_str(), &sa) == 0 && stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+#endif
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  if (fs::exists(a, ec) && fs::exists(b, ec)) {
+    // A character device such as the null device takes any number of writers without harm.
+    return SameExistingFile(a, b) && !fs::is_character_file(a, ec);
+  }
+  return Identity(a) == Identity(b);
+}
+
+// The folder an output goes into must be there, or be the recording's, which the run makes first.
+bool CheckFolder(const NamedFile& file, const std::string& record_dir, std::string* error) {
+  fs::path folder = Identity(file.path).parent_path();
+  std::error_code ec;
+  if (fs::is_directory(folder, ec) || file.folder_made_by_run) return true;
+  if (!record_dir.empty() && folder == Identity(record_dir + "/x").parent_path()) return true;
+  // As the user wrote it, or as the link names it.
+  std::string ignored;
+  fs::path target = WriteTarget(file.path, &ignored);
+  std::string named = (target.empty() ? fs::path(file.path) : target).parent_path().string();
+  *error = file.role + " " + file.path + ": the folder " + (named.empty() ? "." : named) +
+           (fs::exists(folder, ec) ? " is not a folder" : " does not exist");
+  return false;
+}
+
+std::string Reason(int err) { return std::generic_category().message(err); }
+
+// Why the run could not make or write files in folder, or in the folder it would make there; empty
+// when it can. Checked as the system would check the run's own writes.
+std::string FolderUnwritable(fs::path folder) {
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  while (!fs::exists(folder, ec)) {
+    const fs::path parent = folder.parent_path();
+    if (parent == folder) break;
+    folder = parent.empty() ? fs::path(".") : parent;  // "out" is made in the working folder
+  }
+#if defined(_WIN32)
+  (void)folder;
+  return "";
+#else
+  if (access(folder.c_str(), W_OK | X_OK) == 0) return "";
+  return "cannot write in the folder " + folder.string() + ": " + Reason(errno);
+#endif
+}
+
+// Why an output cannot be written; empty when it can.
+std::string Unwritable(const NamedFile& file) {
+  std::error_code ec;
+  const fs::file_status status = fs::status(file.path, ec);
+  if (fs::is_directory(status)) return "is a folder";
+  // The longest name the common file systems take; a longer one fails only at the end of the run.
+  if (fs::path(file.path).filename().string().size() > 255) return Reason(ENAMETOOLONG);
+  if (fs::exists(status)) {
+#if defined(_WIN32)
+    if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) return "is read-only";
+#else
+    if (access(file.path.c_str(), W_OK) != 0) return errno == EACCES ? "is read-only" : Reason(errno);
+#endif
+    if (!fs::is_regular_file(status)) return "";  // a FIFO or a device is written into where it is
+  }
+  if (file.folder_made_by_run) return "";  // checked with the folder
+  return FolderUnwritable(Identity(file.path).parent_path());
+}
+
+bool CheckMadeFolder(const std::string& option, const std::string& dir, std::string* error) {
+  std::error_code ec;
+  if (dir.empty()) return true;
+  if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
+    *error = option + " " + dir + ": exists and is not a folder";
+    return false;
+  }
+  const std::string why = FolderUnwritable(dir);
+  if (why.empty()) return true;
+  *error = option + " " + dir + ": " + why;
+  return false;
+}
+
+// A name among the pictures and pipe frames the run writes into a folder of its own:
+// VESSEL-WHAT.png for one of its vessels, or scene.png.
+bool IsPictureName(const std::string& name, const std::vector<std::string>& vessels) {
+  if (name.size() < 4 || name.compare(name.size() - 4, 4, ".png") != 0) return false;
+  if (name == "scene.png") return true;
+  for (const std::string& vessel : vessels) {
+    if (name.size() > vessel.size() + 1 && name.compare(0, vessel.size() + 1, vessel + "-") == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
+  for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--record", options.record_dir},
+                                    {"--png", options.png_dir},
+                                    {"--report", options.report_dir},
+                                    {"--pipe-frames", options.pipe_frames_dir}}) {
+    if (!CheckMadeFolder(option, dir, error)) return false;
+  }
+  std::vector<NamedFile> files = NamedFiles(options, inputs);
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    for (std::size_t j = 0; j < i; ++j) {
+      bool harmless = files[i].use == files[j].use && files[i].use != Use::kOutput;
+      if (harmless || !SameFile(files[i].path, files[j].path)) continue;
+      *error = files[j].role + " " + files[j].path + " and " + files[i].role + " " + files[i].path +
+               " name the same file";
+      return false;
+    }
+  }
+  for (const NamedFile& file : files) {
+    if (file.use == Use::kInput) continue;
+    if (!CheckFolder(file, options.record_dir, error)) return false;
+    const std::string why = Unwritable(file);
+    if (why.empty()) continue;
+    *error = file.role + " " + file.path + ": " + why;
+    return false;
+  }
+  return true;
+}
+
+bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs& inputs,
+                                  const std::vector<std::string>& loaded, const std::vector<std::string>& vessel_names,
+                                  std::string* error) {
+  const std::vector<NamedFile> files = NamedFiles(options, inputs);
+  for (const std::string& input : loaded) {
+    for (const NamedFile& file : files) {
+      if (file.use == Use::kInput || !SameFile(file.path, input)) continue;
+      *error = file.role + " " + file.path + " and the loaded file " + input + " name the same file";
+      return false;
+    }
+    // The pictures' and frames' names are the run's own, in folders the user names; they replace
+    // the name, so a loaded file is hit at its name or, through a link, at the file it names.
+    std::string ignored;
+    const fs::path target = WriteTarget(input, &ignored);
+    for (const fs::path& entry : {fs::path(input), target}) {
+      if (entry.empty()) continue;
+      const fs::path folder = Identity((entry.parent_path() / "x").string()).parent_path();
+      const std::string name = entry.filename().string();
+      for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--png", options.png_dir},
+                                        {"--report", options.report_dir},
+                                        {"--pipe-frames", options.pipe_frames_dir}}) {
+        if (dir.empty() || Identity(dir + "/x").parent_path() != folder || !IsPictureName(name, vessel_names)) continue;
+        *error = std::string(option) + " " + dir + " would write its picture " + name + " over the loaded file " +
+                 input;
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+}  // namespace sim

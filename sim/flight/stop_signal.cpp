@@ -1,0 +1,118 @@
+#include "sim/flight/stop_signal.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+#include "sim/files/file_write.h"
+
+#if defined(_WIN32)
+#include <windows.h>
+#include <io.h>
+#include <stdlib.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace sim {
+namespace {
+
+volatile std::sig_atomic_t g_stop_signal = 0;
+volatile std::sig_atomic_t g_phase = static_cast<int>(StopPhase::kSetUp);
+volatile std::sig_atomic_t g_handled = 0;
+
+// The line's detail, in two buffers: the handler reads the one g_detail names while the program fills
+// the other, so it never sees half a text.
+constexpr std::size_t kDetailRoom = 2048;
+char g_details[2][kDetailRoom] = {" before the flight: nothing was written"};
+std::atomic<int> g_detail{0};
+
+void Say(const char* text) {
+#if defined(_WIN32)
+  _write(2, text, static_cast<unsigned>(std::strlen(text)));
+#else
+  ssize_t ignored = write(2, text, std::strlen(text));
+  (void)ignored;
+#endif
+}
+
+// Only async-signal-safe work from here on.
+[[noreturn]] void EndNow() {
+  RemoveUnfinishedTemporaries(g_phase == static_cast<int>(StopPhase::kSetUp));
+  if (!g_handled) {
+    Say("veltrix-sim: stopped by ");
+    Say(StopSignalName(g_stop_signal));
+    Say(g_details[g_detail.load()]);
+    Say("\n");
+  }
+  _exit(128 + g_stop_signal);
+}
+
+extern "C" void OnStopSignal(int signal_number) {
+  const bool second = g_stop_signal != 0;
+  if (!second) g_stop_signal = signal_number;
+  if (second || g_phase != static_cast<int>(StopPhase::kFlying)) EndNow();
+#if defined(_WIN32)
+  // The C runtime puts the default handler back before calling this one, on a thread of its own,
+  // which may wait here for the run to end by itself.
+  std::signal(signal_number, OnStopSignal);
+  Sleep(1000);
+  EndNow();
+#else
+  alarm(1);
+#endif
+}
+
+#if !defined(_WIN32)
+extern "C" void OnStopTimer(int) { EndNow(); }
+#endif
+
+}  // namespace
+
+void InstallStopHandlers() {
+#if defined(_WIN32)
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+#else
+  struct sigaction action = {};
+  action.sa_handler = OnStopSignal;
+  sigemptyset(&action.sa_mask);
+  // Restarted: a write the signal interrupts during a step goes on, and the step ends cleanly.
+  action.sa_flags = SA_RESTART;
+  sigaction(SIGINT, &action, nullptr);
+  sigaction(SIGTERM, &action, nullptr);
+  action.sa_handler = OnStopTimer;
+  sigaction(SIGALRM, &action, nullptr);
+  // A FIFO whose reader went away fails the write with its reason instead of killing the program.
+  action.sa_handler = SIG_IGN;
+  sigaction(SIGPIPE, &action, nullptr);
+#endif
+}
+
+int StopRequested() { return g_stop_signal; }
+
+const char* StopSignalName(int signal_number) {
+  switch (signal_number) {
+    case SIGINT: return "SIGINT";
+    case SIGTERM: return "SIGTERM";
+    default: return "a signal";
+  }
+}
+
+void SetStopPhase(StopPhase phase, const std::string& detail) {
+  const int next = 1 - g_detail.load();
+  const std::size_t n = detail.size() < kDetailRoom - 1 ? detail.size() : kDetailRoom - 1;
+  std::memcpy(g_details[next], detail.data(), n);
+  g_details[next][n] = '\0';
+  g_detail.store(next);
+  g_phase = static_cast<int>(phase);
+}
+
+void StopHandled() {
+  g_handled = 1;
+#if !defined(_WIN32)
+  alarm(0);
+#endif
+}
+
+}  // namespace sim

@@ -1,0 +1,107 @@
+#include "sim/live/live.h"
+
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <new>
+
+#include "sim/flight/flight.h"
+#include "sim/judge/expectations.h"
+#include "sim/live/live_flight.h"
+#include "sim/live/live_server.h"
+#include "sim/flight/output_checks.h"
+#include "sim/flight/stop_signal.h"
+#include "sim/report/report_outputs.h"
+
+namespace sim {
+namespace {
+
+int Fail(int status, const std::string& message) {
+  std::fprintf(stderr, "veltrix-sim: %s\n", message.c_str());
+  return status;
+}
+
+bool IsLoopback(const std::string& address) {
+  return address == "127.0.0.1" || address == "localhost" || address == "::1";
+}
+
+// The Host headers a browser sends for the address served: the address itself and, on loopback, the
+// other names of the loopback address.
+std::vector<std::string> ServedHosts(const std::string& address, int port) {
+  const std::string p = ":" + std::to_string(port);
+  if (IsLoopback(address)) return {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
+  return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
+}
+
+int LiveFlight(const RunOptions& options) {
+  InstallStopHandlers();
+  std::string error;
+  FlightInputs inputs;
+  if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
+  std::vector<Expectation> expectations;
+  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(2, error);
+  if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
+  RunOptions flown = options;
+  flown.until = std::numeric_limits<double>::infinity();  // flown until stopped
+
+  const LiveOptions& live = options.live;
+  if (!IsLoopback(live.listen)) {
+    std::fprintf(stderr,
+                 "veltrix-sim: warning: serving on %s, not the loopback address: whoever reaches it and "
+                 "loads the page can operate the cockpit\n",
+                 live.listen.c_str());
+  }
+  LiveCommandQueue queue;
+  LivePublished published;
+  LiveSite site(MakeLiveToken(), &queue, &published);
+  LiveServer server(&site);
+  if (!server.Start(live.listen, live.port, &error)) return Fail(2, error);
+  site.SetHosts(ServedHosts(live.listen, server.port()));
+  const std::string host = live.listen.find(':') != std::string::npos ? "[" + live.listen + "]" : live.listen;
+  std::printf("veltrix-sim: serving the cockpit of %s on http://%s:%d/ (Ctrl+C stops)\n", inputs.scenario.path.c_str(),
+              host.c_str(), server.port());
+  std::fflush(stdout);
+
+  LiveControl control;
+  control.queue = &queue;
+  control.published = &published;
+  control.out_dir = live.out_dir;
+  control.warp = live.warp;
+  for (bool first = true;; first = false) {
+    Flight flight(flown, inputs);  // a copy: a reset flies the same inputs again
+    if (!flight.SetUp(&error)) return Fail(2, error);
+    if (first) {
+      std::vector<std::string> vessels;
+      for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
+      if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
+        return Fail(2, error);
+      }
+    }
+    ExpectationChecker checker(expectations, &flight.simulation());
+    if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
+    ReportOutputs report(&flight);
+    LiveDriver driver(&flight, &control);
+    if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
+    if (driver.EndRequested()) continue;
+    server.Stop();
+    StopHandled();
+    const int signal_number = flight.stopped_by();
+    std::fprintf(stderr, "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there\n",
+                 StopSignalName(signal_number), FormatSeconds(flight.summary().time).c_str());
+    return 128 + signal_number;
+  }
+}
+
+}  // namespace
+
+int Live(const RunOptions& options) {
+  // Memory the system refuses ends it like any other failure, with one line, never an abort.
+  try {
+    return LiveFlight(options);
+  } catch (const std::bad_alloc&) {
+    return Fail(1, "out of memory: the flight needed more than the system would give");
+  }
+}
+
+}  // namespace sim

@@ -1,0 +1,125 @@
+#include "sim/live/live_commands.h"
+
+#include <cstring>
+
+#include "sim/io/number.h"
+
+namespace sim {
+namespace {
+
+// Splits off the next word (separated by single spaces); empty at the end.
+std::string_view NextWord(std::string_view* rest) {
+  while (!rest->empty() && rest->front() == ' ') rest->remove_prefix(1);
+  const std::size_t end = rest->find(' ');
+  const std::string_view word = rest->substr(0, end);
+  rest->remove_prefix(end == std::string_view::npos ? rest->size() : end);
+  return word;
+}
+
+bool Number(std::string_view word, double* out) { return ReadNumber(word, NumberRule{false, true}, out); }
+
+bool PlainName(std::string_view name) {
+  if (name.empty() || name.size() >= LiveCommand::kNameSize) return false;
+  for (char c : name) {
+    if (c <= ' ' || c > '~' || c == ':' || c == '@') return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** why) {
+  if (!text.empty() && text.back() == '\n') text.remove_suffix(1);
+  std::string_view rest = text;
+  const std::string_view verb = NextWord(&rest);
+  const std::string_view a = NextWord(&rest), b = NextWord(&rest);
+  const bool extra = !NextWord(&rest).empty();
+  LiveCommand c;
+  *why = nullptr;
+  auto no_args = [&](LiveCommandKind kind) {
+    c.kind = kind;
+    if (!a.empty()) *why = "takes no arguments";
+  };
+  if (verb == "click-at") {
+    c.kind = LiveCommandKind::kClickAt;
+    if (!Number(a, &c.u) || !Number(b, &c.v) || extra) *why = "needs two numbers: click-at U V";
+  } else if (verb == "key") {
+    c.kind = LiveCommandKind::kKey;
+    long long code = -1;
+    if (!ReadInteger(a, 0, 255, IntegerRule{false, false, false}, &code)) {
+      *why = "needs a key code 0..255";
+    } else if ((!b.empty() && b != "up") || extra) {
+      *why = "key CODE [up]";
+    }
+    c.code = static_cast<int>(code);
+    c.down = b.empty();
+  } else if (verb == "pause") {
+    no_args(LiveCommandKind::kPause);
+  } else if (verb == "resume") {
+    no_args(LiveCommandKind::kResume);
+  } else if (verb == "step") {
+    no_args(LiveCommandKind::kStep);
+  } else if (verb == "save") {
+    no_args(LiveCommandKind::kSave);
+  } else if (verb == "reset") {
+    no_args(LiveCommandKind::kReset);
+  } else if (verb == "warp") {
+    c.kind = LiveCommandKind::kWarp;
+    if (a == "max" && b.empty()) {
+      c.warp = 0;
+    } else if (!Number(a, &c.warp) || c.warp <= 0 || c.warp > kMaxWarp || !b.empty()) {
+      *why = "needs a positive number up to 10000, or max";
+    }
+  } else if (verb == "focus") {
+    c.kind = LiveCommandKind::kFocus;
+    if (!PlainName(a) || !b.empty()) {
+      *why = "needs a vessel name";
+    } else {
+      std::memcpy(c.vessel, a.data(), a.size());
+    }
+  } else if (verb == "record") {
+    c.kind = a == "start" ? LiveCommandKind::kRecordStart : LiveCommandKind::kRecordStop;
+    if ((a != "start" && a != "stop") || !b.empty()) *why = "record start or record stop";
+  } else {
+    *why = "unknown command";
+  }
+  if (*why) return false;
+  *command = c;
+  return true;
+}
+
+bool LiveCommandQueue::Push(const LiveCommand& command, std::size_t* number) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (size_ == kCapacity) return false;
+    ring_[(head_ + size_) % kCapacity] = command;
+    ++size_;
+    ++pushed_;
+    if (number) *number = pushed_;
+  }
+  queued_.notify_all();
+  return true;
+}
+
+std::size_t LiveCommandQueue::Drain(LiveCommand* out, std::size_t max) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::size_t n = 0;
+  while (n < max && size_ > 0) {
+    out[n++] = ring_[head_];
+    head_ = (head_ + 1) % kCapacity;
+    --size_;
+  }
+  return n;
+}
+
+void LiveCommandQueue::WaitFor(std::chrono::steady_clock::duration limit) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  queued_.wait_for(lock, limit, [this] { return size_ > 0; });
+}
+
+std::size_t LiveCommandQueue::pushed() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return pushed_;
+}
+
+}  // namespace sim

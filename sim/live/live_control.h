@@ -1,0 +1,23 @@
+// What the live page's flights share across resets: the queue they drain, the copy they publish, and
+// the page's settings (pause, warp) and counters.
+#pragma once
+
+#include <string>
+
+#include "sim/live/live_commands.h"
+#include "sim/live/live_state.h"
+
+namespace sim {
+
+struct LiveControl {
+  LiveCommandQueue* queue = nullptr;
+  LivePublished* published = nullptr;
+  std::string out_dir;  // the page's saves and recordings
+  long flight = 0;      // flights begun: 1 at the start, one more each reset
+  long commands = 0;    // page commands applied, in the order the queue numbered them
+  bool paused = false;
+  double warp = 1;     // 0: as fast as it goes
+  std::string status;  // what the last command did, for the page
+};
+
+}  // namespace sim

@@ -1,0 +1,43 @@
+// The flight's side of the live page: the commands the page queued, applied between steps, and the
+// pacing by the wall clock (real time x warp, or paused); its page one more observer of the flight.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "sim/flight/flight.h"
+#include "sim/live/live_control.h"
+#include "sim/live/live_page.h"
+
+namespace sim {
+
+class LiveDriver : public FlightHooks {
+ public:
+  // Adds the page and itself to flight; both outlive its Fly. control outlives the flight.
+  LiveDriver(Flight* flight, LiveControl* control);
+
+  bool BeforeStep(std::string* error) override;
+  // The page asked to start again from the scenario: the flight ends as if stopped.
+  bool EndRequested() const override { return reset_; }
+
+ private:
+  // Applies what is queued; true when any command changed what the page shows.
+  bool Drain();
+  bool Apply(const LiveCommand& command);
+  void Click(double u, double v);
+  void Save();
+  void Record(bool start);
+  void RebaseClock();
+  void UpdateStatus();
+
+  Flight& flight_;
+  Simulation& simulation_;
+  LiveControl* live_;
+  LivePage page_;
+  bool reset_ = false;
+  bool step_once_ = false;
+  std::chrono::steady_clock::time_point wall_;  // the wall clock's time when simulation time was sim_
+  double sim_ = 0;
+};
+
+}  // namespace sim

@@ -1,0 +1,173 @@
+#include "sim/live/live_page.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "sim/pictures/cockpit_view.h"
+#include "sim/pictures/side_view.h"
+#include "sim/session/simulation.h"
+
+namespace sim {
+namespace {
+
+constexpr double kSampleEvery = 0.1;  // s of simulation time between plotted samples
+constexpr int kSideEvery = 4;         // one side view every this many frames
+constexpr int kSideWidth = 800, kSideHeight = 400;
+
+void CopyText(std::string_view from, char (&to)[kLiveText]) {
+  const std::size_t n = std::min(from.size(), kLiveText - 1);
+  std::memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
+}  // namespace
+
+LivePage::LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published)
+    : simulation_(simulation), pacer_(pacer), published_(published) {}
+
+void LivePage::SetStatus(const LiveFlightStatus& status) {
+  state_.flight = status.flight;
+  state_.paused = status.paused;
+  state_.warp = status.warp;
+  state_.commands = status.commands;
+  state_.recording = status.recording;
+  std::snprintf(state_.status, sizeof state_.status, "%s", status.status);
+}
+
+bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
+  state_.sample_count = 0;
+  next_sample_ = snapshot.time();
+  rate_wall_ = std::chrono::steady_clock::now();
+  rate_sim_ = snapshot.time();
+  Sample(snapshot);
+  Take(snapshot);
+  Publish();
+  return true;
+}
+
+bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
+  state_.step = snapshot.step();
+  Sample(snapshot);
+  if (pacer_.frames() == painted_ || !WithinBudget()) return true;
+  Take(snapshot);
+  Publish();
+  return true;
+}
+
+bool LivePage::WithinBudget() const { return std::chrono::steady_clock::now() >= next_render_; }
+
+void LivePage::PublishPainted() {
+  if (pacer_.frames() != painted_ && WithinBudget()) PublishNow();
+}
+
+void LivePage::Sample(const StepSnapshot& snapshot) {
+  const Vessel* focus = simulation_.cockpit_host().focus();
+  if (!focus || snapshot.time() < next_sample_) return;
+  next_sample_ = snapshot.time() + kSampleEvery;
+  for (std::size_t i = 0; i < snapshot.size(); ++i) {
+    if (&snapshot.vessel(i) != focus) continue;
+    const TraceRow& row = snapshot.row(i);
+    if (state_.sample_count == kLivePlotSamples) {
+      // Full: the oldest half goes, so the plots cover the last minute or so at any speed.
+      std::copy(state_.samples.begin() + kLivePlotSamples / 2, state_.samples.end(), state_.samples.begin());
+      state_.sample_count = kLivePlotSamples / 2;
+    }
+    state_.samples[state_.sample_count++] = LiveSample{
+        row.t, row.pipe_pos, static_cast<double>(row.pump_state), row.propellant_kg, Length(row.vel), row.vrot_deg_s};
+  }
+}
+
+void LivePage::Take(const StepSnapshot& snapshot) {
+  state_.time = snapshot.time();
+  state_.step = snapshot.step();
+  state_.fleet = snapshot.size();
+  state_.vessel_count = std::min(snapshot.size(), kLiveVessels);
+  state_.focus = -1;
+  for (std::size_t i = 0; i < state_.vessel_count; ++i) {
+    const TraceRow& row = snapshot.row(i);
+    LiveVessel& v = state_.vessels[i];
+    CopyText(row.vessel, v.name);
+    v.pump_state = row.pump_state;
+    v.pipe_pos = row.pipe_pos;
+    v.propellant = row.propellant_kg;
+    v.speed = Length(row.vel);
+    v.vrot = row.vrot_deg_s;
+    v.docked = !row.docked_to.empty();
+    if (&snapshot.vessel(i) == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
+  }
+}
+
+void LivePage::PublishNow() {
+  // No snapshot between steps: the vessels are read as the trace would, through the probe.
+  state_.time = simulation_.world().time();
+  state_.focus = -1;
+  const auto& vessels = simulation_.world().vessels();
+  state_.fleet = vessels.size();
+  state_.vessel_count = std::min(vessels.size(), kLiveVessels);
+  for (std::size_t i = 0; i < state_.vessel_count; ++i) {
+    const Vessel& vessel = *vessels[i];
+    const PumpReading pump = probe_.Read(simulation_, vessel);
+    LiveVessel& v = state_.vessels[i];
+    CopyText(vessel.name(), v.name);
+    v.pump_state = pump.state;
+    v.pipe_pos = pump.pos;
+    v.propellant = vessel.PropellantMass();
+    v.docked = vessel.docked_to() != nullptr;
+    if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
+  }
+  Publish();
+}
+
+void LivePage::Publish() {
+  painted_ = pacer_.frames();
+  const auto now = std::chrono::steady_clock::now();
+  struct Budget {  // the render's own time, charged once it is done, whichever way Publish returns
+    LivePage* page;
+    std::chrono::steady_clock::time_point start;
+    ~Budget() {
+      const auto end = std::chrono::steady_clock::now();
+      const std::chrono::duration<double> took = end - start;
+      page->next_render_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                     took * (1 / page->render_share_ - 1));
+    }
+  } budget{this, now};
+  const double wall = std::chrono::duration<double>(now - rate_wall_).count();
+  if (wall >= 0.5) {
+    state_.achieved = (state_.time - rate_sim_) / wall;
+    rate_wall_ = now;
+    rate_sim_ = state_.time;
+  }
+  // The newest events, oldest first.
+  const std::vector<RecordedEvent>& log = simulation_.flight_log().event_log();
+  state_.event_total = log.size();
+  state_.event_count = std::min(log.size(), kLiveEvents);
+  for (std::size_t i = 0; i < state_.event_count; ++i) {
+    const RecordedEvent& e = log[log.size() - state_.event_count + i];
+    LiveEvent& out = state_.events[i];
+    out.time = e.time;
+    std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
+  }
+  // The focus cockpit's click areas where the picture shows them, and the picture itself.
+  state_.area_count = 0;
+  std::unique_ptr<Surface> view, side;
+  if (const Vessel* focus = simulation_.cockpit_host().focus()) {
+    const Cockpit& cockpit = simulation_.cockpit();
+    const CockpitCamera camera = CockpitCamera::ForCockpit(*focus, cockpit);
+    for (const ClickArea& area : cockpit.click_areas()) {
+      if (!area.has_hot_spot || state_.area_count == kLiveAreas) continue;
+      const Projection p = camera.Project(area.centre);
+      if (!p.in_front) continue;
+      state_.areas[state_.area_count++] = LiveArea{area.id, p.u, p.v, area.radius * camera.focal / p.depth, p.depth};
+    }
+    const CockpitScreens screens{&simulation_.mfds(), &simulation_.cockpit_host().hud_surface()};
+    view = RenderCockpitView(*focus, cockpit, screens, camera);
+    if (publications_ % kSideEvery == 0) side = RenderSideView(*focus, kSideWidth, kSideHeight);
+  }
+  ++publications_;
+  state_.frames = publications_;
+  published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
+                      side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
+}
+
+}  // namespace sim

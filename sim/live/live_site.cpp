@@ -1,0 +1,324 @@
+#include "sim/live/live_site.h"
+
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <random>
+
+#include "sim/flight/craft.h"
+#include "sim/pictures/png_writer.h"
+#include "sim/report/svg_plot.h"
+
+namespace sim {
+namespace {
+
+LiveResponse Text(int status, std::string body) {
+  LiveResponse r;
+  r.status = status;
+  r.body = std::move(body) + "\n";
+  return r;
+}
+
+bool SameText(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned diff = 0;  // compared in full: the time taken says nothing of where they differ
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+bool ParseAfter(std::string_view text, long* out) {
+  *out = -1;
+  if (text.empty()) return true;
+  if (text.size() > 18) return false;
+  long value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  *out = value;
+  return true;
+}
+
+void AppendJsonString(std::string_view text, std::string* out) {
+  out->push_back('"');
+  for (char ch : text) {
+    const unsigned char c = static_cast<unsigned char>(ch);
+    if (c == '"' || c == '\\') {
+      out->push_back('\\');
+      out->push_back(ch);
+    } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c >= 0x7F) {
+      // Non-ASCII too: module text is not promised to be UTF-8, and the page must always parse.
+      char buf[8];
+      std::snprintf(buf, sizeof buf, "\\u%04x", c);
+      *out += buf;
+    } else {
+      out->push_back(ch);
+    }
+  }
+  out->push_back('"');
+}
+
+void AppendNumber(double value, std::string* out) {
+  if (!std::isfinite(value)) {
+    *out += "null";  // JSON has no inf or nan
+    return;
+  }
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.9g", value);
+  *out += buf;
+}
+
+std::string StateJson(const LiveState& s) {
+  std::string j;
+  j.reserve(4096);
+  auto num = [&](const char* key, double v) {
+    j += '"';
+    j += key;
+    j += "\":";
+    AppendNumber(v, &j);
+    j += ',';
+  };
+  j += '{';
+  num("flight", static_cast<double>(s.flight));
+  num("time", s.time);
+  num("step", static_cast<double>(s.step));
+  j += s.paused ? "\"paused\":true," : "\"paused\":false,";
+  num("warp", s.warp);
+  num("achieved", s.achieved);
+  num("frames", static_cast<double>(s.frames));
+  num("commands", static_cast<double>(s.commands));
+  num("focus", s.focus);
+  num("fleet", static_cast<double>(s.fleet));
+  j += s.recording ? "\"recording\":true," : "\"recording\":false,";
+  j += "\"status\":";
+  AppendJsonString(s.status, &j);
+  j += ",\"vessels\":[";
+  for (std::size_t i = 0; i < s.vessel_count; ++i) {
+    const LiveVessel& v = s.vessels[i];
+    if (i) j += ',';
+    j += "{\"name\":";
+    AppendJsonString(v.name, &j);
+    j += ',';
+    num("pump_state", v.pump_state);
+    j += "\"pump\":";
+    AppendJsonString(PumpStateName(v.pump_state), &j);
+    j += ',';
+    num("pipe_pos", v.pipe_pos);
+    num("propellant", v.propellant);
+    num("speed", v.speed);
+    num("vrot_x", v.vrot.x);
+    num("vrot_y", v.vrot.y);
+    num("vrot_z", v.vrot.z);
+    j += v.docked ? "\"docked\":true}" : "\"docked\":false}";
+  }
+  j += "],\"areas\":[";
+  for (std::size_t i = 0; i < s.area_count; ++i) {
+    const LiveArea& a = s.areas[i];
+    if (i) j += ',';
+    j += '{';
+    num("id", a.id);
+    num("u", a.u);
+    num("v", a.v);
+    num("r", a.radius);
+    num("depth", a.depth);
+    j += "\"name\":";
+    AppendJsonString(CockpitAreaName(a.id), &j);
+    j += '}';
+  }
+  j += "],";
+  num("event_total", static_cast<double>(s.event_total));
+  j += "\"events\":[";
+  for (std::size_t i = 0; i < s.event_count; ++i) {
+    if (i) j += ',';
+    j += "{\"t\":";
+    AppendNumber(s.events[i].time, &j);
+    j += ",\"text\":";
+    AppendJsonString(s.events[i].text, &j);
+    j += '}';
+  }
+  j += "]}";
+  return j;
+}
+
+std::string PlotsHtml(const LiveState& s) {
+  if (s.sample_count == 0) return "";
+  const LiveSample* first = &s.samples[0];
+  const LiveSample* last = &s.samples[s.sample_count - 1];
+  auto plot = [&](const char* id, const char* title, const char* unit) {
+    Plot p;
+    p.id = id, p.title = title, p.unit = unit, p.t0 = first->t, p.t1 = last->t > first->t ? last->t : first->t + 1;
+    return p;
+  };
+  auto series = [&](const char* name, double (*get)(const LiveSample&), bool steps = false) {
+    PlotSeries out{name, {}, {}, steps};
+    for (std::size_t i = 0; i < s.sample_count; ++i) {
+      out.t.push_back(s.samples[i].t);
+      out.y.push_back(get(s.samples[i]));
+    }
+    return out;
+  };
+  Plot pump = plot("live-pump", "Pump state", "");
+  for (int state = 0; state < kPumpStates; ++state) pump.y_names.emplace_back(state, PumpStateName(state));
+  pump.series.push_back(series(
+      "pump", [](const LiveSample& x) { return x.pump_state; }, true));
+  Plot pipe = plot("live-pipe", "Pipe position", "0 stowed .. 1 deployed");
+  pipe.series.push_back(series("pipe", [](const LiveSample& x) { return x.pipe_pos; }));
+  Plot propellant = plot("live-propellant", "Propellant", "kg");
+  propellant.series.push_back(series("propellant", [](const LiveSample& x) { return x.propellant; }));
+  Plot rates = plot("live-rotation", "Rotation rates", "deg/s");
+  rates.series.push_back(series("x", [](const LiveSample& x) { return x.vrot.x; }));
+  rates.series.push_back(series("y", [](const LiveSample& x) { return x.vrot.y; }));
+  rates.series.push_back(series("z", [](const LiveSample& x) { return x.vrot.z; }));
+  Plot speed = plot("live-speed", "Translation speed", "m/s");
+  speed.series.push_back(series("speed", [](const LiveSample& x) { return x.speed; }));
+  std::string html;
+  for (const Plot& p : {pump, pipe, propellant, rates, speed}) html += PlotSvg(p, 300);
+  return html;
+}
+
+std::shared_ptr<const std::string> Png(const LivePicture& picture) {
+  auto png = std::make_shared<std::string>();
+  // Made for speed rather than size: a frame's budget is a few milliseconds.
+  constexpr PngSettings kLiveFrame{PngFilter::kSub, 1};
+  std::string why;
+  if (!EncodePng(picture.pixels.data(), picture.width, picture.height, kLiveFrame, png.get(), &why)) return nullptr;
+  return png;
+}
+
+LiveResponse PngResponse(const std::shared_ptr<const std::string>& png, long seq, long commands) {
+  if (!png) return Text(500, "the picture could not be encoded");
+  LiveResponse r;
+  r.content_type = "image/png";
+  r.body = *png;
+  r.headers.emplace_back("X-Frame-Seq", std::to_string(seq));
+  r.headers.emplace_back("X-Commands", std::to_string(commands));
+  return r;
+}
+
+}  // namespace
+
+std::string MakeLiveToken() {
+  std::random_device random;
+  std::string token;
+  for (int i = 0; i < 4; ++i) {
+    char buf[9];
+    std::snprintf(buf, sizeof buf, "%08x", static_cast<unsigned>(random()));
+    token += buf;
+  }
+  return token;
+}
+
+LiveSite::LiveSite(std::string token, LiveCommandQueue* queue, const LivePublished* published)
+    : token_(std::move(token)), queue_(queue), published_(published) {}
+
+void LiveSite::SetHosts(std::vector<std::string> hosts) { hosts_ = std::move(hosts); }
+
+bool LiveSite::HostAllowed(std::string_view host) const {
+  for (const std::string& allowed : hosts_) {
+    if (host.size() != allowed.size()) continue;
+    bool same = true;
+    for (std::size_t i = 0; i < host.size() && same; ++i) {
+      same = std::tolower(static_cast<unsigned char>(host[i])) == std::tolower(static_cast<unsigned char>(allowed[i]));
+    }
+    if (same) return true;
+  }
+  return false;
+}
+
+LiveResponse LiveSite::Handle(const LiveRequest& request) {
+  LiveResponse response = [&] {
+    if (request.host.empty()) return Text(400, "no Host header");
+    if (!HostAllowed(request.host)) return Text(403, "this page is served as another host");
+    const bool get = request.method == "GET", post = request.method == "POST";
+    if (request.path == "/command") {
+      return post ? Command(request) : Text(405, "commands are posted");
+    }
+    if (!get) return Text(405, "only GET and POST");
+    if (!request.body.empty()) return Text(400, "a GET takes no body");
+    if (request.path == "/") {
+      LiveResponse r;
+      r.content_type = "text/html; charset=utf-8";
+      r.body = detail::kLivePageHtml;
+      // The page learns the token here and only here; pages of other sites cannot read this response.
+      const std::string mark = "{{TOKEN}}";
+      r.body.replace(r.body.find(mark), mark.size(), token_);
+      r.headers.emplace_back("Content-Security-Policy",
+                             "default-src 'none'; script-src 'self'; style-src 'unsafe-inline'; img-src 'self' blob:; "
+                             "connect-src 'self'; frame-ancestors 'none'; base-uri 'none'; form-action 'none'");
+      return r;
+    }
+    if (request.path == "/live.js") {
+      LiveResponse r;
+      r.content_type = "text/javascript; charset=utf-8";
+      r.body = detail::kLivePageScript;
+      return r;
+    }
+    if (request.path == "/frame.png") return Frame(request.after);
+    if (request.path == "/side.png") return Side();
+    if (request.path == "/state") {
+      LiveResponse r;
+      r.content_type = "application/json";
+      r.body = StateJson(published_->State());
+      return r;
+    }
+    if (request.path == "/plots") {
+      LiveResponse r;
+      r.content_type = "text/html; charset=utf-8";
+      r.body = PlotsHtml(published_->State());
+      return r;
+    }
+    return Text(404, "not served here");
+  }();
+  response.headers.emplace_back("Cache-Control", "no-store");
+  response.headers.emplace_back("X-Content-Type-Options", "nosniff");
+  response.headers.emplace_back("X-Frame-Options", "DENY");
+  return response;
+}
+
+LiveResponse LiveSite::Frame(std::string_view after_text) {
+  long after = -1;
+  if (!ParseAfter(after_text, &after)) return Text(400, "after= takes a frame number");
+  LivePicture picture;
+  if (!published_->Frame(after, frame_wait_, &picture)) {
+    LiveResponse r = Text(204, "");
+    r.body.clear();
+    return r;
+  }
+  std::shared_ptr<const std::string> png;
+  {
+    std::lock_guard<std::mutex> lock(png_mutex_);
+    if (picture.seq != png_seq_) {
+      png_ = Png(picture);
+      png_seq_ = picture.seq;
+    }
+    png = png_;
+  }
+  return PngResponse(png, picture.seq, picture.commands);
+}
+
+LiveResponse LiveSite::Side() {
+  LivePicture picture;
+  std::lock_guard<std::mutex> lock(png_mutex_);
+  if (published_->Side(side_seq_, &picture)) {
+    side_png_ = Png(picture);
+    side_seq_ = picture.seq;
+  }
+  if (!side_png_) return Text(404, "no side view yet");
+  return PngResponse(side_png_, side_seq_, 0);
+}
+
+LiveResponse LiveSite::Command(const LiveRequest& request) {
+  if (request.token.empty() || !SameText(request.token, token_)) {
+    return Text(403, "a command needs the token of the page this program served");
+  }
+  if (request.body.size() > kMaxCommandBytes) return Text(413, "a command is one short line");
+  LiveCommand command;
+  const char* why = nullptr;
+  if (!ParseLiveCommand(request.body, &command, &why)) return Text(400, std::string("bad command: ") + why);
+  std::size_t number = 0;
+  if (!queue_->Push(command, &number)) return Text(503, "too many commands waiting; try again");
+  // Its number: frames say how many commands they follow, so the page can tell when this one shows.
+  return Text(202, "queued " + std::to_string(number));
+}
+
+}  // namespace sim

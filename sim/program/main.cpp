@@ -1,4 +1,0 @@
-// veltrix-sim: flies a scenario of module-defined vessels headlessly and writes what happened.
-#include "sim/program/cli.h"
-
-int main(int argc, char** argv) { return sim::RunCommandLine(argc, argv); }

@@ -1,0 +1,60 @@
+// --pipe-frames DIR: the pipe in motion, as numbered side views. A step observer: while a vessel's pipe
+// animation moves, its side view is written every kPipeFrameInterval seconds of the motion, from its
+// first step to the pose it stops in: DIR/NAME-pipe-0001.png, -0002, ...
+// Every frame is fitted to every pose the pipe can take, so the frames line up as a flip-book.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "sim/flight/step_observer.h"
+#include "sim/pictures/picture_jobs.h"
+#include "sim/report/picture.h"
+
+namespace sim {
+
+constexpr double kPipeFrameInterval = 0.5;  // s of simulation time
+constexpr int kMaxPipeFrames = 500;         // a vessel's frames in one run: a long flight stays a short sequence
+constexpr int kPipeFrameWidth = 800, kPipeFrameHeight = 400;
+constexpr std::size_t kKeptPipeFrames = 24;  // for the report, spread over all the frames written
+
+class PipeFrames : public StepObserver {
+ public:
+  // Writes into dir (made at Start); an empty dir writes nothing.
+  explicit PipeFrames(std::string dir) : dir_(std::move(dir)) {}
+
+  // Makes the folder and notes where each vessel's pipe starts; false with a message.
+  bool Start(const StepSnapshot& snapshot, std::string* error) override;
+  // Frames are drawn here and encoded and written by threads of their own; false with a message once
+  // one could not be written.
+  bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
+  // Waits for the frames still being written; false with the message of the first that failed.
+  bool Finish(bool completed, std::string* error) override;
+
+  const std::vector<std::string>& files() const { return files_; }
+  // At most kKeptPipeFrames of the frames written, spread evenly over them, in order, with their bytes.
+  // After Finish.
+  std::vector<Picture> Kept() const;
+
+ private:
+  struct Watch {
+    double state = 0;  // the pipe's state after the last step
+    bool moving = false;
+    double last_frame = 0;  // time of the motion's last frame
+    int frames = 0;
+  };
+  void WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* watch);
+
+  std::string dir_;
+  std::vector<Watch> watches_;  // by vessel, in snapshot order
+  std::vector<std::string> files_;
+  // Every stride_-th frame written, in order; when it holds twice the frames the report shows, every
+  // other one goes and the stride doubles, so the frames kept stay spread over the whole run.
+  // A kept frame's bytes are filled in by the job that encodes it.
+  std::vector<std::shared_ptr<Picture>> kept_;
+  std::size_t stride_ = 1;
+  std::unique_ptr<PictureJobs> jobs_;
+};
+
+}  // namespace sim

@@ -73,8 +73,8 @@ class HttpRequestReader::Parser : public http::basic_parser<true> {
     ec = http::error::bad_field;
   }
 
-  void on_request_impl(http::verb, boost::beast::string_view method_text, boost::beast::string_view target,
-                       int version, boost::beast::error_code& ec) override {
+  void on_request_impl(http::verb, boost::beast::string_view method_text, boost::beast::string_view target, int version,
+                       boost::beast::error_code& ec) override {
     // "METHOD TARGET HTTP/1.1"
     if (method_text.size() + target.size() + 10 > limits_.request_line) {
       return Refuse(414, "the request line is too long", ec);
@@ -139,8 +139,7 @@ class HttpRequestReader::Parser : public http::basic_parser<true> {
 
   void on_chunk_header_impl(std::uint64_t, boost::beast::string_view, boost::beast::error_code&) override {}
 
-  std::size_t on_chunk_body_impl(std::uint64_t, boost::beast::string_view data,
-                                 boost::beast::error_code& ec) override {
+  std::size_t on_chunk_body_impl(std::uint64_t, boost::beast::string_view data, boost::beast::error_code& ec) override {
     return on_body_impl(data, ec);
   }
 
@@ -150,8 +149,7 @@ class HttpRequestReader::Parser : public http::basic_parser<true> {
   std::size_t fields_ = 0;
 };
 
-HttpRequestReader::HttpRequestReader(HttpLimits limits)
-    : limits_(limits), parser_(std::make_unique<Parser>(limits_)) {}
+HttpRequestReader::HttpRequestReader(HttpLimits limits) : limits_(limits), parser_(std::make_unique<Parser>(limits_)) {}
 
 HttpRequestReader::~HttpRequestReader() = default;
 

@@ -7,11 +7,11 @@
 #include <new>
 
 #include "sim/flight/flight.h"
+#include "sim/flight/output_checks.h"
+#include "sim/flight/stop_signal.h"
 #include "sim/judge/expectations.h"
 #include "sim/live/live_flight.h"
 #include "sim/live/live_server.h"
-#include "sim/flight/output_checks.h"
-#include "sim/flight/stop_signal.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {

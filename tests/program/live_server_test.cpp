@@ -48,12 +48,11 @@ TEST(HttpRequestReaderTest, EachBoundStopsTheRequestWithItsStatus) {
       {"an unfinished head", "GET /state HTTP/1.1\r\n" + host, State::kNeedMore, 0},
       {"a request line too long", "GET /" + std::string(5000, 'a') + " HTTP/1.1\r\n" + host + "\r\n", State::kFailed,
        414},
-      {"a header too long", "GET / HTTP/1.1\r\n" + host + "X-H: " + std::string(5000, 'a') + "\r\n\r\n",
-       State::kFailed, 431},
+      {"a header too long", "GET / HTTP/1.1\r\n" + host + "X-H: " + std::string(5000, 'a') + "\r\n\r\n", State::kFailed,
+       431},
       {"too many headers", "GET / HTTP/1.1\r\n" + host + many_headers + "\r\n", State::kFailed, 431},
       {"a head too long of short headers", "GET / HTTP/1.1\r\n" + host + big_head + "\r\n", State::kFailed, 431},
-      {"a head that never ends", "GET / HTTP/1.1\r\n" + host + "X-H: " + std::string(30000, 'a'), State::kFailed,
-       431},
+      {"a head that never ends", "GET / HTTP/1.1\r\n" + host + "X-H: " + std::string(30000, 'a'), State::kFailed, 431},
       {"a body too long", "POST /command HTTP/1.1\r\n" + host + "Content-Length: 5000\r\n\r\n", State::kFailed, 413},
       {"a chunked body too long",
        "POST /command HTTP/1.1\r\n" + host + "Transfer-Encoding: chunked\r\n\r\n1388\r\n" + std::string(5000, 'a'),
@@ -291,9 +290,9 @@ TEST_F(LiveServerTest, APortInUseIsRefusedNeverShared) {
 
   // The program says so with status 2 before it flies: no trace begun.
   const std::string dir = ScratchDirForCurrentTest();
-  const ProgramResult live =
-      RunSim({"live", sim::ProgramDirectory() + "/flights/demo.scn", "--port", std::to_string(server_->port()),
-              "--trace", dir + "/t.csv", "--out", dir + "/out", "--quiet"});
+  const ProgramResult live = RunSim({"live", sim::ProgramDirectory() + "/flights/demo.scn", "--port",
+                                     std::to_string(server_->port()), "--trace", dir + "/t.csv", "--out", dir + "/out",
+                                     "--quiet"});
   EXPECT_EQ(live.status, 2);
   // One line (Windows' standard error ends it with \r\n).
   EXPECT_EQ(live.err.substr(0, live.err.find_first_of("\r\n")),

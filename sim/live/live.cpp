@@ -8,15 +8,12 @@
 #include <new>
 
 #include "sim/flight/flight.h"
-#include "sim/judge/expectations.h"
-#include "sim/live/live_flight.h"
-#if !defined(_WIN32)
-#include <unistd.h>
-
-#include "sim/live/live_server.h"
-#endif
 #include "sim/flight/output_checks.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/judge/expectations.h"
+#include "sim/live/live_flight.h"
+#include "sim/live/live_server.h"
+#include "sim/live/live_site.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {
@@ -27,7 +24,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-#if !defined(_WIN32)
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -48,9 +44,9 @@ class ModuleCopies {
     std::error_code ec;
     const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
     if (ec) return;
-    for (int n = 0; n < 100 && path_.empty(); ++n) {
-      const std::filesystem::path dir = temp / ("veltrix-sim-" + std::to_string(getpid()) +
-                                                (n ? "-" + std::to_string(n) : std::string()));
+    // A name no one can guess ahead, made anew: never a folder someone else has planted.
+    for (int n = 0; n < 10 && path_.empty(); ++n) {
+      const std::filesystem::path dir = temp / ("veltrix-sim-modules-" + MakeLiveToken().substr(0, 16));
       if (std::filesystem::create_directory(dir, ec)) path_ = dir.string();
     }
   }
@@ -127,13 +123,9 @@ int LiveFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
 int Live(const RunOptions& options) {
   // Memory the system refuses ends it like any other failure, with one line, never an abort.
   try {
@@ -142,6 +134,5 @@ int Live(const RunOptions& options) {
     return Fail(1, "out of memory: the flight needed more than the system would give");
   }
 }
-#endif
 
 }  // namespace sim

@@ -33,8 +33,8 @@ std::unique_ptr<sim::Simulation> FleetFromFile(int n, const std::string& copies)
   auto simulation = std::make_unique<sim::Simulation>(options);
   for (int i = 0; i < n; ++i) {
     std::string error;
-    sim::Vessel* v =
-        simulation->module_host().CreateVessel("Tanker-" + std::to_string(i + 1), "VELTRIX", nullptr, &error);
+    sim::Vessel* v = simulation->module_host().CreateVessel("Tanker-" + std::to_string(i + 1), "VELTRIX", nullptr,
+                                                            &error);
     if (!v) {
       std::fprintf(stderr, "%s\n", error.c_str());
       std::abort();

@@ -307,7 +307,7 @@ TEST(SuiteTest, BadInputIsOneLineAndStatusTwoWithNothingFlown) {
 TEST(SuiteTest, TheBundledFlightsAreASuiteThatPasses) {
   const ProgramResult r = RunSim({"test", sim::ProgramDirectory() + "/flights", "--require-expectations"});
   EXPECT_EQ(r.status, 0) << r.err << r.out;
-  EXPECT_NE(r.out.find("flights: 2 passed, 0 failed, 0 error(s), 0 not run"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("flights: 3 passed, 0 failed, 0 error(s), 0 not run"), std::string::npos) << r.out;
 }
 
 TEST(SuiteTest, RunWritesAnErrorCaseForAFlightThatCannotRun) {

@@ -349,7 +349,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
         const std::string name = word.substr(0, word.find('='));
         *error = "unknown option '" + name + "'" + DidYouMean(name, {"--help", "--version"});
       } else {
-        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "test", "live", "diff", "inspect", "help"});
+        *error = "unknown command '" + word + "'" +
+                 DidYouMean(word, {"run", "test", "live", "diff", "inspect", "help"});
       }
     }
     return false;

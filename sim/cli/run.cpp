@@ -28,7 +28,7 @@ const char kOutOfMemory[] = "out of memory: the run needed more than the system 
 // What the run has said and written, for the JUnit file a run that cannot fly still leaves.
 struct RunState {
   std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
-  std::string failure;         // the line said for a run that could not fly
+  std::string failure;           // the line said for a run that could not fly
   bool outputs_checked = false;  // CheckOutputs passed: the outcome files' names are safe to write
   std::vector<InputDigest> digests;
 };
@@ -194,6 +194,8 @@ int RunFlight(const RunOptions& options, RunState* state) {
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(state, 2, error);
   std::vector<Expectation> expectations;
   if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(state, 2, error);
+  // The compiled ones are what the run keeps: a script of a million expectations is not held twice.
+  std::vector<ScriptExpectation>().swap(inputs.script.expectations);
   if (!CheckOutputs(options, inputs, &error)) return Fail(state, 2, error);
   state->outputs_checked = true;
   if ((!options.summary_json.empty() || !options.junit.empty()) && !DigestInputs(options, &state->digests, &error)) {
@@ -212,6 +214,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   ExpectationChecker checker(std::move(expectations), &flight.simulation());
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
+  report.SetExpectations(&checker);
   if (!flight.SetUp(&error)) return Fail(state, 2, error);
   std::vector<std::string> vessels;
   for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
@@ -223,8 +226,8 @@ int RunFlight(const RunOptions& options, RunState* state) {
   if (int signal_number = flight.stopped_by()) {
     StopHandled();
     return Fail(state, 128 + signal_number,
-                std::string("stopped by ") + StopSignalName(signal_number) + " at t = " +
-                    FormatSeconds(flight.summary().time) +
+                std::string("stopped by ") + StopSignalName(signal_number) +
+                    " at t = " + FormatSeconds(flight.summary().time) +
                     ": the trace and the recording end there, the scenario was not saved");
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
@@ -248,8 +251,8 @@ bool JunitNameIsSafe(const RunOptions& options, const RunState& state) {
   if (target.empty()) return false;
   std::error_code ec;
   if (std::filesystem::is_directory(target, ec)) return false;
-  for (const std::string* other : {&options.scenario, &options.script, &options.save, &options.trace,
-                                   &options.summary_json}) {
+  for (const std::string* other :
+       {&options.scenario, &options.script, &options.save, &options.trace, &options.summary_json}) {
     if (other->empty()) continue;
     const std::filesystem::path theirs = WriteTarget(*other, &why);
     if (theirs.empty() || theirs == target) return false;

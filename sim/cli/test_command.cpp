@@ -72,7 +72,8 @@ int RunTestCommand(int argc, char** argv) {
       if (seen == name) return Usage(name + " is given twice; give it once");
     }
     given.push_back(name);
-    const bool flag = name == "--fail-fast" || name == "--list" || name == "--require-expectations" || name == "--quiet";
+    const bool flag = name == "--fail-fast" || name == "--list" || name == "--require-expectations" ||
+                      name == "--quiet";
     if (flag) {
       if (joined) return Usage(name + " takes no value");
       if (name == "--fail-fast") options.fail_fast = true;

@@ -251,7 +251,8 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       }
       event.text = std::string(file);
     } else {
-      return fail("unknown event " + Quoted(word) + " (expected key, click, click-at, thrust, focus, save, expect or sometime)");
+      return fail("unknown event " + Quoted(word) +
+                  " (expected key, click, click-at, thrust, focus, save, expect or sometime)");
     }
     const std::string_view more = tokens.Next();
     if (!more.empty()) return fail("extra argument " + Quoted(more) + " for " + std::string(word));

@@ -53,11 +53,11 @@ const char* ExpectOpText(ExpectOp op);
 
 struct ScriptExpectation {
   int line = 0;
-  double from = 0;     // T, or T1 of a span
-  double to = 0;       // T2 of a span; T for a single check
-  bool span = false;   // written T1..T2
+  double from = 0;        // T, or T1 of a span
+  double to = 0;          // T2 of a span; T for a single check
+  bool span = false;      // written T1..T2
   bool sometime = false;  // a span that must hold after one of its steps, not all
-  std::string vessel;  // empty: the focus vessel when it is checked
+  std::string vessel;     // empty: the focus vessel when it is checked
   std::string column;
   ExpectOp op = ExpectOp::kEq;
   std::string value;  // as written

@@ -69,6 +69,7 @@ std::string Shown(const TraceColumn& column, double value) {
 
 bool CompileExpectations(const Script& script, std::vector<Expectation>* out, std::string* error) {
   std::vector<Expectation> compiled;
+  compiled.reserve(script.expectations.size());
   for (const ScriptExpectation& e : script.expectations) {
     auto fail = [&](const std::string& message) {
       *error = At(script.path, e.line, message);
@@ -172,10 +173,12 @@ ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations, co
       order_(expectations_.size()),
       simulation_(simulation) {
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-  // Stable, so expectations that start together are checked in file order.
-  std::stable_sort(order_.begin(), order_.end(), [this](std::uint32_t a, std::uint32_t b) {
+  // Stable, so expectations that start together are checked in file order; a script written in time
+  // order needs no sort at all.
+  auto earlier = [this](std::uint32_t a, std::uint32_t b) {
     return expectations_[a].script.from < expectations_[b].script.from;
-  });
+  };
+  if (!std::is_sorted(order_.begin(), order_.end(), earlier)) std::stable_sort(order_.begin(), order_.end(), earlier);
 }
 
 double ExpectationChecker::WallNow() const {
@@ -258,7 +261,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
   const double t = snapshot.time();
   end_time_ = t;
   if (active_.empty() && (next_ == order_.size() || t < expectations_[order_[next_]].script.from - kTimeSlack)) return;
-  long focus = -1;  // looked up once a step, and only when an expectation needs it
+  long focus = -1;   // looked up once a step, and only when an expectation needs it
   double wall = -1;  // read once a step, and only when a result is decided
   auto now = [&] { return wall >= 0 ? wall : (wall = WallNow()); };
   while (next_ < order_.size() && t >= expectations_[order_[next_]].script.from - kTimeSlack) {

@@ -32,8 +32,8 @@ struct ExpectationResult {
   bool passed = false;
   double time = 0;  // of the deciding check (the failing one; for sometime the one that held), or of the last
   long checks = 0;
-  std::string vessel;  // the vessel checked (the focus vessel then, when the script names none)
-  std::string actual;  // the value at that time, as the trace shows it (pump states by name)
+  std::string vessel;    // the vessel checked (the focus vessel then, when the script names none)
+  std::string actual;    // the value at that time, as the trace shows it (pump states by name)
   bool numeric = false;  // a number column's: value is the actual as a number
   double value = 0;
   double wall = 0;  // wall-clock seconds from the flight's start to when the result was decided
@@ -84,8 +84,8 @@ class ExpectationChecker : public StepObserver {
 
   std::vector<Expectation> expectations_;
   std::vector<ExpectationResult> results_;
-  std::vector<long> vessel_index_;  // each expectation's vessel in the snapshot; -1 for the focus vessel
-  std::vector<double> last_;        // the last value a span saw
+  std::vector<long> vessel_index_;     // each expectation's vessel in the snapshot; -1 for the focus vessel
+  std::vector<double> last_;           // the last value a span saw
   std::vector<std::uint32_t> order_;   // by start time
   std::size_t next_ = 0;               // order_[next_] is the next to come due
   std::vector<std::uint32_t> active_;  // spans in their time, not yet decided

@@ -53,8 +53,8 @@ std::string JunitTimestamp(std::chrono::system_clock::time_point when) {
 }
 
 std::string JunitOpen(const JunitCounts& counts, double time) {
-  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"veltrix-sim\" " + Counts(counts) +
-         " time=\"" + Seconds(time) + "\">\n";
+  return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites name=\"veltrix-sim\" " + Counts(counts) + " time=\"" +
+         Seconds(time) + "\">\n";
 }
 
 std::string JunitSuiteOpen(const JunitSuiteHead& head) {
@@ -104,8 +104,8 @@ bool WriteFlightSuite(const ExpectationChecker& checker, const std::string& clas
     c.classname = classname;
     c.name = ExpectationName(x, width);
     c.time = r.wall;
-    c.timestamp = JunitTimestamp(start + std::chrono::duration_cast<std::chrono::system_clock::duration>(
-                                             std::chrono::duration<double>(r.wall)));
+    c.timestamp = JunitTimestamp(
+        start + std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(r.wall)));
     if (!r.passed) {
       c.result = CaseResult::kFailed;
       c.message = DescribeResult(x, r, checker.end_time());

@@ -105,8 +105,7 @@ bool DigestInputs(const RunOptions& options, std::vector<InputDigest>* out, std:
   return true;
 }
 
-bool WriteSummaryJson(const SummaryContext& c, Flight& flight, const ExpectationChecker& checker,
-                      OutcomeStream* out) {
+bool WriteSummaryJson(const SummaryContext& c, Flight& flight, const ExpectationChecker& checker, OutcomeStream* out) {
   const RunOptions& options = *c.options;
   const FlightSummary& s = flight.summary();
   ordered_json doc;

@@ -94,9 +94,10 @@ bool ReadFlightFile(const std::string& path, SuiteFlight* out, std::string* erro
       flight.scenario = Beside(path, value);
     } else if (key == "script") {
       flight.script = Beside(path, value);
-      flight.script_shown = std::filesystem::path(value).is_absolute()
-                                ? value
-                                : (std::filesystem::path(path).parent_path() / value).lexically_normal().generic_string();
+      flight.script_shown =
+          std::filesystem::path(value).is_absolute()
+              ? value
+              : (std::filesystem::path(path).parent_path() / value).lexically_normal().generic_string();
     } else if (key == "modules") {
       flight.modules = Beside(path, value);
     } else if (key == "data") {
@@ -104,7 +105,8 @@ bool ReadFlightFile(const std::string& path, SuiteFlight* out, std::string* erro
     } else if (key == "until") {
       if (!Positive(value, &flight.until)) return fail("until needs a positive number of seconds, not '" + value + "'");
     } else if (key == "timeout") {
-      if (!Positive(value, &flight.timeout)) return fail("timeout needs a positive number of seconds, not '" + value + "'");
+      if (!Positive(value, &flight.timeout))
+        return fail("timeout needs a positive number of seconds, not '" + value + "'");
     } else if (key == "fps") {
       if (value == "none") {
         flight.no_frames = true;
@@ -121,8 +123,8 @@ bool ReadFlightFile(const std::string& path, SuiteFlight* out, std::string* erro
     } else if (key.compare(0, 4, "tol ") == 0) {
       const std::string column = Trim(key.substr(4));
       if (!FindTraceColumn(column) || column == "t") {
-        return fail("tol names no column the step lengths are compared by: '" + column + "' (the trace's columns: " +
-                    TraceColumnList() + ", less t)");
+        return fail("tol names no column the step lengths are compared by: '" + column +
+                    "' (the trace's columns: " + TraceColumnList() + ", less t)");
       }
       Tolerance tol;
       if (!ParseTolerance(value, &tol)) {

@@ -12,10 +12,10 @@
 namespace sim {
 
 struct SuiteFlight {
-  std::string name;      // the flight file or scenario as found, without its extension: flights/demo
-  std::string source;    // the file it was found by: the flight file, or the scenario
-  std::string scenario;  // absolute
-  std::string script;    // absolute; empty for none
+  std::string name;          // the flight file or scenario as found, without its extension: flights/demo
+  std::string source;        // the file it was found by: the flight file, or the scenario
+  std::string scenario;      // absolute
+  std::string script;        // absolute; empty for none
   std::string script_shown;  // the script as found (flights/demo.inp), for messages
   double until = 10;
   std::vector<double> dts;  // empty: the program's default step

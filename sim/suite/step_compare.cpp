@@ -18,7 +18,8 @@ constexpr double kSameTime = 1e-9;
 
 class TraceLines {
  public:
-  TraceLines(const std::string& path, const std::string& label) : in_(path, std::ios::binary), path_(path), label_(label) {}
+  TraceLines(const std::string& path, const std::string& label)
+      : in_(path, std::ios::binary), path_(path), label_(label) {}
   bool ok() const { return static_cast<bool>(in_); }
   // The next row's fields; false at the end or on a bad line (then error is set).
   bool Next(std::vector<std::string>* fields, std::string* error) {

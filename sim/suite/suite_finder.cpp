@@ -125,8 +125,7 @@ bool FindFlights(const std::vector<std::string>& paths, std::vector<SuiteFlight>
     if (named.count(key) || !seen.insert(key).second) continue;
     flights.push_back(PairFlight(scenario));
   }
-  std::sort(flights.begin(), flights.end(),
-            [](const SuiteFlight& a, const SuiteFlight& b) { return a.name < b.name; });
+  std::sort(flights.begin(), flights.end(), [](const SuiteFlight& a, const SuiteFlight& b) { return a.name < b.name; });
   *out = std::move(flights);
   return true;
 }

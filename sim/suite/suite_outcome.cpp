@@ -47,7 +47,8 @@ std::vector<std::pair<std::string, std::string>> Properties(const SuiteRun& run,
       if (path.empty()) continue;
       properties.emplace_back(role, path);
       std::string text, why;
-      properties.emplace_back(role + " sha256", ReadInputFile(path, &text, &why) ? Sha256Hex(text) : "unreadable: " + why);
+      properties.emplace_back(role + " sha256",
+                              ReadInputFile(path, &text, &why) ? Sha256Hex(text) : "unreadable: " + why);
     }
   }
   if (job.dt > 0) properties.emplace_back("dt", Number(job.dt));
@@ -178,8 +179,8 @@ std::string SuiteJson(const SuiteRun& run) {
     if (job.compared) {
       item["steps_compared"]["against_dt"] = job.compared_with;
       item["steps_compared"]["passed"] = job.comparison_failure.empty();
-      item["steps_compared"]["message"] =
-          job.comparison_failure.empty() ? ordered_json(nullptr) : ordered_json(job.comparison_failure);
+      item["steps_compared"]["message"] = job.comparison_failure.empty() ? ordered_json(nullptr)
+                                                                         : ordered_json(job.comparison_failure);
     } else {
       item["steps_compared"] = nullptr;
     }

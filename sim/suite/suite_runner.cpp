@@ -143,7 +143,8 @@ void Collect(const SuiteOptions& options, const SuiteFlight& flight, const std::
     }
     if (job->summary.is_null()) {
       job->kind = JobKind::kError;
-      job->message = "the flight ended with status " + std::to_string(job->status) + " but left no summary (" + why + ")";
+      job->message = "the flight ended with status " + std::to_string(job->status) + " but left no summary (" + why +
+                     ")";
       return;
     }
     // The expectations -k did not select are left out of the verdict and the files.
@@ -222,7 +223,8 @@ void SayOutcome(const SuiteJob& job, Progress* progress) {
     progress->Say("ERROR " + job.name + ": " + job.message);
   } else if (job.kind == JobKind::kFailed) {
     for (const auto& item : job.summary["expectations"]) {
-      if (!item.value("passed", false)) progress->Say("FAIL  " + job.name + ": " + item.value("message", std::string()));
+      if (!item.value("passed", false))
+        progress->Say("FAIL  " + job.name + ": " + item.value("message", std::string()));
     }
   }
 }
@@ -239,9 +241,9 @@ void CompareSteps(SuiteRun* run, Progress* progress) {
     for (SuiteJob& job : run->jobs) {
       if (job.flight != f || !job.swept || &job == finest || job.trace.empty()) continue;
       std::string error;
-      const StepComparison c =
-          CompareStepLengths(finest->trace, "dt " + ShortNumber(finest->dt), job.trace, "dt " + ShortNumber(job.dt),
-                             flight.tolerances, flight.default_tolerance, &error);
+      const StepComparison c = CompareStepLengths(finest->trace, "dt " + ShortNumber(finest->dt), job.trace,
+                                                  "dt " + ShortNumber(job.dt), flight.tolerances,
+                                                  flight.default_tolerance, &error);
       job.compared = true;
       job.compared_with = finest->dt;
       if (!c.readable) {
@@ -300,8 +302,8 @@ void FlyJobs(const SuiteOptions& options, const std::string& root, SuiteRun* run
       r.started = Clock::now();
       r.process = std::make_unique<ChildProcess>();
       if (!MakeDirectories(r.folder, &error) ||
-          !r.process->Start(RunArguments(flight, job, r.folder), r.folder, r.folder + "/out.txt",
-                            r.folder + "/err.txt", &error)) {
+          !r.process->Start(RunArguments(flight, job, r.folder), r.folder, r.folder + "/out.txt", r.folder + "/err.txt",
+                            &error)) {
         job.kind = JobKind::kError;
         job.status = 1;
         job.message = error;
@@ -345,7 +347,8 @@ void FlyJobs(const SuiteOptions& options, const std::string& root, SuiteRun* run
       } else {
         Collect(options, run->flights[job.flight], r.folder, &job);
       }
-      if (job.swept && (job.kind == JobKind::kPassed || job.kind == JobKind::kFailed)) job.trace = r.folder + "/trace.csv";
+      if (job.swept && (job.kind == JobKind::kPassed || job.kind == JobKind::kFailed))
+        job.trace = r.folder + "/trace.csv";
       ++done;
       if (job.kind == JobKind::kFailed) ++failed;
       if (job.kind == JobKind::kError) ++errors;
@@ -369,8 +372,9 @@ void FlyJobs(const SuiteOptions& options, const std::string& root, SuiteRun* run
   // Jobs never started (after --fail-fast or a signal) stay "not run".
   for (SuiteJob& job : run->jobs) {
     if (job.kind == JobKind::kNotRun && job.message.empty()) {
-      job.message = run->stopped_by ? std::string("not run: the suite was stopped by ") + StopSignalName(run->stopped_by)
-                                    : "not run: --fail-fast stopped the suite after a failure";
+      job.message = run->stopped_by
+                        ? std::string("not run: the suite was stopped by ") + StopSignalName(run->stopped_by)
+                        : "not run: --fail-fast stopped the suite after a failure";
     }
   }
   CompareSteps(run, &progress);
@@ -474,7 +478,8 @@ int RunSuite(const SuiteOptions& given) {
   if (options.shard.total > 1 || options.shard_given) shard = options.shard;
   run.flights = TakeShard(found, shard);
   if (run.flights.empty()) {
-    if (!options.list) std::printf("shard %d/%d holds none of the %zu flight(s)\n", shard.index + 1, shard.total, found.size());
+    if (!options.list)
+      std::printf("shard %d/%d holds none of the %zu flight(s)\n", shard.index + 1, shard.total, found.size());
     return 0;
   }
   if (!PlanJobs(options, &run, &error)) return Fail(2, error);

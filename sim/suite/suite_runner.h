@@ -46,8 +46,8 @@ struct SuiteJob {
   double wall = 0;
   std::string started;  // timestamp
   std::chrono::system_clock::time_point started_at;
-  std::string message;  // why it could not run, or the first failure
-  std::string err;      // what it said on standard error (its tail)
+  std::string message;             // why it could not run, or the first failure
+  std::string err;                 // what it said on standard error (its tail)
   nlohmann::ordered_json summary;  // its summary JSON (null when it wrote none)
   std::string trace;               // its trace, when step lengths are compared
   std::size_t failed = 0;          // expectations failed (selected)

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -37,6 +38,12 @@ void SetVariable(const char* name, const char* value) {
 #endif
 }
 
+// A flight's name as the suite gives it: its path with forward slashes, on every platform.
+std::string Slashes(std::string path) {
+  for (char& c : path) c = c == '\\' ? '/' : c;
+  return path;
+}
+
 XmlElement ReadJunit(const std::string& path) {
   XmlElement root;
   std::string error;
@@ -52,7 +59,7 @@ std::vector<std::string> SuiteNames(const XmlElement& root) {
 
 // A passing, a failing and a broken flight (its script does not read).
 std::string ThreeFlights() {
-  const std::string d = ScratchDir("suite");
+  std::string d = ScratchDir("suite");
   WritePair(d, "a-pass", "0 expect pump_state == LOCKED\n0..1 expect propellant_kg == 1080\n");
   // One failure; the sometime span holds once the key has deployed the pipe.
   WritePair(d, "b-fail", "0.5 key 25\n1 expect pump_state == LOCKED\n0..1 sometime pump_state == DEPLOY\n");
@@ -63,14 +70,14 @@ std::string ThreeFlights() {
 }
 
 TEST(SuiteTest, PassingFailingAndBrokenFlightsGiveOneVerdictAndOneJunitFile) {
-  const std::string d = ThreeFlights(), out = ScratchDir("out");
+  const std::string d = ThreeFlights(), out = ScratchDir("out"), name = Slashes(d);
   const ProgramResult r = RunSim({"test", d, "-j", "2", "--junit", out + "/j.xml", "--summary-json", out + "/s.json"});
   ASSERT_EQ(r.status, 3) << r.err;
-  EXPECT_NE(r.err.find("FAIL  " + d + "/b-fail: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("FAIL  " + name + "/b-fail: "), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("b-fail.inp:2: t = 1 s, Tanker-1: expected pump_state == LOCKED, actual DEPLOY"),
             std::string::npos)
       << r.err;
-  EXPECT_NE(r.err.find("ERROR " + d + "/c-broken: "), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("ERROR " + name + "/c-broken: "), std::string::npos) << r.err;
   EXPECT_NE(r.out.find("flights: 1 passed, 1 failed, 1 error(s), 0 not run"), std::string::npos) << r.out;
 
   const XmlElement root = ReadJunit(out + "/j.xml");
@@ -78,7 +85,7 @@ TEST(SuiteTest, PassingFailingAndBrokenFlightsGiveOneVerdictAndOneJunitFile) {
   EXPECT_EQ(root.attributes.at("tests"), "5");
   EXPECT_EQ(root.attributes.at("failures"), "1");
   EXPECT_EQ(root.attributes.at("errors"), "1");
-  ASSERT_EQ(SuiteNames(root), (std::vector<std::string>{d + "/a-pass", d + "/b-fail", d + "/c-broken"}));
+  ASSERT_EQ(SuiteNames(root), (std::vector<std::string>{name + "/a-pass", name + "/b-fail", name + "/c-broken"}));
   const XmlElement& failing = root.children[1];
   // Properties: the inputs and their digests; then one case per expectation, named in line order.
   ASSERT_FALSE(failing.children.empty());
@@ -141,7 +148,7 @@ TEST(SuiteTest, JunitFileReadsInJunitparser) {
 
 // Seven flights, so shards of three are uneven.
 std::string SevenFlights() {
-  const std::string d = ScratchDir("seven");
+  std::string d = ScratchDir("seven");
   for (int i = 0; i < 7; ++i) WritePair(d, "f" + std::to_string(i), "0 expect pump_state == LOCKED\n");
   return d;
 }
@@ -181,7 +188,7 @@ TEST(SuiteTest, ThreeShardsFlyEveryFlightOnceByOptionAndByEitherEnvironment) {
       for (const std::string& name : SuiteNames(ReadJunit(junit))) flown.insert(name);
     }
     ASSERT_EQ(flown.size(), 7u);
-    for (int i = 0; i < 7; ++i) EXPECT_EQ(flown.count(d + "/f" + std::to_string(i)), 1u) << i;
+    for (int i = 0; i < 7; ++i) EXPECT_EQ(flown.count(Slashes(d) + "/f" + std::to_string(i)), 1u) << i;
     if (way.index_variable) {
       EXPECT_TRUE(Exists(status_file)) << "TEST_SHARD_STATUS_FILE not touched";
     }
@@ -195,8 +202,8 @@ TEST(SuiteTest, StepLengthsCatchAPipeThatMovesPerFrameAndPassVeltrix) {
   WriteText(d + "/data/Config/Vessels/FRAMEPROBE.cfg", "ClassName = FRAMEPROBE\nModule = frame_probe\n");
   WriteText(d + "/probe.scn", "BEGIN_SHIPS\nProbe-1:FRAMEPROBE\nEND\nEND_SHIPS\n");
   const std::string tolerances = "tol pipe_anim = 1e-9\ntol pipe_pos = 0.0001\n";
-  WriteText(d + "/probe.flight", "scenario = probe.scn\nuntil = 2\nmodules = " + sim::ProgramDirectory() +
-                                     "\ndata = data\n" + tolerances);
+  WriteText(d + "/probe.flight",
+            "scenario = probe.scn\nuntil = 2\nmodules = " + sim::ProgramDirectory() + "\ndata = data\n" + tolerances);
   // VELTRIX's pipe deploying over the same seconds, its step lengths in its flight file.
   WriteText(d + "/veltrix.scn", kOneTanker);
   WriteText(d + "/veltrix.inp", "0.5 key 25\n2 expect pump_state == DEPLOY\n");
@@ -224,7 +231,9 @@ TEST(SuiteTest, SelectingListingStoppingEarlyAndRequiringExpectations) {
   // --list flies nothing; -k selects flights and single expectations by name, in any case.
   ProgramResult r = RunSim({"test", d, "--list", "-k", "SOMETIME"});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_EQ(r.out, d + "/b-fail\n  b-fail.inp:003 sometime pump_state == DEPLOY\n");
+  std::string listed = r.out;
+  listed.erase(std::remove(listed.begin(), listed.end(), '\r'), listed.end());  // Windows' text-mode line ends
+  EXPECT_EQ(listed, Slashes(d) + "/b-fail\n  b-fail.inp:003 sometime pump_state == DEPLOY\n");
   r = RunSim({"test", d, "-k", "sometime", "--junit", out + "/k.xml"});
   EXPECT_EQ(r.status, 0) << r.err;  // the failing expectation was not selected
   XmlElement root = ReadJunit(out + "/k.xml");
@@ -242,7 +251,8 @@ TEST(SuiteTest, SelectingListingStoppingEarlyAndRequiringExpectations) {
   WritePair(bare, "quiet", "0.5 key 25\n");
   r = RunSim({"test", bare});
   EXPECT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("warning: " + bare + "/quiet: the flight has no expectations"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("warning: " + Slashes(bare) + "/quiet: the flight has no expectations"), std::string::npos)
+      << r.err;
   r = RunSim({"test", bare, "--require-expectations"});
   EXPECT_EQ(r.status, 2) << r.err;
   EXPECT_NE(r.err.find("no expectations (--require-expectations)"), std::string::npos) << r.err;

@@ -211,7 +211,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   }
 
   Flight flight(flown, std::move(inputs));
-  ExpectationChecker checker(std::move(expectations), &flight.simulation());
+  ExpectationChecker checker(std::move(expectations));
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
   report.SetExpectations(&checker);

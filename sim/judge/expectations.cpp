@@ -10,7 +10,6 @@
 
 #include "sim/flight/craft.h"
 #include "sim/flight/flight_inputs.h"
-#include "sim/session/simulation.h"
 
 namespace sim {
 namespace {
@@ -62,7 +61,7 @@ std::string TimeText(double from, double to, bool span) {
 }
 
 std::string Shown(const TraceColumn& column, double value) {
-  return column.kind == ColumnKind::kPumpState ? PumpText(value) : Number(value);
+  return column.kind == ColumnKind::kState ? PumpText(value) : Number(value);
 }
 
 }  // namespace
@@ -81,14 +80,14 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
     x.column = FindTraceColumn(e.column);
     if (!x.column) return fail("unknown column '" + e.column + "' (the trace's columns: " + TraceColumnList() + ")");
     switch (x.column->kind) {
-      case ColumnKind::kText:
+      case ColumnKind::kName:
         if (e.op != ExpectOp::kEq && e.op != ExpectOp::kNe) {
           return fail("column '" + e.column + "' holds a name: it takes == or !=, not " + ExpectOpText(e.op));
         }
         if (e.has_tolerance) return fail("column '" + e.column + "' holds a name: it takes no tolerance");
         x.text = e.value == "\"\"" ? std::string() : e.value;
         break;
-      case ColumnKind::kPumpState: {
+      case ColumnKind::kState: {
         bool named = false;
         for (int state = 0; state < kPumpStates; ++state) {
           if (e.value == PumpStateName(state)) x.number = state, named = true;
@@ -102,6 +101,7 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
         break;
       }
       case ColumnKind::kNumber:
+      case ColumnKind::kAngle:  // compared as written, as the trace shows it
         if (!ParseNumber(e.value, &x.number)) {
           return fail("value '" + e.value + "' for " + e.column + " is not a finite number");
         }
@@ -165,13 +165,12 @@ int ExpectationNameWidth(const std::vector<Expectation>& expectations) {
   return std::max(3, static_cast<int>(std::to_string(last).size()));
 }
 
-ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations, const Simulation* simulation)
+ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations)
     : expectations_(std::move(expectations)),
       results_(expectations_.size()),
       vessel_index_(expectations_.size(), -1),
       last_(expectations_.size(), 0.0),
-      order_(expectations_.size()),
-      simulation_(simulation) {
+      order_(expectations_.size()) {
   for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no sort at all.
@@ -214,13 +213,7 @@ bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, l
   const ScriptExpectation& e = x.script;
   long index = vessel_index_[i];
   if (index < 0) {
-    if (*focus < 0) {
-      const Vessel* vessel = simulation_ ? simulation_->cockpit_host().focus() : nullptr;
-      for (std::size_t v = 0; v < snapshot.size() && *focus < 0; ++v) {
-        if (&snapshot.vessel(v) == vessel) *focus = static_cast<long>(v);
-      }
-      if (*focus < 0) *focus = 0;
-    }
+    if (*focus < 0) *focus = std::max(snapshot.focus(), 0L);
     index = *focus;
   }
   const TraceRow& row = snapshot.row(static_cast<std::size_t>(index));
@@ -229,7 +222,7 @@ bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, l
   r.time = snapshot.time();
   ++r.checks;
   r.vessel.assign(row.vessel.data(), row.vessel.size());
-  if (x.column->kind == ColumnKind::kText) {
+  if (x.column->kind == ColumnKind::kName) {
     const std::string_view actual = x.column->text(row);
     r.actual.assign(actual.empty() ? std::string_view("\"\"") : actual);
     return (actual == x.text) == (e.op == ExpectOp::kEq);
@@ -253,7 +246,7 @@ void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
 void ExpectationChecker::EndSpan(std::size_t i, double wall) {
   const Expectation& x = expectations_[i];
   ExpectationResult& r = results_[i];
-  if (r.checked && x.column->kind != ColumnKind::kText) r.actual = Shown(*x.column, last_[i]);
+  if (r.checked && x.column->kind != ColumnKind::kName) r.actual = Shown(*x.column, last_[i]);
   Decide(i, r.checked && !x.script.sometime, wall);
 }
 

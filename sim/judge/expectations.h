@@ -7,12 +7,10 @@
 #include <vector>
 
 #include "sim/files/script.h"
+#include "sim/files/trace_columns.h"
 #include "sim/flight/step_observer.h"
-#include "sim/flight/trace_columns.h"
 
 namespace sim {
-
-class Simulation;
 
 struct Expectation {
   std::string file;
@@ -58,8 +56,8 @@ int ExpectationNameWidth(const std::vector<Expectation>& expectations);
 // has held its longest value.
 class ExpectationChecker : public StepObserver {
  public:
-  // simulation: where the focus vessel is read for expectations that name no vessel.
-  ExpectationChecker(std::vector<Expectation> expectations, const Simulation* simulation);
+  // An expectation that names no vessel reads the snapshot's focus vessel (the first without one).
+  explicit ExpectationChecker(std::vector<Expectation> expectations);
 
   bool empty() const { return expectations_.empty(); }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
@@ -89,7 +87,6 @@ class ExpectationChecker : public StepObserver {
   std::vector<std::uint32_t> order_;   // by start time
   std::size_t next_ = 0;               // order_[next_] is the next to come due
   std::vector<std::uint32_t> active_;  // spans in their time, not yet decided
-  const Simulation* simulation_;
   double end_time_ = 0;
   double start_wall_ = 0;  // steady clock seconds at Start
 };

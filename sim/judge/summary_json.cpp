@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "sim/files/trace_columns.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/flight.h"
 #include "sim/flight/snapshot_rows.h"
-#include "sim/flight/trace_columns.h"
 #include "sim/flight/version.h"
 #include "sim/io/input_file.h"
 #include "sim/judge/expectations.h"
@@ -28,12 +28,12 @@ ordered_json Row(const TraceRow& row) {
   ordered_json out = ordered_json::object();
   for (std::size_t i = 0; i < TraceColumnCount(); ++i) {
     const TraceColumn& column = TraceColumns()[i];
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == ColumnKind::kName) {
       out[column.name] = std::string(column.text(row));
     } else {
       out[column.name] = Number(column.number(row));
     }
-    if (column.kind == ColumnKind::kPumpState) out["pump_state_name"] = PumpStateName(row.pump_state);
+    if (column.kind == ColumnKind::kState) out["pump_state_name"] = PumpStateName(row.pump_state);
   }
   return out;
 }
@@ -63,7 +63,7 @@ ordered_json ExpectationItem(const ExpectationChecker& checker, std::size_t i, i
     item["actual"] = nullptr;
   } else if (r.numeric) {
     item["actual"] = Number(r.value);
-    if (x.column->kind == ColumnKind::kPumpState) item["actual_name"] = r.actual;
+    if (x.column->kind == ColumnKind::kState) item["actual_name"] = r.actual;
   } else {
     item["actual"] = r.actual;
   }

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <set>
 
-#include "sim/flight/trace_columns.h"
+#include "sim/files/trace_columns.h"
 #include "sim/io/input_file.h"
 #include "sim/io/number.h"
 

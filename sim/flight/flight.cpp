@@ -18,6 +18,7 @@ SimulationOptions HostOptions(const RunOptions& options) {
   host.data_dir = options.data_dir.empty() ? here : options.data_dir;
   host.modules_dir = options.modules_dir.empty() ? here + "/Modules" : options.modules_dir;
   host.quiet = options.quiet;
+  host.module_copies_dir = options.module_copies_dir;
   host.flight_model = options.flight_model;
   return host;
 }
@@ -94,7 +95,8 @@ void Flight::ApplyDueEvents(double t0) {
 
 bool Flight::Observe(long step, std::string* error) {
   rows_.Expire();
-  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(), &rows_);
+  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(),
+                              simulation_->cockpit_host().focus(), &rows_);
   for (StepObserver* observer : observers_) {
     if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
   }

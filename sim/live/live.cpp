@@ -3,17 +3,17 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 
 #include "sim/flight/flight.h"
-#include "sim/judge/expectations.h"
-#include "sim/live/live_flight.h"
-#if !defined(_WIN32)
-#include "sim/live/live_server.h"
-#endif
 #include "sim/flight/output_checks.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/judge/expectations.h"
+#include "sim/live/live_flight.h"
+#include "sim/live/live_server.h"
+#include "sim/live/live_site.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {
@@ -24,7 +24,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-#if !defined(_WIN32)
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -37,6 +36,33 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
 }
 
+// The folder the session loads module files from copies in, so that a build can replace a module file
+// while it flies and a reload take the new one; removed with everything in it when the command ends.
+class ModuleCopies {
+ public:
+  ModuleCopies() {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    // A name no one can guess ahead, made anew: never a folder someone else has planted.
+    for (int n = 0; n < 10 && path_.empty(); ++n) {
+      const std::filesystem::path dir = temp / ("veltrix-sim-modules-" + MakeLiveToken().substr(0, 16));
+      if (std::filesystem::create_directory(dir, ec)) path_ = dir.string();
+    }
+  }
+  ~ModuleCopies() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ModuleCopies(const ModuleCopies&) = delete;
+  ModuleCopies& operator=(const ModuleCopies&) = delete;
+  // Empty when no folder could be made: the files are then loaded themselves, and a reload is refused.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 int LiveFlight(const RunOptions& options) {
   InstallStopHandlers();
   std::string error;
@@ -47,6 +73,8 @@ int LiveFlight(const RunOptions& options) {
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
   RunOptions flown = options;
   flown.until = std::numeric_limits<double>::infinity();  // flown until stopped
+  const ModuleCopies copies;
+  flown.module_copies_dir = copies.path();
 
   const LiveOptions& live = options.live;
   if (!IsLoopback(live.listen)) {
@@ -81,7 +109,7 @@ int LiveFlight(const RunOptions& options) {
         return Fail(2, error);
       }
     }
-    ExpectationChecker checker(expectations, &flight.simulation());
+    ExpectationChecker checker(expectations);
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
@@ -95,13 +123,9 @@ int LiveFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
 int Live(const RunOptions& options) {
   // Memory the system refuses ends it like any other failure, with one line, never an abort.
   try {
@@ -110,6 +134,5 @@ int Live(const RunOptions& options) {
     return Fail(1, "out of memory: the flight needed more than the system would give");
   }
 }
-#endif
 
 }  // namespace sim

@@ -34,7 +34,8 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                          {"focus Tanker-2", LiveCommandKind::kFocus},
                                          {"record start", LiveCommandKind::kRecordStart},
                                          {"record stop", LiveCommandKind::kRecordStop},
-                                         {"reset", LiveCommandKind::kReset}}) {
+                                         {"reset", LiveCommandKind::kReset},
+                                         {"reload", LiveCommandKind::kReload}}) {
     LiveCommand c;
     const char* why = nullptr;
     EXPECT_TRUE(sim::ParseLiveCommand(g.text, &c, &why)) << g.text << ": " << (why ? why : "");
@@ -110,7 +111,7 @@ class LiveSiteTest : public ::testing::Test {
   }
   sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host, std::string_view token,
                          std::string_view body = "", std::string_view after = "") {
-    return site_.Handle(sim::LiveRequest{method, path, after, host, token, body});
+    return site_.Handle(sim::LiveRequest{method, path, after, host, token, body, {}, {}});
   }
 
   sim::LiveCommandQueue queue_;

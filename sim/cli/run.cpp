@@ -196,9 +196,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(state, 2, error);
   std::vector<Expectation> expectations;
-  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(state, 2, error);
-  // The compiled ones are what the run keeps: a script of a million expectations is not held twice.
-  std::vector<ScriptExpectation>().swap(inputs.script.expectations);
+  if (!CompileExpectations(&inputs.script, &expectations, &error)) return Fail(state, 2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(state, 2, error);
   state->outputs_checked = true;
   if ((!options.summary_json.empty() || !options.junit.empty()) && !DigestInputs(options, &state->digests, &error)) {

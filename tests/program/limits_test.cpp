@@ -192,7 +192,8 @@ TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
 int FlyExpectationsInLittleMemory(const std::string& dir, int count, const std::string& span) {
   WriteText(dir + "/one.scn", "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n");
   std::string script;
-  for (int i = 0; i < count; ++i) script += (span.empty() ? std::to_string(i) + "..1e6" : span) + " expect docked == 0\n";
+  for (int i = 0; i < count; ++i)
+    script += (span.empty() ? std::to_string(i) + "..1e6" : span) + " expect docked == 0\n";
   WriteText(dir + "/many.inp", script);
   const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
                               "/one.scn' --script '" + dir + "/many.inp' --until 1 --junit '" + dir +

@@ -3,6 +3,7 @@
 // are cut off without keeping the page's own requests out; a port another server holds is refused.
 // Clients here are plain Boost.Asio sockets, as a browser's would be.
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
@@ -92,7 +93,7 @@ TEST(HttpRequestReaderTest, WhatTheSiteReadsIsTakenFromTheRequestAndPipelinedReq
   EXPECT_EQ(r.after, "12");
   EXPECT_EQ(r.query_token, "abcd");
   EXPECT_EQ(r.host, "127.0.0.1:8470");
-  EXPECT_EQ(r.cookie_token, "0123");
+  EXPECT_EQ(r.cookies, "theme=dark; veltrix_token=0123; other=x");
   EXPECT_EQ(r.token, "t0k");
   EXPECT_TRUE(r.keep_alive);
   ASSERT_EQ(reader.Next(), State::kDone);
@@ -103,6 +104,19 @@ TEST(HttpRequestReaderTest, WhatTheSiteReadsIsTakenFromTheRequestAndPipelinedReq
   EXPECT_FALSE(reader.request().keep_alive) << "HTTP/1.0 closes unless asked";
   EXPECT_EQ(reader.Next(), State::kNeedMore);
   EXPECT_FALSE(reader.started());
+}
+
+TEST(LiveServerNamesTest, LoopbackIsTheWhole127NetworkAndTheMachineKnowsItsOwnNames) {
+  for (const char* address : {"127.0.0.1", "127.1.2.3", "127.255.255.254", "::1", "localhost"}) {
+    EXPECT_TRUE(sim::LiveServer::IsLoopback(address)) << address;
+  }
+  for (const char* address : {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "126.0.0.1", "localhost.example",
+                              "127.0.0.1.example", "", "127.0.0.256"}) {
+    EXPECT_FALSE(sim::LiveServer::IsLoopback(address)) << address;
+  }
+  const std::vector<std::string> names = sim::LiveServer::MachineNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), boost::asio::ip::host_name());
 }
 
 // A blocking client over the loopback address.

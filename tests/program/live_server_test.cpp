@@ -245,7 +245,11 @@ TEST_F(LiveServerTest, HeadersStreamedWithoutEndAreCutOff) {
 // 200 clients that send a head a byte at a time keep their connections, and the page's requests are
 // answered among them; with more clients than connections, those that have waited longest make room.
 TEST_F(LiveServerTest, SlowClientsDoNotKeepThePageOut) {
-  Serve();
+  // A deadline far past the test's own time, on a loaded machine too: what is checked is that the
+  // page is answered while they all hold their connections, not that they are cut off.
+  sim::LiveServerSettings settings;
+  settings.head_deadline = std::chrono::milliseconds(120000);
+  Serve(settings);
   for (const int slow_clients : {200, 300}) {
     SCOPED_TRACE(std::to_string(slow_clients) + " slow clients");
     std::vector<std::unique_ptr<Client>> slow;

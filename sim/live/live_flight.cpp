@@ -220,6 +220,7 @@ void LiveDriver::Save() {
 
 void LiveDriver::Reload() {
   const double t = simulation_.world().time();
+  for (ModuleWatch& watch : watches_) watch.TakeNow();  // what is loaded now is not a change to take again
   std::vector<std::string> names;
   for (const auto& vessel : simulation_.world().vessels()) {
     const Module* module = vessel->module();

@@ -6,12 +6,15 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "sim/cli/inspect.h"
 #include "sim/cli/run.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/flight/version.h"
 #include "sim/io/number.h"
+#include "sim/io/standard_output.h"
 #include "sim/judge/diff.h"
 #include "sim/live/live.h"
 
@@ -458,9 +461,7 @@ const OwnCommand kOwnCommands[] = {
     {"inspect", RunInspectCommand},
 };
 
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   for (const OwnCommand& own : kOwnCommands) {
     if (argc >= 2 && std::string(argv[1]) == own.name) return own.run(argc - 1, argv + 1);
   }
@@ -472,12 +473,26 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
   switch (command) {
-    case Command::kHelp: std::fputs(kUsage, stdout); return 0;
-    case Command::kVersion: std::printf("veltrix-sim %s\n", kVersion); return 0;
+    case Command::kHelp: WriteStandardOutput(kUsage); return 0;
+    case Command::kVersion: WriteStandardOutput(std::string("veltrix-sim ") + kVersion + "\n"); return 0;
     case Command::kLive: return Live(options);
     case Command::kRun: break;
   }
   return Run(options);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  int status = 1;
+  // Memory the system refuses ends any command like any other failure, with one line, never an abort.
+  try {
+    status = RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "veltrix-sim: %s\n", kOutOfMemory);
+    status = 1;
+  }
+  return CloseStandardOutput(status);
 }
 
 }  // namespace sim

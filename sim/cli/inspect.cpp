@@ -9,6 +9,7 @@
 #include "sim/files/file_util.h"
 #include "sim/files/names.h"
 #include "sim/files/scenario_file.h"
+#include "sim/io/standard_output.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
 
@@ -314,7 +315,7 @@ int RunInspectCommand(int argc, char** argv) {
     const std::string arg = argv[i];
     if (arg == "--help" || arg == "-h") {
       if (argc != 2) return usage(arg + " takes no arguments");
-      std::fputs(kInspectUsage, stdout);
+      WriteStandardOutput(kInspectUsage);
       return 0;
     }
     if (arg == "--json") {
@@ -366,7 +367,7 @@ int RunInspectCommand(int argc, char** argv) {
   const ordered_json doc = InspectVessel(simulation, *simulation.world().vessels().front());
   const std::string shown = json ? doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n"
                                  : InspectTable(doc);
-  std::fputs(shown.c_str(), stdout);
+  WriteStandardOutput(shown);
   return 0;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
-#include <new>
 
 #include "sim/files/file_write.h"
 #include "sim/flight/craft.h"
@@ -12,6 +12,7 @@
 #include "sim/flight/step_count.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/gdi/font_lookup.h"
+#include "sim/io/standard_output.h"
 #include "sim/judge/expectations.h"
 #include "sim/judge/junit_report.h"
 #include "sim/judge/summary_json.h"
@@ -27,8 +28,29 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
+// Appends printf-style text: the summary is written to standard output in one piece, so a failed write
+// is seen with its reason.
+#if defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void Say(std::string* text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n > 0) {
+    const std::size_t at = text->size();
+    text->resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(&(*text)[at], static_cast<std::size_t>(n) + 1, format, again);
+    text->resize(at + static_cast<std::size_t>(n));
+  }
+  va_end(again);
+}
+
 // The files written, the pipe frames (a few dozen) as one line where the first of them is.
-void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir) {
+void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir, std::string* text) {
   std::string frames_dir = pipe_frames_dir;
   if (!frames_dir.empty() && frames_dir.back() != '/') frames_dir += '/';
   auto is_frame = [&](const std::string& file) {
@@ -38,46 +60,46 @@ void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_f
   bool said = false;
   for (const std::string& file : files) {
     if (is_frame(file)) {
-      if (!said) std::printf("  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
+      if (!said) Say(text, "  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
       said = true;
     } else {
-      std::printf("  wrote %s\n", file.c_str());
+      Say(text, "  wrote %s\n", file.c_str());
     }
   }
 }
 
 // wall: seconds from reading the inputs to the last file written. The speed is the report's: the
 // flight's own wall time.
-void PrintSummary(const RunOptions& options, Flight& flight, const ExpectationChecker& checker, double wall,
-                  const std::vector<std::string>& files) {
+void SaySummary(const RunOptions& options, Flight& flight, const ExpectationChecker& checker, double wall,
+                const std::vector<std::string>& files, std::string* text) {
   const FlightSummary& s = flight.summary();
   // The events the modules raised; recorded only with --record.
-  std::printf("flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
-              options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
+  Say(text, "flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
+      options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
   if (s.flight_wall > 0) {
-    std::printf("  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
-                SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
+    Say(text, "  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
+        SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
   } else {
-    std::printf("  speed not measured: the flight took less than the clock's resolution\n");
+    Say(text, "  speed not measured: the flight took less than the clock's resolution\n");
   }
-  std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
+  Say(text, "  wall time %.3f s in all, from start to the last file written\n", wall);
   // The frames the cockpit was painted in: those the frame rate made, and one before every click and
   // before the pictures.
-  std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
+  Say(text, "  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
-    std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
+    Say(text, "  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
+        PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
   }
-  PrintFiles(files, options.pipe_frames_dir);
+  PrintFiles(files, options.pipe_frames_dir, text);
   if (checker.empty()) return;
   const std::size_t failed = checker.failed();
-  std::printf("  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
+  Say(text, "  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
   for (std::size_t i = 0; i < checker.results().size(); ++i) {
     const ExpectationResult& r = checker.results()[i];
-    std::printf("    %s %s\n", r.passed ? "ok  " : "FAIL",
-                DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+    Say(text, "    %s %s\n", r.passed ? "ok  " : "FAIL",
+        DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
   }
 }
 
@@ -173,20 +195,18 @@ int RunFlight(const RunOptions& options) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   std::vector<std::string> files = flight.summary().files;
   if (!WriteOutcomeFiles(flown, digests, flight, checker, wall.count(), &files, &error)) return Fail(1, error);
-  if (!options.quiet) PrintSummary(options, flight, checker, wall.count(), files);
+  if (!options.quiet) {
+    std::string summary;
+    SaySummary(options, flight, checker, wall.count(), files, &summary);
+    WriteStandardOutput(summary);
+  }
   ReportFailedExpectations(checker);
   return checker.failed() ? 3 : 0;
 }
 
 }  // namespace
 
-int Run(const RunOptions& options) {
-  // Memory the system refuses ends the run like any other failure, with one line, never an abort.
-  try {
-    return RunFlight(options);
-  } catch (const std::bad_alloc&) {
-    return Fail(1, "out of memory: the run needed more than the system would give");
-  }
-}
+// Memory the system refuses is caught where every command is, in RunCommandLine.
+int Run(const RunOptions& options) { return RunFlight(options); }
 
 }  // namespace sim

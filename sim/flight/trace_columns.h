@@ -13,6 +13,7 @@ namespace sim {
 
 enum class ColumnKind {
   kNumber,
+  kAngle,      // degrees, a number compared on the circle: -180 and 180 are one attitude
   kText,       // the vessel's and its mate's names
   kPumpState,  // a number that also goes by the craft's names for it (READY)
 };
@@ -20,7 +21,7 @@ enum class ColumnKind {
 struct TraceColumn {
   const char* name;
   ColumnKind kind;
-  double (*number)(const TraceRow&);          // kNumber and kPumpState
+  double (*number)(const TraceRow&);          // kNumber, kAngle and kPumpState
   std::string_view (*text)(const TraceRow&);  // kText
 };
 

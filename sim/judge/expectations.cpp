@@ -41,10 +41,12 @@ std::string PumpText(double state) {
   return static_cast<double>(n) == state && n >= 0 && n < kPumpStates ? PumpStateName(n) : Number(state);
 }
 
-bool Holds(ExpectOp op, double actual, double value, double tol) {
+// An angle's == and != are on the circle: 179.9 is within 0.2 of -180.
+bool Holds(ExpectOp op, double actual, double value, double tol, bool angle) {
+  const double off = angle ? std::fabs(std::remainder(actual - value, 360.0)) : std::fabs(actual - value);
   switch (op) {
-    case ExpectOp::kEq: return std::fabs(actual - value) <= tol;
-    case ExpectOp::kNe: return !(std::fabs(actual - value) <= tol);
+    case ExpectOp::kEq: return off <= tol;
+    case ExpectOp::kNe: return !(off <= tol);
     case ExpectOp::kLt: return actual < value + tol;
     case ExpectOp::kLe: return actual <= value + tol;
     case ExpectOp::kGt: return actual > value - tol;
@@ -100,6 +102,7 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
         break;
       }
       case ColumnKind::kNumber:
+      case ColumnKind::kAngle:
         if (!ParseNumber(e.value, &x.number)) {
           return fail("value '" + e.value + "' for " + e.column + " is not a finite number");
         }
@@ -205,7 +208,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
       r.actual.assign(actual.empty() ? std::string_view("\"\"") : actual);
     } else {
       const double actual = x.column->number(row);
-      holds = Holds(e.op, actual, x.number, e.tolerance);
+      holds = Holds(e.op, actual, x.number, e.tolerance, x.column->kind == ColumnKind::kAngle);
       // Formatted once, when it is what the result shows: a span that holds shows its last value.
       last_[i] = actual;
       if (!holds || !e.span) r.actual = Shown(*x.column, actual);

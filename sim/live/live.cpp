@@ -7,6 +7,7 @@
 #include <new>
 
 #include "sim/flight/flight.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/judge/expectations.h"
 #include "sim/live/live_flight.h"
 #if !defined(_WIN32)
@@ -107,7 +108,7 @@ int Live(const RunOptions& options) {
   try {
     return LiveFlight(options);
   } catch (const std::bad_alloc&) {
-    return Fail(1, "out of memory: the flight needed more than the system would give");
+    return Fail(1, kOutOfMemory);
   }
 }
 #endif

@@ -170,7 +170,8 @@ TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
   EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  EXPECT_EQ(ReadText(dir + "/err.txt"),
+            "veltrix-sim: out of memory: the program needed more than the system would give\n");
   EXPECT_FALSE(Exists(dir + "/out.scn"));
 }
 #endif

@@ -1,6 +1,7 @@
 #!/bin/bash
 # `veltrix-sim diff` on two big traces, timed and measured from outside: wall time, MB/s (both files'
-# bytes over the wall time) and the largest resident memory (GNU time's maximum RSS).
+# bytes over the wall time, and over the CPU time the program was given, which a loaded machine does not
+# stretch) and the largest resident memory (GNU time's maximum RSS); the load average beside them.
 # The traces are real flights: the demo flight flown UNTIL seconds (default 80000 s, 1.3 GB of trace
 # each), once as it is and once with its first burst a step later, so every row after it differs in its
 # motion; the pairs compared are the same flight twice (byte-equal rows) and the two flights (numbers
@@ -31,9 +32,12 @@ measure() {
   local bytes=$(($(stat -c %s "$a") + $(stat -c %s "$b")))
   for ((i = 0; i < runs; i++)); do
     local status=0
-    /usr/bin/time -f "%e %M" -o "$out/time" "$sim" diff "$a" "$b" --tol pos_x_m=1e-6 >"$out/said" || status=$?
-    read -r wall rss < <(tail -1 "$out/time")  # after "Command exited with non-zero status N"
-    echo "$name: status $status, $wall s, $(awk -v b="$bytes" -v w="$wall" 'BEGIN { printf "%.0f", b / 1048576 / w }') MB/s, max RSS $((rss / 1024)) MB"
+    /usr/bin/time -f "%e %U %S %M" -o "$out/time" "$sim" diff "$a" "$b" --tol pos_x_m=1e-6 >"$out/said" || status=$?
+    read -r wall user sys rss < <(tail -1 "$out/time")  # after "Command exited with non-zero status N"
+    awk -v b="$bytes" -v w="$wall" -v u="$user" -v s="$sys" -v r="$rss" -v n="$name" -v st="$status" \
+      -v load="$(cut -d' ' -f1 /proc/loadavg)" 'BEGIN {
+        printf "%s: status %s, %.2f s wall (%.0f MB/s), %.2f s CPU (%.0f MB/s), max RSS %d MB, load %s\n",
+          n, st, w, b / 1048576 / w, u + s, b / 1048576 / (u + s), r / 1024, load }'
   done
   head -2 "$out/said" | cut -c1-160
 }

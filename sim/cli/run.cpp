@@ -30,7 +30,9 @@ int Fail(int status, const std::string& message) {
 
 // Appends printf-style text: the summary is written to standard output in one piece, so a failed write
 // is seen with its reason.
-#if defined(__GNUC__)
+#if defined(__MINGW32__)
+__attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)))
+#elif defined(__GNUC__)
 __attribute__((format(printf, 2, 3)))
 #endif
 void Say(std::string* text, const char* format, ...) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -11,8 +12,14 @@
 namespace sim {
 namespace {
 
+// A number as strtod reads it (a '+', leading blanks, hexadecimal, inf and nan too), out of range refused.
+// from_chars reads the common case, a plain decimal, several times faster and to the same double; what
+// it does not read whole goes to strtod.
 bool ParseNumber(std::string_view text, double* value) {
   if (text.empty()) return false;
+  const char* last = text.data() + text.size();
+  const std::from_chars_result plain = std::from_chars(text.data(), last, *value);
+  if (plain.ec == std::errc() && plain.ptr == last) return true;
   char small[64];
   std::string large;
   const char* begin = small;

@@ -111,7 +111,8 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
   const std::string page = ReportPage(inputs.title, inputs.summary, plots, inputs.events, pictures);
   if (!MakeDirectories(dir, error)) return false;
   const std::string path = dir + "/report.html";
-  if (!WriteFileAtomically(path, page, error)) return false;
+  // The page's name is the run's own: whatever is planted there (a link) is replaced, never followed.
+  if (!WriteFileAtomically(path, page, error, Destination::kRunFolder)) return false;
   *written = path;
   return true;
 }

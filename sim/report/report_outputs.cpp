@@ -7,6 +7,19 @@
 #include "sim/report/report.h"
 
 namespace sim {
+namespace {
+
+// Whether two folder names are one folder: p2, ./p2 and p2/ are.
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  if (ec) return a == b;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  if (ec) return a == b;
+  return x == y;
+}
+
+}  // namespace
 
 ReportOutputs::ReportOutputs(Flight* flight) : flight_(*flight), pipe_frames_(flight->options().pipe_frames_dir) {
   const bool report = !flight_.options().report_dir.empty();
@@ -29,7 +42,9 @@ bool ReportOutputs::WritePictures(std::vector<std::string>* files, std::string* 
   // The pictures go to --png and to the report's folder (once when they are the same).
   std::vector<std::string> dirs;
   if (!options.png_dir.empty()) dirs.push_back(options.png_dir);
-  if (!options.report_dir.empty() && options.report_dir != options.png_dir) dirs.push_back(options.report_dir);
+  if (!options.report_dir.empty() && (options.png_dir.empty() || !SameFolder(options.report_dir, options.png_dir))) {
+    dirs.push_back(options.report_dir);
+  }
   if (dirs.empty()) return true;
   flight_.pacer().PaintNow();  // the pictures show the cockpit as it is now, whatever the frame rate
   const std::size_t kept = options.report_dir.empty() ? 0 : kReportVessels;

@@ -8,7 +8,6 @@ namespace {
 using Row = const TraceRow&;
 
 constexpr ColumnKind kNum = ColumnKind::kNumber;
-constexpr ColumnKind kDeg = ColumnKind::kAngle;
 
 // A level column: the group's slot in TraceRow::levels.
 template <int slot>
@@ -31,9 +30,9 @@ const TraceColumn kColumns[] = {
     {"vel_x_m_s", kNum, [](Row r) { return r.vel.x; }, nullptr},
     {"vel_y_m_s", kNum, [](Row r) { return r.vel.y; }, nullptr},
     {"vel_z_m_s", kNum, [](Row r) { return r.vel.z; }, nullptr},
-    {"att_x_deg", kDeg, [](Row r) { return r.att_deg.x; }, nullptr},
-    {"att_y_deg", kDeg, [](Row r) { return r.att_deg.y; }, nullptr},
-    {"att_z_deg", kDeg, [](Row r) { return r.att_deg.z; }, nullptr},
+    {"att_x_deg", kNum, [](Row r) { return r.att_deg.x; }, nullptr, true},
+    {"att_y_deg", kNum, [](Row r) { return r.att_deg.y; }, nullptr, true},
+    {"att_z_deg", kNum, [](Row r) { return r.att_deg.z; }, nullptr, true},
     {"vrot_x_deg_s", kNum, [](Row r) { return r.vrot_deg_s.x; }, nullptr},
     {"vrot_y_deg_s", kNum, [](Row r) { return r.vrot_deg_s.y; }, nullptr},
     {"vrot_z_deg_s", kNum, [](Row r) { return r.vrot_deg_s.z; }, nullptr},

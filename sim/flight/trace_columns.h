@@ -13,7 +13,6 @@ namespace sim {
 
 enum class ColumnKind {
   kNumber,
-  kAngle,      // degrees, a number compared on the circle: -180 and 180 are one attitude
   kText,       // the vessel's and its mate's names
   kPumpState,  // a number that also goes by the craft's names for it (READY)
 };
@@ -21,8 +20,10 @@ enum class ColumnKind {
 struct TraceColumn {
   const char* name;
   ColumnKind kind;
-  double (*number)(const TraceRow&);          // kNumber, kAngle and kPumpState
+  double (*number)(const TraceRow&);          // kNumber and kPumpState
   std::string_view (*text)(const TraceRow&);  // kText
+  // An angle in degrees: -180 and 180 are the same attitude, so two values compare on the circle.
+  bool angle = false;
 };
 
 // Every column, in trace order; the names joined by commas are the trace's header.

@@ -52,7 +52,7 @@ bool ReadHeader(LineReader* in, std::vector<std::string>* header, std::string* e
 
 bool IsAngle(const std::string& column) {
   const TraceColumn* known = FindTraceColumn(column);
-  return known && known->kind == ColumnKind::kAngle;
+  return known && known->angle;
 }
 
 }  // namespace

@@ -102,7 +102,6 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
         break;
       }
       case ColumnKind::kNumber:
-      case ColumnKind::kAngle:
         if (!ParseNumber(e.value, &x.number)) {
           return fail("value '" + e.value + "' for " + e.column + " is not a finite number");
         }
@@ -208,7 +207,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
       r.actual.assign(actual.empty() ? std::string_view("\"\"") : actual);
     } else {
       const double actual = x.column->number(row);
-      holds = Holds(e.op, actual, x.number, e.tolerance, x.column->kind == ColumnKind::kAngle);
+      holds = Holds(e.op, actual, x.number, e.tolerance, x.column->angle);
       // Formatted once, when it is what the result shows: a span that holds shows its last value.
       last_[i] = actual;
       if (!holds || !e.span) r.actual = Shown(*x.column, actual);

@@ -48,7 +48,7 @@ const char kUsage[] =
     "                   expectations, files\n"
     "  --junit FILE     write the expectations as JUnit XML, one test case each\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
-    "  --data DIR       the folder holding Meshes/ and Textures/ (default: the program's own folder)\n"
+    "  --data DIR       where Config/, Meshes/ and Textures/ are (default: the program's own folder)\n"
     "  --flight-model 0|1  the simulator's flight-model setting each vessel is made with: 0 simple,\n"
     "                   1 realistic (default 1)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"

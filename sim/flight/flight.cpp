@@ -8,6 +8,7 @@
 
 #include "sim/files/file_util.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/io/input_file.h"
 
 namespace sim {
 namespace {
@@ -88,7 +89,14 @@ void Flight::ApplyDueEvents(double t0) {
     SetThrust(simulation_->world().FindVessel(input.vessel), input.group, input.level);
   }
   while (next_event_ < rec.events.size() && rec.events[next_event_].time <= t0) {
-    simulation_->module_host().PlayEvent(rec.events[next_event_++]);
+    const RecordedEvent& event = rec.events[next_event_++];
+    // A type no module takes (a log edited by hand, or of another version) changes nothing: said, with
+    // its line, so a replay that differs from its flight shows why.
+    if (!simulation_->module_host().PlayEvent(event)) {
+      simulation_->warnings().Warn(AtLine(options_.playback_dir + "/events.log", event.line,
+                                          "vessel " + event.vessel + " did not take the recorded event '" + event.type +
+                                              "': a type its module does not know"));
+    }
   }
 }
 

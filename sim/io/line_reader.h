@@ -43,8 +43,11 @@ class LineReader {
   std::vector<char> buffer_;
   std::size_t begin_ = 0, end_ = 0;  // the pending bytes in buffer_
   std::string_view text_;            // OpenText's, instead of a file
+#if defined(_WIN32)
+  std::FILE* file_ = nullptr;
+#else
   int fd_ = -1;
-  std::FILE* file_ = nullptr;  // Windows
+#endif
   bool in_memory_ = false;
   bool eof_ = false;
   bool newline_ = true;

@@ -88,7 +88,8 @@ std::string TraceDiffJson(const DiffOptions& options, const TraceDiff& diff, int
                                {"difference_text", Number(f.difference)},
                                {"tolerance", JsonTolerance(f.tol)}};
   }
-  return out.dump(2) + "\n";
+  // Names and values are the files' bytes: what is not UTF-8 is shown replaced, never thrown on.
+  return out.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 }
 
 std::string TextDiffText(const TextDiff& diff) {
@@ -121,7 +122,9 @@ std::string TextDiffJson(const std::vector<TextDiff>& files, int status) {
     }
     list.push_back(std::move(f));
   }
-  return nlohmann::json{{"kind", "text"}, {"agree", status == 0}, {"files", list}}.dump(2) + "\n";
+  return nlohmann::json{{"kind", "text"}, {"agree", status == 0}, {"files", list}}.dump(
+             2, ' ', false, nlohmann::json::error_handler_t::replace) +
+         "\n";
 }
 
 }  // namespace sim

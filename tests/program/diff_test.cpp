@@ -234,6 +234,12 @@ TEST(DiffTest, JsonForTools) {
   EXPECT_EQ(j["columns"][3]["rows_beyond"], 1);
   EXPECT_EQ(j["columns"][4]["ignored"], true);
 
+  // Bytes that are not UTF-8 are shown replaced: the JSON still parses.
+  const Pair odd = Write(dir, kTrace, Replace(kTrace, "0.25,1480,A", "0.25,1480,\xff"));
+  ProgramResult replaced = RunSim({"diff", odd.a, odd.b, "--json"});
+  EXPECT_EQ(replaced.status, 1) << replaced.err;
+  EXPECT_EQ(nlohmann::json::parse(replaced.out)["first_difference"]["value_b"], "\xEF\xBF\xBD");
+
   const Pair saves = Write(dir, "A 1\nB 2\n", "A 1\nB 3\n", ".scn");
   ProgramResult text = RunSim({"diff", saves.a, saves.b, "--json"});
   EXPECT_EQ(text.status, 1) << text.err;

@@ -39,8 +39,7 @@ std::vector<Format> Formats() {
       {"events log", "veltrix-recording 1 dt 0.02\n1 A PIPE OUT\n2 A PIPE IN\nend complete 3\n",
        [](const std::string& text, std::string* error) {
          Recording recording;
-         return ParseRecordingLog(text, "f", RecordingLog::kEvents, &recording, error) &&
-                recording.events.size() == 2;
+         return ParseRecordingLog(text, "f", RecordingLog::kEvents, &recording, error) && recording.events.size() == 2;
        }},
   };
 }

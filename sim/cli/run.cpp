@@ -116,24 +116,37 @@ void ReportFailedExpectations(const ExpectationChecker& checker) {
 }
 
 // The outcome files, after the flight's own: the JUnit file, then the JSON, which lists every file
-// written, itself last. wall is the time up to here.
+// written, itself last. wall is the time up to here. A signal in between starts no further file.
 bool WriteOutcomeFiles(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
                        const ExpectationChecker& checker, double wall, std::vector<std::string>* files,
                        std::string* error) {
   const int status = checker.failed() ? 3 : 0;
-  if (!options.junit.empty()) {
+  if (!options.junit.empty() && !StopRequested()) {
     const std::string suite = options.script.empty() ? "veltrix-sim run" : options.script;
     if (!WriteFileAtomically(options.junit, JunitXml(checker, suite, wall), error)) return false;
     files->push_back(options.junit);
+    OutputWritten(FlightOutput::kJunit);
   }
-  if (!options.summary_json.empty()) {
+  if (!options.summary_json.empty() && !StopRequested()) {
     files->push_back(options.summary_json);
     if (!WriteFileAtomically(options.summary_json, SummaryJson(options, inputs, flight, checker, wall, *files, status),
                              error)) {
       return false;
     }
+    OutputWritten(FlightOutput::kSummaryJson);
   }
   return true;
+}
+
+// A signal that came once the flight had ended: what was written is whole, the rest was not started.
+int StoppedAfterFlight(int signal_number, const Flight& flight) {
+  StopHandled();
+  const std::string missing = OutputsNotWritten();
+  std::fprintf(stderr, "veltrix-sim: stopped by %s after the flight (t = %s): %s\n", StopSignalName(signal_number),
+               FormatSeconds(flight.summary().time).c_str(),
+               missing.empty() ? "every output was written"
+                               : ("not written: " + missing + "; the others are whole").c_str());
+  return 128 + signal_number;
 }
 
 // Text in a face with no font file is painted blank: said before the flight, and an error when the
@@ -186,6 +199,7 @@ int RunFlight(const RunOptions& options) {
   }
   if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(1, error);
   if (!flight.Fly(steps, &error)) return Fail(1, error);
+  if (flight.stopped_after_flight()) return StoppedAfterFlight(flight.stopped_by(), flight);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();
     std::fprintf(stderr,
@@ -197,6 +211,7 @@ int RunFlight(const RunOptions& options) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   std::vector<std::string> files = flight.summary().files;
   if (!WriteOutcomeFiles(flown, digests, flight, checker, wall.count(), &files, &error)) return Fail(1, error);
+  if (int signal_number = StopRequested()) return StoppedAfterFlight(signal_number, flight);
   if (!options.quiet) {
     std::string summary;
     SaySummary(options, flight, checker, wall.count(), files, &summary);

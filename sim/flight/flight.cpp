@@ -165,8 +165,9 @@ bool Flight::Fly(long steps, std::string* error) {
     ++summary_.steps;
     stopped_by_ = StopRequested();
   }
-  SetStopPhase(StopPhase::kWriting, " at t = " + FormatSeconds(simulation_->world().time()) +
-                                        " while the outputs were written: those not finished were not written");
+  // The flight has ended: a signal from here on lets the output being written finish and starts no
+  // other (sim/flight/stop_signal.h).
+  BeginCommit(options_);
   stopped_by_ = StopRequested();  // also one that came after the last step's look
   // The flight's own time takes in the observers' ends: the trace's last rows and the pipe frames still
   // being written.
@@ -182,18 +183,33 @@ bool Flight::Fly(long steps, std::string* error) {
   // not saved and no picture or report written, since it is not the end the user asked for.
   RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
   if (!observers_ended) return Abandon(error);
+  OutputWritten(FlightOutput::kTrace);
+  OutputWritten(FlightOutput::kPipeFrames);
   if (!recorder_.Finish(how, simulation_->world().time(), error)) return false;
+  OutputWritten(FlightOutput::kRecording);
   for (FlightHooks* hook : hooks_) hook->ListFiles(&summary_.files);
-  if (cut) return true;
+  if (cut || StoppedAfterFlight()) return true;
   if (next_script_ < script.size()) {
     simulation_->warnings().Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                                  " event(s) at or after the end of the run were not applied");
   }
   if (!WriteOutputs(error)) return false;
+  OutputWritten(FlightOutput::kSave);
+  if (StoppedAfterFlight()) return true;
   for (FlightHooks* hook : hooks_) {
     if (!hook->WriteOutputs(&summary_.files, error)) return false;
   }
+  OutputWritten(FlightOutput::kPictures);
+  OutputWritten(FlightOutput::kReport);
   return true;
+}
+
+bool Flight::StoppedAfterFlight() {
+  if (!stopped_by_ && StopRequested()) {
+    stopped_by_ = StopRequested();
+    stopped_after_flight_ = true;
+  }
+  return stopped_after_flight_;
 }
 
 bool Flight::Abandon(std::string* error) {

@@ -214,10 +214,14 @@ bool IsRunPicture(const std::string& name, const std::vector<std::string>& vesse
 }  // namespace
 
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
+  // The live page's saves and recordings go into --out as they are asked for: a folder that is not
+  // one (a file, /dev/null) is refused now, not at the first save.
+  const std::string no_folder;
   for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--record", options.record_dir},
                                     {"--png", options.png_dir},
                                     {"--report", options.report_dir},
-                                    {"--pipe-frames", options.pipe_frames_dir}}) {
+                                    {"--pipe-frames", options.pipe_frames_dir},
+                                    {"--out", options.live.on ? options.live.out_dir : no_folder}}) {
     if (!CheckMadeFolder(option, dir, error)) return false;
   }
   std::vector<NamedFile> files = NamedFiles(options, inputs);

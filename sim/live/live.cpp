@@ -38,6 +38,24 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
 }
 
+// A live flight's expectations, said when its flight ends (stopped, or reset from the page) as run says
+// them: each with its result on standard output, the failed ones on standard error too.
+void ReportExpectations(const ExpectationChecker& checker) {
+  if (checker.empty()) return;
+  std::string said;
+  const std::size_t failed = checker.failed();
+  said += "  expectations: " + std::to_string(checker.results().size() - failed) + " passed, " +
+          std::to_string(failed) + " failed\n";
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    const std::string line = DescribeResult(checker.expectations()[i], r, checker.end_time());
+    said += std::string("    ") + (r.passed ? "ok   " : "FAIL ") + line + "\n";
+    if (!r.passed) std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n", line.c_str());
+  }
+  std::fputs(said.c_str(), stdout);
+  std::fflush(stdout);
+}
+
 int LiveFlight(const RunOptions& options) {
   InstallStopHandlers();
   std::string error;
@@ -87,6 +105,7 @@ int LiveFlight(const RunOptions& options) {
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
+    ReportExpectations(checker);
     if (driver.EndRequested()) continue;
     server.Stop();
     StopHandled();

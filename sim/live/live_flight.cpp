@@ -1,12 +1,12 @@
 #include "sim/live/live_flight.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <thread>
 
 #include "sim/files/file_util.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/live/live_out_folder.h"
 
 namespace sim {
 namespace {
@@ -20,17 +20,6 @@ std::string Number(double v) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", v);
   return text;
-}
-
-// The first of PREFIX-001, PREFIX-002, ... in dir that names nothing yet.
-std::string NextFree(const std::string& dir, const char* prefix, const char* suffix) {
-  for (int n = 1;; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%03d%s", prefix, n, suffix);
-    std::string path = dir + "/" + name;
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return path;
-  }
 }
 
 }  // namespace
@@ -186,7 +175,11 @@ void LiveDriver::Save() {
     live_->status = error;
     return;
   }
-  const std::string path = NextFree(live_->out_dir, "save", ".scn");
+  const std::string path = LiveSaveAllowed(&error) ? NextLiveOutput(live_->out_dir, "save", ".scn", &error) : "";
+  if (path.empty()) {
+    live_->status = error;
+    return;
+  }
   if (!WriteScenarioFile(path, simulation_.module_host().Save(flight_.inputs().scenario.description), &error)) {
     live_->status = error;
     return;
@@ -216,7 +209,11 @@ void LiveDriver::Record(bool start) {
     live_->status = error;
     return;
   }
-  const std::string dir = NextFree(live_->out_dir, "recording", "");
+  const std::string dir = NextLiveOutput(live_->out_dir, "recording", "", &error);
+  if (dir.empty()) {
+    live_->status = error;
+    return;
+  }
   flight_.recorder().set_origin(simulation_.world().time());
   if (!flight_.recorder().Start(dir, simulation_.module_host().Save(flight_.inputs().scenario.description),
                                 flight_.options().dt, &error)) {

@@ -176,6 +176,19 @@ TEST(FullDiskTest, EveryOutputKindFailsWithTheReasonAndLeavesTheEarlierFile) {
   }
 }
 
+// A recording that cannot start (the live page's, or run's) leaves no empty folder behind it.
+TEST(FullDiskTest, ARecordingThatCannotStartLeavesNoFolder) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string disk = dir + "/disk";
+  SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << small.why();
+  small.Fill();
+  ProgramResult r = RunSim({"run", Demo(), "--until", "0.1", "--quiet", "--record", disk + "/fresh/rec"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(disk + "/fresh/rec"));
+}
+
 TEST(FullDiskTest, AReadOnlyDiskIsFoundBeforeTheFlight) {
   const std::string dir = ScratchDirForCurrentTest();
   const std::string disk = dir + "/disk";

@@ -8,13 +8,11 @@
 
 #include "sim/flight/flight.h"
 #include "sim/flight/out_of_memory.h"
-#include "sim/judge/expectations.h"
-#include "sim/live/live_flight.h"
-#if !defined(_WIN32)
-#include "sim/live/live_server.h"
-#endif
 #include "sim/flight/output_checks.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/judge/expectations.h"
+#include "sim/live/live_flight.h"
+#include "sim/live/live_server.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {
@@ -25,7 +23,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-#if !defined(_WIN32)
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -115,13 +112,9 @@ int LiveFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
 int Live(const RunOptions& options) {
   // Memory the system refuses ends it like any other failure, with one line, never an abort.
   try {
@@ -130,6 +123,5 @@ int Live(const RunOptions& options) {
     return Fail(1, kOutOfMemory);
   }
 }
-#endif
 
 }  // namespace sim

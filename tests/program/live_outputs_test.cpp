@@ -38,8 +38,9 @@ TEST(LiveOutFolderTest, TheNextNumberSkipsAnythingThereAndStopsAtTheCap) {
     fs::create_directory(dir + name);
   }
   EXPECT_EQ(sim::NextLiveOutput(dir, "recording", "", &why), "");
-  EXPECT_EQ(why, dir + " holds 999 of the page's recordings already: no more are made there (move them, or start "
-                       "with another --out)");
+  EXPECT_EQ(why, dir +
+                     " holds 999 of the page's recordings already: no more are made there (move them, or start "
+                     "with another --out)");
 }
 
 TEST(LiveOutFolderTest, SavesComeAtMostOneEachInterval) {
@@ -72,9 +73,9 @@ TEST(LiveCommandLineTest, AnOutThatCannotHoldTheSavesIsRefusedAtTheStart) {
 TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
   const std::string dir = ScratchDirForCurrentTest();
   WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == DEPLOY\n1 expect pump_state == READY\n");
-  const std::string command = "timeout --preserve-status -s INT 3 '" + sim::ProgramDirectory() + "/veltrix-sim' live '" +
-                              Demo() + "' --port 0 --warp max --quiet --script '" + dir + "/s.inp' --out '" + dir +
-                              "/out' >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
+  const std::string command = "timeout --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
+                              "/veltrix-sim' live '" + Demo() + "' --port 0 --warp max --quiet --script '" + dir +
+                              "/s.inp' --out '" + dir + "/out' >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
   const int raw = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(raw));
   EXPECT_EQ(WEXITSTATUS(raw), 130) << ReadText(dir + "/err.txt");

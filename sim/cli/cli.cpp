@@ -11,6 +11,7 @@
 
 #include "sim/cli/inspect.h"
 #include "sim/cli/run.h"
+#include "sim/cli/test_command.h"
 #include "sim/flight/out_of_memory.h"
 #include "sim/flight/version.h"
 #include "sim/io/number.h"
@@ -25,12 +26,14 @@ const char kUsage[] =
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
     "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
     "                        [--data DIR] [--flight-model 0|1] [--quiet] [--fps F | --no-frames]\n"
+    "       veltrix-sim test PATH... [-j N] [--junit FILE] [--summary-json FILE] [--shard K/N] [...]\n"
     "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
     "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
     "       veltrix-sim live SCENARIO [--port N] [--warp X] [--listen ADDR] [--out DIR] [run's options]\n"
     "       veltrix-sim help | --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
+    "  test PATH...     fly a suite of flights, in parallel, for one verdict (test --help)\n"
     "  diff A B         compare two traces, saves or recordings, numbers within tolerances\n"
     "  inspect CLASS    what a vessel of the class registers with the host, as a table or --json\n"
     "  --script FILE    timed input events (keys, clicks, thrust, focus, save) and expectations\n"
@@ -349,7 +352,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
         const std::string name = word.substr(0, word.find('='));
         *error = "unknown option '" + name + "'" + DidYouMean(name, {"--help", "--version"});
       } else {
-        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "live", "diff", "inspect", "help"});
+        *error = "unknown command '" + word + "'" +
+                 DidYouMean(word, {"run", "test", "live", "diff", "inspect", "help"});
       }
     }
     return false;
@@ -477,6 +481,7 @@ struct OwnCommand {
 const OwnCommand kOwnCommands[] = {
     {"diff", RunDiffCommand},
     {"inspect", RunInspectCommand},
+    {"test", RunTestCommand},
 };
 
 int RunCommand(int argc, char** argv) {

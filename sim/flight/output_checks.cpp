@@ -234,6 +234,24 @@ bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::st
       return false;
     }
   }
+  std::vector<std::string> vessels;
+  for (const ScenarioShip& ship : inputs.scenario.ships) vessels.push_back(ship.name);
+  // A named output at the name of a picture the run writes would be replaced by it, or replace it.
+  for (const NamedFile& file : files) {
+    if (file.use == Use::kInput) continue;
+    const fs::path named = Identity(file.path);
+    for (const auto& [option, dir, frames] :
+         {std::tuple<const char*, const std::string&, bool>{"--png", options.png_dir, false},
+          {"--report", options.report_dir, false},
+          {"--pipe-frames", options.pipe_frames_dir, true}}) {
+      if (dir.empty() || Identity(dir + "/x").parent_path() != named.parent_path()) continue;
+      const std::string name = named.filename().string();
+      if (!IsRunPicture(name, vessels, frames)) continue;
+      *error = file.role + " " + file.path + " and " + option + " " + dir + "'s " + (frames ? "frame " : "picture ") +
+               name + " name the same file";
+      return false;
+    }
+  }
   for (const NamedFile& file : files) {
     if (file.use == Use::kInput) continue;
     if (!CheckFolder(file, options.record_dir, error)) return false;
@@ -249,22 +267,6 @@ bool CheckOutputsSpareLoadedFiles(const RunOptions& options, const FlightInputs&
                                   const std::vector<std::string>& loaded, const std::vector<std::string>& vessel_names,
                                   std::string* error) {
   const std::vector<NamedFile> files = NamedFiles(options, inputs);
-  // A named output at the name of a picture the run writes would be replaced by it, or replace it.
-  for (const NamedFile& file : files) {
-    if (file.use == Use::kInput) continue;
-    const fs::path named = Identity(file.path);
-    for (const auto& [option, dir, frames] :
-         {std::tuple<const char*, const std::string&, bool>{"--png", options.png_dir, false},
-          {"--report", options.report_dir, false},
-          {"--pipe-frames", options.pipe_frames_dir, true}}) {
-      if (dir.empty() || Identity(dir + "/x").parent_path() != named.parent_path()) continue;
-      const std::string name = named.filename().string();
-      if (!IsRunPicture(name, vessel_names, frames)) continue;
-      *error = file.role + " " + file.path + " and " + option + " " + dir + "'s " + (frames ? "frame " : "picture ") +
-               name + " name the same file";
-      return false;
-    }
-  }
   for (const std::string& input : loaded) {
     for (const NamedFile& file : files) {
       if (file.use == Use::kInput || !SameFile(file.path, input)) continue;

@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/files/trace_columns.h"
 #include "sim/files/trace_reader.h"
-#include "sim/flight/trace_columns.h"
 #include "sim/io/line_reader.h"
 #include "sim/judge/diff.h"
 
@@ -52,7 +52,7 @@ bool ReadHeader(LineReader* in, std::vector<std::string>* header, std::string* e
 
 bool IsAngle(const std::string& column) {
   const TraceColumn* known = FindTraceColumn(column);
-  return known && known->angle;
+  return known && known->kind == ColumnKind::kAngle;
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ int LiveFlight(const RunOptions& options) {
         return Fail(2, error);
       }
     }
-    ExpectationChecker checker(expectations, &flight.simulation());
+    ExpectationChecker checker(expectations);
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);

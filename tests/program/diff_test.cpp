@@ -132,6 +132,8 @@ TEST(DiffTest, TracesThatCannotBeComparedExitTwoSayingWhy) {
        Replace(kTrace, "0,A,0,1480,\n", "0,A,0,1480,,x\n"),
        {},
        "b.csv:2: 6 fields, the header has 5"},
+      {"an unterminated quote", Replace(kTrace, "0.02,A,", "0.02,\"A,"), {}, "b.csv:4: not well-formed CSV"},
+      {"a malformed header", Replace(kTrace, "t,vessel,", "t,vessel,\""), {}, "b.csv:1: not well-formed CSV"},
       {"rows that do not pair",
        Replace(kTrace, "0.02,A,", "0.04,A,"),
        {},

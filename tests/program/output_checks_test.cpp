@@ -80,7 +80,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
            "/rp's picture Tanker-1-side.png name the same file"},
       {{in, "--save", d + "/p/Tanker-1-cockpit.png", "--png", d + "/p/"},
        "--save " + d + "/p/Tanker-1-cockpit.png and --png " + d + "/p/'s picture Tanker-1-cockpit.png"},
-      {{in, "--junit", d + "/p/scene.png", "--png", d + "/p"}, "--junit " + d + "/p/scene.png and --png"},
+      {{in, "--summary-json", d + "/p/scene.png", "--png", d + "/p"}, "--summary-json " + d + "/p/scene.png and --png"},
       {{in, "--summary-json", d + "/f/Tanker-1-pipe-0001.png", "--pipe-frames", d + "/f"},
        "--summary-json " + d + "/f/Tanker-1-pipe-0001.png and --pipe-frames " + d +
            "/f's frame Tanker-1-pipe-0001.png"},

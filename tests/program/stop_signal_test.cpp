@@ -244,8 +244,13 @@ TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
       const bool named = missing != std::string::npos &&
                          err.find(std::string(output.named) + dir, missing) != std::string::npos;
       if (during) {
-        // Stopped in the flight: the trace and the recording end there, nothing else is written.
+        // Stopped in the flight: the trace and the recording end there, and the JUnit file says the flight
+        // did not end; nothing else is written.
         const bool flight_file = output.path == "/t.csv" || output.path.compare(0, 5, "/rec/") == 0;
+        if (output.path == "/j.xml") {
+          EXPECT_NE(text.find("<error"), std::string::npos) << text;
+          continue;
+        }
         EXPECT_EQ(Exists(dir + output.path), flight_file) << output.path;
         continue;
       }

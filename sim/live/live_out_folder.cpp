@@ -11,7 +11,7 @@ std::string NextLiveOutput(const std::string& dir, const char* prefix, const cha
   for (int n = 1; n <= kMaxLiveOutputs; ++n) {
     char name[64];
     std::snprintf(name, sizeof name, "%s-%03d%s", prefix, n, suffix);
-    const std::string path = dir + "/" + name;
+    std::string path = dir + "/" + name;
     std::error_code ec;
     // symlink_status: a link is something, wherever it points.
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) return path;

@@ -69,6 +69,8 @@ const char kUsage[] =
     "  --listen ADDR    serve on another address than 127.0.0.1 (any page that reaches it can operate\n"
     "                   the cockpit)\n"
     "  --out DIR        where the page's saves and recordings go (default live-out)\n"
+    "  --reload         reload the vessel module when its file changes (a rebuild), every vessel carried\n"
+    "                   over; the page's reload button and the reload command do it at any time\n"
     "\n"
     "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
     "After -- the SCENARIO may start with '-'.\n"
@@ -228,6 +230,7 @@ struct FlyingCommand {
   CLI::Option* scenario = nullptr;
   CLI::Option* flight_model = nullptr;
   std::vector<CLI::Option*> text, number, flag, live;  // by table entry; null where the command has none
+  CLI::Option* reload = nullptr;                       // live's one flag
 };
 
 FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
@@ -247,6 +250,7 @@ FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
   }
   for (const char* o : kLiveOptions) c.live.push_back(value(o, live));
   c.flight_model = value(kFlightModel, true);
+  if (live) c.reload = c.app->add_flag("--reload")->disable_flag_override();
   return c;
 }
 
@@ -261,6 +265,11 @@ bool ParsePort(const std::string& text, int* port) {
 // live's own options; false with a message.
 bool ParseLiveOptions(const FlyingCommand& c, LiveOptions* live, std::string* error) {
   live->on = true;
+  if (c.reload->count() > 1) {
+    *error = "--reload is given " + std::to_string(c.reload->count()) + " times; give it once";
+    return false;
+  }
+  live->reload = c.reload->count() == 1;
   std::string value;
   for (std::size_t i = 0; i < c.live.size(); ++i) {
     if (!c.live[i]->count()) continue;
@@ -386,6 +395,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
       for (const char* o : kLiveOptions) {
         if (name == o) *error = name + " is an option of live, not of run";
       }
+      if (name == "--reload") *error = name + " is an option of live, not of run";
       return false;
     }
     *error = c.scenario->count()

@@ -1,5 +1,6 @@
 #include "sim/live/live_flight.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -7,6 +8,7 @@
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/live/live_out_folder.h"
+#include "sim/session/module_reload.h"
 
 namespace sim {
 namespace {
@@ -33,6 +35,16 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
   flight_.AddObserver(&page_, ObserverPlace::kCollect);
   flight_.AddHook(this);
   ++live_->flight;
+  if (flight_.options().live.reload) {
+    const ModuleSet& modules = simulation_.module_host().modules();
+    std::vector<std::string> names;
+    for (const auto& vessel : simulation_.world().vessels()) {
+      const Module* module = vessel->module();
+      if (!module || std::find(names.begin(), names.end(), module->name()) != names.end()) continue;
+      names.push_back(module->name());
+      watches_.emplace_back(modules.PathFor(module->name()));
+    }
+  }
   RebaseClock();
   UpdateStatus();
 }
@@ -48,9 +60,20 @@ void LiveDriver::UpdateStatus() {
                                    flight_.recorder().recording(), live_->status.c_str()});
 }
 
+bool LiveDriver::WatchModules() {
+  bool rebuilt = false;
+  const auto now = std::chrono::steady_clock::now();
+  for (ModuleWatch& watch : watches_) rebuilt = watch.Rebuilt(now) || rebuilt;
+  if (!rebuilt) return false;
+  Reload();
+  UpdateStatus();
+  return true;
+}
+
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
-  if (Drain()) {
+  const bool reloaded = WatchModules();
+  if (Drain() || reloaded) {
     flight_.pacer().PaintNow();  // what the commands changed, shown at once rather than at the next frame
     page_.PublishNow();
   }
@@ -73,7 +96,8 @@ bool LiveDriver::BeforeStep(std::string*) {
       wait = std::min<Clock::duration>(due - now, kPoll);
     }
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
-    if (Drain()) {
+    const bool rebuilt = WatchModules();
+    if (Drain() || rebuilt) {
       flight_.pacer().PaintNow();
       page_.PublishNow();
     } else if (flight_.pacer().Due()) {
@@ -143,6 +167,7 @@ bool LiveDriver::Apply(const LiveCommand& command) {
       reset_ = true;
       live_->status = "reset to the scenario";
       return true;
+    case LiveCommandKind::kReload: Reload(); return true;
   }
   return false;
 }
@@ -186,6 +211,43 @@ void LiveDriver::Save() {
   }
   flight_.AddFile(path);
   live_->status = "saved " + path;
+}
+
+void LiveDriver::Reload() {
+  const double t = simulation_.world().time();
+  std::vector<std::string> names;
+  for (const auto& vessel : simulation_.world().vessels()) {
+    const Module* module = vessel->module();
+    if (module && std::find(names.begin(), names.end(), module->name()) == names.end()) names.push_back(module->name());
+  }
+  std::string message;
+  int carried = 0;
+  bool reloaded = false;
+  for (const std::string& name : names) {
+    const ReloadOutcome outcome = ReloadModule(&simulation_, name);
+    if (!outcome.reloaded) {
+      message += (message.empty() ? "" : "; ") + std::string("reload refused: ") + outcome.message;
+      continue;
+    }
+    reloaded = true;
+    carried = outcome.carried;  // every reload carries the whole fleet over
+    if (!outcome.message.empty()) message += (message.empty() ? "" : "; ") + outcome.message;
+  }
+  if (names.empty()) message = "reload: no vessel flies with a module";
+  if (reloaded) {
+    char said[96];
+    std::snprintf(said, sizeof said, "module reloaded at t = %.2f s: %d vessel%s carried over", t, carried,
+                  carried == 1 ? "" : "s");
+    message = said + (message.empty() ? "" : "; " + message);
+    // A recording holds one module's flight: the one going on ends here and another starts.
+    if (flight_.recorder().recording()) {
+      Record(false);
+      Record(true);
+      message += "; " + live_->status;
+    }
+  }
+  page_.Note(t, message);
+  live_->status = message;
 }
 
 void LiveDriver::Record(bool start) {

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <chrono>
+#include <string>
+#include <vector>
 
 #include "sim/flight/craft.h"
 #include "sim/flight/frame_pacer.h"
@@ -34,6 +36,8 @@ class LivePage : public StepObserver {
 
   // The flight's own state, taken into the next publication.
   void SetStatus(const LiveFlightStatus& status);
+  // An event of the host's own (a module reloaded) for the event log, among the modules' by time.
+  void Note(double time, const std::string& text);
   // Publishes at once (after the page's commands): the cockpit as last painted.
   void PublishNow();
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
@@ -63,6 +67,12 @@ class LivePage : public StepObserver {
   double render_share_ = 0.8;
   double rate_sim_ = 0;
   PumpProbe probe_;  // for PublishNow, which has no snapshot
+  struct HostNote {
+    double time;
+    std::string text;
+  };
+  std::vector<HostNote> notes_;  // the newest kLiveEvents
+  std::size_t notes_total_ = 0;
 };
 
 }  // namespace sim

@@ -41,6 +41,7 @@ svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .
 <button data-warp="100">100&times;</button><button data-warp="max">max</button>
 <span>focus</span><select id="focus"></select>
 <button id="save">save scenario</button><button id="record">start recording</button><button id="reset">reset</button>
+<button id="reload" title="load the vessel module anew from its file, every vessel carried over">reload module</button>
 </div>
 <div>Click the picture to press the area under it; keys typed here are the cockpit's buffered keys.</div>
 </div>
@@ -217,6 +218,7 @@ $('focus').addEventListener('change', (e) => send('focus ' + e.target.value));
 $('save').addEventListener('click', () => send('save'));
 $('record').addEventListener('click', () => send(live.state && live.state.recording ? 'record stop' : 'record start'));
 $('reset').addEventListener('click', () => send('reset'));
+$('reload').addEventListener('click', () => send('reload'));
 
 frameLoop(); stateLoop(); sideLoop(); plotLoop();
 )JS";

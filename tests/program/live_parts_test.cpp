@@ -34,7 +34,8 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                          {"focus Tanker-2", LiveCommandKind::kFocus},
                                          {"record start", LiveCommandKind::kRecordStart},
                                          {"record stop", LiveCommandKind::kRecordStop},
-                                         {"reset", LiveCommandKind::kReset}}) {
+                                         {"reset", LiveCommandKind::kReset},
+                                         {"reload", LiveCommandKind::kReload}}) {
     LiveCommand c;
     const char* why = nullptr;
     EXPECT_TRUE(sim::ParseLiveCommand(g.text, &c, &why)) << g.text << ": " << (why ? why : "");

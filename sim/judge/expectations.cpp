@@ -243,6 +243,7 @@ void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
   ExpectationResult& r = results_[i];
   r.passed = passed;
   r.wall = wall;
+  decided_.push_back(static_cast<std::uint32_t>(i));
 }
 
 void ExpectationChecker::EndSpan(std::size_t i, double wall) {

@@ -132,6 +132,7 @@ int LiveFlight(const RunOptions& options) {
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
+    driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
     ReportExpectations(checker);
     if (driver.EndRequested()) continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "sim/files/file_util.h"
@@ -73,7 +74,8 @@ bool LiveDriver::WatchModules() {
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
   const bool reloaded = WatchModules();
-  if (Drain() || reloaded) {
+  const bool failed = NoteExpectations();
+  if (Drain() || reloaded || failed) {
     flight_.pacer().PaintNow();  // what the commands changed, shown at once rather than at the next frame
     page_.PublishNow();
   }
@@ -107,6 +109,23 @@ bool LiveDriver::BeforeStep(std::string*) {
     }
   }
   return true;
+}
+
+bool LiveDriver::NoteExpectations() {
+  if (!expectations_) return false;
+  const std::vector<std::uint32_t>& decided = expectations_->decided();
+  bool any = false;
+  for (; expectations_seen_ < decided.size(); ++expectations_seen_) {
+    const std::uint32_t i = decided[expectations_seen_];
+    const ExpectationResult& r = expectations_->results()[i];
+    if (r.passed) continue;
+    // Short enough for the page's line: the script's file name, its line, what was expected and seen.
+    const Expectation& x = expectations_->expectations()[i];
+    page_.Note(r.time, "expectation failed: " + std::filesystem::path(x.file).filename().string() + ":" +
+                           std::to_string(x.script.line) + ": " + ExpectationText(x.script) + ", actual " + r.actual);
+    any = true;
+  }
+  return any;
 }
 
 bool LiveDriver::Drain() {

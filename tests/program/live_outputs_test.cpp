@@ -15,7 +15,12 @@
 #include "tests/fixtures/test_files.h"
 
 #if !defined(_WIN32)
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace vxtest {
@@ -86,6 +91,53 @@ TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
   EXPECT_NE(err.find("expectation failed: " + dir + "/s.inp:3: t = 1 s, Tanker-1: expected pump_state == READY"),
             std::string::npos)
       << err;
+}
+
+// GET path from the loopback server on port, as a browser on the same machine asks; the answer whole.
+std::string Get(int port, const std::string& path) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address = {};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string answer;
+  if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                                "\r\nConnection: close\r\n\r\n";
+    if (write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) answer.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+  close(fd);
+  return answer;
+}
+
+// A failed expectation shows on the page as it is decided: in the event log of its state.
+TEST(LiveExpectationsTest, AFailureShowsInThePagesEventLog) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n");
+  const std::string command = "exec '" + sim::ProgramDirectory() + "/veltrix-sim' live '" + Demo() +
+                              "' --port 0 --warp 10 --quiet --script '" + dir + "/s.inp' --out '" + dir + "/out' >'" +
+                              dir + "/out.txt' 2>'" + dir + "/err.txt' & echo $!";
+  FILE* started = popen(command.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  int pid = 0;
+  ASSERT_EQ(std::fscanf(started, "%d", &pid), 1);
+  pclose(started);
+  int port = 0;
+  std::string state;
+  for (int i = 0; i < 600 && state.find("expectation failed") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const std::string out = ReadText(dir + "/out.txt");
+    const std::size_t at = out.find("http://127.0.0.1:");
+    if (at != std::string::npos) port = std::atoi(out.c_str() + at + 17);
+    if (port) state = Get(port, "/state");
+  }
+  kill(pid, SIGINT);
+  for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_NE(state.find("expectation failed: s.inp:2: pump_state == READY, actual DEPLOY"), std::string::npos)
+      << state.substr(0, 2000);
 }
 #endif
 

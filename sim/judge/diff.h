@@ -90,10 +90,4 @@ std::string TraceDiffJson(const DiffOptions& options, const TraceDiff& diff, int
 std::string TextDiffText(const TextDiff& diff);
 std::string TextDiffJson(const std::vector<TextDiff>& files, int status);
 
-// The command: `diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]] [--ignore COLUMN]...
-// [--json]`; argv[0] is "diff".
-int RunDiffCommand(int argc, char** argv);
-
-extern const char kDiffUsage[];
-
 }  // namespace sim

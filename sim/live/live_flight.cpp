@@ -8,6 +8,7 @@
 #include "sim/files/file_util.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/io/number.h"
 #include "sim/live/live_out_folder.h"
 #include "sim/session/module_reload.h"
 
@@ -18,12 +19,6 @@ constexpr auto kPoll = std::chrono::milliseconds(50);       // how often a pause
 constexpr auto kBehind = std::chrono::milliseconds(250);    // later than this, the clock is not caught up
 constexpr auto kFrameCheck = std::chrono::milliseconds(4);  // a frame shown at most this late while waiting
 constexpr std::size_t kDrainAtOnce = 16;
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
 
 }  // namespace
 
@@ -169,7 +164,7 @@ bool LiveDriver::Apply(const LiveCommand& command) {
     case LiveCommandKind::kWarp:
       live_->warp = command.warp;
       RebaseClock();
-      live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + Number(command.warp) + "x";
+      live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + ShortNumber(command.warp) + "x";
       return true;
     case LiveCommandKind::kFocus:
       if (Vessel* vessel = simulation_.world().FindVessel(command.vessel)) {
@@ -191,26 +186,29 @@ bool LiveDriver::Apply(const LiveCommand& command) {
   return false;
 }
 
-// As `click-at` in a script: the area under the picture point, by the same picking, takes a press.
+// As `click-at` in a script: the area under the picture point, by the same picking, takes a press by the
+// same path.
 void LiveDriver::Click(double u, double v) {
   CockpitHost& cockpit = simulation_.cockpit_host();
-  if (!simulation_.cockpit_host().focus()) {
+  if (!cockpit.focus()) {
     live_->status = "no vessel has the focus: click ignored";
     return;
   }
   const int area = cockpit.PickAt(u, v);
-  const ClickArea* target = area ? cockpit.cockpit().FindClickArea(area) : nullptr;
-  if (!target) {
-    live_->status = "click at " + Number(u) + " " + Number(v) + ": no click area there";
-    return;
+  const ClickOutcome outcome = area ? flight_.Click(area, PANEL_MOUSE_LBDOWN) : ClickOutcome{};
+  switch (area ? outcome.refusal : ClickRefusal::kNoArea) {
+    case ClickRefusal::kNone:
+      live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")";
+      break;
+    case ClickRefusal::kNoArea:
+      live_->status = "click at " + ShortNumber(u) + " " + ShortNumber(v) + ": no click area there";
+      break;
+    case ClickRefusal::kNotTaken:
+      live_->status = "area " + std::to_string(area) + " does not take a left-button press";
+      break;
+    case ClickRefusal::kNoCockpit: live_->status = "the focus vessel has no cockpit: click ignored"; break;
+    case ClickRefusal::kNotOnReplay: live_->status = "area " + std::to_string(area) + " ignores replayed clicks"; break;
   }
-  if (!(target->mouse & PANEL_MOUSE_LBDOWN)) {
-    live_->status = "area " + std::to_string(area) + " does not take a left-button press";
-    return;
-  }
-  flight_.pacer().PaintNow();  // the click meets the cockpit as it looks now
-  cockpit.Click(area, PANEL_MOUSE_LBDOWN);
-  live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")";
 }
 
 void LiveDriver::Save() {
@@ -234,6 +232,7 @@ void LiveDriver::Save() {
 
 void LiveDriver::Reload() {
   const double t = simulation_.world().time();
+  for (ModuleWatch& watch : watches_) watch.TakeNow();  // what is loaded now is not a change to take again
   std::vector<std::string> names;
   for (const auto& vessel : simulation_.world().vessels()) {
     const Module* module = vessel->module();

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #endif
 
+#include "sim/cli/diff_command.h"
 #include "sim/judge/diff.h"
 #include "tests/fixtures/program_runner.h"
 
@@ -310,7 +311,11 @@ TEST(DiffTest, BadUsageExitsTwo) {
       {{"diff", p.a, p.b, "--ignore", "x"}, "--ignore names column 'x', which the traces do not have"},
       {{"diff", p.a, p.b, "--ignore", "mass_kg", "--ignore=mass_kg"}, "--ignore gives column 'mass_kg' twice"},
       {{"diff", p.a, p.b, "--ignore", "mass_kg", "--tol=mass_kg=1"}, "--tol and --ignore both name column 'mass_kg'"},
-      {{"diff", p.a, p.b, "--json", "--json"}, "--json is given twice"},
+      {{"diff", p.a, p.b, "--json", "--json"}, "--json is given 2 times; give it once"},
+      {{"diff", p.a, p.b, "--defualt-tol", "1"}, "unknown option '--defualt-tol'; did you mean --default-tol?"},
+      {{"diff", p.a, p.b, "--default-tol", "1", "--default-tol=2"}, "--default-tol is given 2 times; give it once"},
+      {{"diff", p.a, p.b, "--tol="}, "--tol needs a value"},
+      {{"diff", "--", p.a, "-b.csv"}, "-b.csv: No such file or directory"},  // after --, a path may start with '-'
       {{"diff", p.a, saves.a}, "is a trace and"},
       {{"diff", p.a, dir}, "are not the same kind: a recording is a folder"},
       {{"diff", saves.a, saves.b, "--tol", "t=1"},

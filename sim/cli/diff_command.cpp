@@ -1,9 +1,11 @@
-// The command line of `veltrix-sim diff` and which comparison its two paths get.
+// The command line of `veltrix-sim diff` (CLI11, as every command's) and which comparison its two paths get.
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "sim/cli/command_words.h"
+#include "sim/cli/diff_command.h"
 #include "sim/io/line_reader.h"
 #include "sim/io/standard_output.h"
 #include "sim/judge/diff.h"
@@ -45,73 +47,26 @@ bool StartsLikeATrace(const std::string& path, bool* trace, std::string* error) 
   return error->empty();
 }
 
-// The value of an option given as `--name value` or `--name=value`; i moves past what it took.
-bool OptionValue(int argc, char** argv, int* i, const std::string& name, std::string* value, bool* matched) {
-  const std::string arg = argv[*i];
-  *matched = false;
-  if (arg == name) {
-    *matched = true;
-    if (*i + 1 >= argc) return false;
-    *value = argv[++*i];
-    return true;
-  }
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    *matched = true;
-    *value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunDiffCommand(int argc, char** argv) {
+  CommandWords words;
+  words.Value("--tol", true);
+  words.Value("--default-tol");
+  words.Value("--ignore", true);
+  words.Flag("--json");
+  std::string error;
+  if (!words.Parse(argc, argv, &error)) return Usage(error);
+  if (words.help()) {
+    WriteStandardOutput(kDiffUsage);
+    return 0;
+  }
   DiffOptions options;
-  std::vector<std::string> paths;
-  bool default_given = false, tol_given = false, after_end = false, json_given = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (after_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      paths.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      after_end = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      if (argc != 2) return Usage(arg + " takes no arguments");
-      WriteStandardOutput(kDiffUsage);
-      return 0;
-    }
-    if (arg == "--json") {
-      if (json_given) return Usage("--json is given twice; give it once");
-      json_given = options.json = true;
-      continue;
-    }
-    std::string value;
-    bool matched = false;
-    if (!OptionValue(argc, argv, &i, "--ignore", &value, &matched)) return Usage("--ignore needs a COLUMN");
-    if (matched) {
-      if (value.empty()) return Usage("--ignore needs a COLUMN");
-      if (value == "t" || value == "vessel") {
-        return Usage("--ignore cannot take '" + value + "': the rows are paired on t and vessel");
-      }
-      if (!options.ignored.insert(value).second) return Usage("--ignore gives column '" + value + "' twice");
-      tol_given = true;
-      continue;
-    }
-    if (!OptionValue(argc, argv, &i, "--default-tol", &value, &matched)) return Usage("--default-tol needs a value");
-    if (matched) {
-      if (default_given) return Usage("--default-tol is given twice; give it once");
-      if (!ParseTolerance(value, &options.fallback)) {
-        return Usage("--default-tol needs ABS or ABS:REL, numbers >= 0, not '" + value + "'");
-      }
-      default_given = true;
-      continue;
-    }
-    if (!OptionValue(argc, argv, &i, "--tol", &value, &matched)) return Usage("--tol needs COLUMN=ABS[:REL]");
-    if (!matched) return Usage("unknown option '" + arg.substr(0, arg.find('=')) + "'");
+  options.json = words.given("--json");
+  if (words.given("--default-tol") && !ParseTolerance(words.value("--default-tol"), &options.fallback)) {
+    return Usage("--default-tol needs ABS or ABS:REL, numbers >= 0, not '" + words.value("--default-tol") + "'");
+  }
+  for (const std::string& value : words.values("--tol")) {
     const std::size_t equals = value.find('=');
     Tolerance tol;
     if (equals == 0 || equals == std::string::npos || !ParseTolerance(value.substr(equals + 1), &tol)) {
@@ -120,15 +75,24 @@ int RunDiffCommand(int argc, char** argv) {
     if (!options.columns.emplace(value.substr(0, equals), tol).second) {
       return Usage("--tol gives column '" + value.substr(0, equals) + "' twice");
     }
-    tol_given = true;
   }
+  for (const std::string& column : words.values("--ignore")) {
+    if (column.empty()) return Usage("--ignore needs a COLUMN");
+    if (column == "t" || column == "vessel") {
+      return Usage("--ignore cannot take '" + column + "': the rows are paired on t and vessel");
+    }
+    if (!options.ignored.insert(column).second) return Usage("--ignore gives column '" + column + "' twice");
+    if (options.columns.count(column)) return Usage("--tol and --ignore both name column '" + column + "'");
+  }
+  const bool column_given = words.given("--tol") || words.given("--ignore");
+  const std::vector<std::string>& paths = words.positionals();
   if (paths.size() != 2) return Usage("diff needs two files or two recordings, A and B");
   options.a = paths[0];
   options.b = paths[1];
 
   std::error_code ec;
   const bool dir_a = std::filesystem::is_directory(options.a, ec), dir_b = std::filesystem::is_directory(options.b, ec);
-  std::string out, error;
+  std::string out;
   int status = 0;
   if (dir_a != dir_b) {
     return Usage("'" + options.a + "' and '" + options.b + "' are not the same kind: a recording is a folder");
@@ -142,11 +106,8 @@ int RunDiffCommand(int argc, char** argv) {
     return Usage("'" + (trace_a ? options.a : options.b) + "' is a trace and '" + (trace_a ? options.b : options.a) +
                  "' is not");
   }
-  if (tol_given && !trace_a) {
+  if (column_given && !trace_a) {
     return Usage("--tol COLUMN and --ignore are for traces; saves and recordings take --default-tol");
-  }
-  for (const std::string& column : options.ignored) {
-    if (options.columns.count(column)) return Usage("--tol and --ignore both name column '" + column + "'");
   }
   if (dir_a) {
     status = DiffRecordings(options, &out, &error);

@@ -174,10 +174,40 @@ bool LiveSite::HostAllowed(std::string_view host) const {
   return false;
 }
 
+namespace {
+
+// The value of the cookie `name` in a Cookie header ("a=1; name=value; b=2"); empty when absent.
+std::string_view CookieValue(std::string_view cookies, std::string_view name) {
+  while (!cookies.empty()) {
+    const std::size_t semi = cookies.find(';');
+    std::string_view pair = cookies.substr(0, semi);
+    cookies.remove_prefix(semi == std::string_view::npos ? cookies.size() : semi + 1);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=') {
+      return pair.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool LiveSite::TokenCarried(const LiveRequest& request, bool* by_query_only) const {
+  const std::string_view cookie = CookieValue(request.cookies, cookie_name_);
+  const bool by_cookie = !cookie.empty() && SameText(cookie, token_);
+  const bool by_query = !request.query_token.empty() && SameText(request.query_token, token_);
+  *by_query_only = by_query && !by_cookie;
+  return by_cookie || by_query;
+}
+
 LiveResponse LiveSite::Handle(const LiveRequest& request) {
+  bool set_cookie = false;
   LiveResponse response = [&] {
     if (request.host.empty()) return Text(400, "no Host header");
     if (!HostAllowed(request.host)) return Text(403, "this page is served as another host");
+    if (!cookie_name_.empty() && !TokenCarried(request, &set_cookie)) {
+      return Text(403, "served beyond loopback: open the address with ?token= that the program printed");
+    }
     const bool get = request.method == "GET", post = request.method == "POST";
     if (request.path == "/command") {
       return post ? Command(request) : Text(405, "commands are posted");
@@ -218,6 +248,11 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
     }
     return Text(404, "not served here");
   }();
+  if (set_cookie && response.status < 400) {
+    // For this origin's later requests; never to a script, nor sent by another site's page.
+    response.headers.emplace_back("Set-Cookie", cookie_name_ + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
+  }
+  response.headers.emplace_back("Referrer-Policy", "no-referrer");  // the token in the address stays here
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   response.headers.emplace_back("X-Frame-Options", "DENY");

@@ -158,6 +158,50 @@ TEST_F(LiveSiteTest, OnlyACommandWithTheServedHostAndTheTokenReachesTheQueue) {
   }
 }
 
+// Served beyond loopback: nothing without the token, by the address printed (then a cookie for the
+// origin, named for the port) or by that cookie; commands still need the header token too.
+TEST_F(LiveSiteTest, BeyondLoopbackNothingIsServedWithoutTheTokenAndTheAddressWithItSetsTheCookie) {
+  site_.RequireToken("veltrix_token_8470");
+  struct Case {
+    std::string method, path, query_token, cookies, header_token;
+    int status;
+    bool sets_cookie;
+  };
+  const std::string t = kToken;
+  const std::string other = "00112233445566778899aabbccddeefe";
+  const std::vector<Case> cases = {
+      {"GET", "/", "", "", "", 403, false},
+      {"GET", "/state", "", "", "", 403, false},
+      {"GET", "/", other, "", "", 403, false},
+      {"GET", "/", t, "", "", 200, true},
+      {"GET", "/state", "", "veltrix_token_8470=" + t, "", 200, false},
+      {"GET", "/state", "", "a=b; veltrix_token_8470=" + t + "; c=d", "", 200, false},
+      {"GET", "/state", "", "veltrix_token_8470=" + other, "", 403, false},
+      {"GET", "/state", "", "veltrix_token_8471=" + t, "", 403, false},  // another program's cookie
+      {"GET", "/state", "", "xveltrix_token_8470=" + t, "", 403, false},
+      {"GET", "/live.js", t, "veltrix_token_8470=" + t, "", 200, false},
+      {"POST", "/command", "", "veltrix_token_8470=" + t, "", 403, false},
+      {"POST", "/command", "", "veltrix_token_8470=" + t, t, 202, false},
+      {"POST", "/command", "", "", t, 403, false},
+  };
+  for (const Case& c : cases) {
+    const sim::LiveResponse r = site_.Handle(sim::LiveRequest{c.method, c.path, "", "127.0.0.1:8470", c.header_token,
+                                                              c.method == "POST" ? "pause" : "", c.query_token,
+                                                              c.cookies});
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " ?token=" << c.query_token << " " << c.cookies;
+    std::string cookie;
+    for (const auto& [name, value] : r.headers) {
+      if (name == "Set-Cookie") cookie = value;
+    }
+    EXPECT_EQ(cookie.empty(), !c.sets_cookie) << c.path << " " << cookie;
+    if (c.sets_cookie) {
+      EXPECT_EQ(cookie, "veltrix_token_8470=" + t + "; Path=/; HttpOnly; SameSite=Strict");
+    }
+  }
+  // A foreign Host is refused before the token is looked at.
+  EXPECT_EQ(site_.Handle(sim::LiveRequest{"GET", "/", "", "attacker.example:8470", "", "", t, ""}).status, 403);
+}
+
 TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
   const sim::LiveResponse page = Send("GET", "/", "127.0.0.1:8470", "");
   EXPECT_EQ(page.status, 200);

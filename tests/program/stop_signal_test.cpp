@@ -152,6 +152,7 @@ bool AnyTemporary(const std::string& dir) {
   return false;
 }
 
+#if !defined(_WIN32)  // timed on POSIX signals; the console event's own promises are tested above
 // Outputs whole across a late signal: a flight with every kind of output, stopped by one SIGINT at many
 // moments, from its last steps through its last file. Wherever it comes no temporary file is left, and
 // each output is whole or named in the message as not written, and then not there.
@@ -166,8 +167,8 @@ TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
   };
   // How long the whole run takes undisturbed, from its handlers to its end.
   const std::string calm = ScratchDir("calm");
-  Background undisturbed(args(calm), calm);
-  ASSERT_TRUE(Eventually([&] { return undisturbed.HandlesStopSignals() || !undisturbed.running(); }));
+  BackgroundProgram undisturbed(args(calm), calm);
+  ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(undisturbed) || !undisturbed.running(); }));
   const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(undisturbed.Wait(std::chrono::seconds(120)), 0) << undisturbed.err();
   const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
@@ -188,9 +189,9 @@ TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
                               {"the save ", "/end.scn", "END_SHIPS\n"},
                               {"the JUnit file ", "/j.xml", ">\n"},
                               {"the summary ", "/s.json", "}\n"}};
-    Background run(args(dir), dir);
+    BackgroundProgram run(args(dir), dir);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+    ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(run) || !run.running(); }));
     const double delay = moment(random) * whole;
     std::this_thread::sleep_for(std::chrono::duration<double>(delay));
     run.Signal(SIGINT);
@@ -232,6 +233,7 @@ TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
     }
   }
 }
+#endif
 
 // One signal ends the program wherever it waits, with its status and one line: in an open of a FIFO
 // nobody reads, in a step whose trace write is blocked, in writing the saves and the pictures. The

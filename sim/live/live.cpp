@@ -8,6 +8,7 @@
 #include <new>
 
 #include "sim/flight/flight.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/flight/output_checks.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/judge/expectations.h"
@@ -24,16 +25,39 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-bool IsLoopback(const std::string& address) {
-  return address == "127.0.0.1" || address == "localhost" || address == "::1";
+std::string Bracketed(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
-// The Host headers a browser sends for the address served: the address itself and, on loopback, the
-// other names of the loopback address.
+// The Host headers a browser may send for the address served: on loopback the loopback names; beyond
+// it, --listen's own and the names the machine answers to (a browser that reached it by one of them).
 std::vector<std::string> ServedHosts(const std::string& address, int port) {
+  std::vector<std::string> names = {"127.0.0.1", "localhost", "[::1]"};
+  if (!LiveServer::IsLoopback(address)) {
+    for (std::string& name : LiveServer::MachineNames()) names.push_back(std::move(name));
+  }
+  if (address != "0.0.0.0" && address != "::") names.push_back(Bracketed(address));
   const std::string p = ":" + std::to_string(port);
-  if (IsLoopback(address)) return {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
-  return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
+  for (std::string& name : names) name += p;
+  return names;
+}
+
+// A live flight's expectations, said when its flight ends (stopped, or reset from the page) as run says
+// them: each with its result on standard output, the failed ones on standard error too.
+void ReportExpectations(const ExpectationChecker& checker) {
+  if (checker.empty()) return;
+  std::string said;
+  const std::size_t failed = checker.failed();
+  said += "  expectations: " + std::to_string(checker.results().size() - failed) + " passed, " +
+          std::to_string(failed) + " failed\n";
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    const std::string line = DescribeResult(checker.expectations()[i], r, checker.end_time());
+    said += std::string("    ") + (r.passed ? "ok   " : "FAIL ") + line + "\n";
+    if (!r.passed) std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n", line.c_str());
+  }
+  std::fputs(said.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 // The folder the session loads module files from copies in, so that a build can replace a module file
@@ -77,21 +101,29 @@ int LiveFlight(const RunOptions& options) {
   flown.module_copies_dir = copies.path();
 
   const LiveOptions& live = options.live;
-  if (!IsLoopback(live.listen)) {
-    std::fprintf(stderr,
-                 "veltrix-sim: warning: serving on %s, not the loopback address: whoever reaches it and "
-                 "loads the page can operate the cockpit\n",
-                 live.listen.c_str());
-  }
   LiveCommandQueue queue;
   LivePublished published;
   LiveSite site(MakeLiveToken(), &queue, &published);
   LiveServer server(&site);
   if (!server.Start(live.listen, live.port, &error)) return Fail(2, error);
   site.SetHosts(ServedHosts(live.listen, server.port()));
-  const std::string host = live.listen.find(':') != std::string::npos ? "[" + live.listen + "]" : live.listen;
+  const bool beyond_loopback = !LiveServer::IsLoopback(live.listen);
+  std::string host = Bracketed(live.listen);
+  if (beyond_loopback) {
+    // Anyone on the network may connect: the page is served only with the token, which this line
+    // alone shows (to whoever started the program), as a notebook server does.
+    site.RequireToken("veltrix_token_" + std::to_string(server.port()));
+    if (live.listen == "0.0.0.0" || live.listen == "::") {
+      const std::vector<std::string> names = LiveServer::MachineNames();
+      if (!names.empty()) host = names.front();
+    }
+  }
   std::printf("veltrix-sim: serving the cockpit of %s on http://%s:%d/ (Ctrl+C stops)\n", inputs.scenario.path.c_str(),
               host.c_str(), server.port());
+  if (beyond_loopback) {
+    std::printf("veltrix-sim: served beyond loopback, the page opens only with its token: http://%s:%d/?token=%s\n",
+                host.c_str(), server.port(), site.token().c_str());
+  }
   std::fflush(stdout);
 
   LiveControl control;
@@ -113,7 +145,9 @@ int LiveFlight(const RunOptions& options) {
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
+    driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
+    ReportExpectations(checker);
     if (driver.EndRequested()) continue;
     server.Stop();
     StopHandled();
@@ -131,7 +165,7 @@ int Live(const RunOptions& options) {
   try {
     return LiveFlight(options);
   } catch (const std::bad_alloc&) {
-    return Fail(1, "out of memory: the flight needed more than the system would give");
+    return Fail(1, kOutOfMemory);
   }
 }
 

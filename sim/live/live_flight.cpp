@@ -83,6 +83,9 @@ bool LiveDriver::BeforeStep(std::string*) {
       }
       wait = std::min<Clock::duration>(due - now, kPoll);
     }
+    // Waiting: the steps no longer come at the pace the pacer's clock learnt (at warp max, thousands a
+    // millisecond, so it reads the clock once in tens of thousands of calls), and it must read it again.
+    flight_.pacer().Slowed();
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
     if (Drain()) {
       flight_.pacer().PaintNow();

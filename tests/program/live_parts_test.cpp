@@ -2,7 +2,10 @@
 // handling's refusals and what reaches the queue, and the times of a recording begun mid-flight.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/files/file_util.h"
@@ -239,6 +242,66 @@ TEST(LiveFlightTest, StepsWithoutAFrameForThePageAllocateNothing) {
   };
   allocations(10);  // the module loaded once, its fonts and caches made
   EXPECT_EQ(allocations(100), allocations(1100));
+}
+
+// Any change of warp keeps the page live: after each one, the state goes on changing at once, not only
+// when a command comes. (From warp max to 1x it used to stand for minutes: the frame pacer's clock,
+// read once in tens of thousands of calls at full speed, was hardly read again once the steps waited.)
+TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
+  options.quiet = true;
+  options.live.on = true;
+  options.until = 1e9;
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  sim::LiveCommandQueue queue;
+  sim::LivePublished published;
+  sim::LiveControl control;
+  control.queue = &queue;
+  control.published = &published;
+  sim::LiveDriver driver(&flight, &control);
+  bool flown = false;
+  std::thread flying([&] { flown = flight.Fly(1L << 40, &error); });
+  auto send = [&](const char* text) {
+    LiveCommand c;
+    const char* why = nullptr;
+    ASSERT_TRUE(sim::ParseLiveCommand(text, &c, &why)) << text;
+    ASSERT_TRUE(queue.Push(c));
+  };
+  // True when, within 0.5 s of the change, the flight shows warp `warp` and then a later time than the
+  // first state that showed it (the command's own publication does not count).
+  using Clock = std::chrono::steady_clock;
+  auto keeps_coming = [&](double warp) {
+    const auto end = Clock::now() + std::chrono::milliseconds(500);
+    double first = -1;
+    while (Clock::now() < end) {
+      const sim::LiveState s = published.State();
+      if (s.warp == warp) {
+        if (first < 0) first = s.time;
+        if (s.time > first) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  const std::vector<std::pair<const char*, double>> warps = {{"1", 1}, {"10", 10}, {"100", 100}, {"max", 0}};
+  for (const auto& [from, from_warp] : warps) {
+    for (const auto& [to, to_warp] : warps) {
+      if (from == to) continue;
+      send((std::string("warp ") + from).c_str());
+      EXPECT_TRUE(keeps_coming(from_warp)) << "warp " << from << " (before " << to << ")";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // long enough for the pace to be learnt
+      send((std::string("warp ") + to).c_str());
+      EXPECT_TRUE(keeps_coming(to_warp)) << "warp " << from << " then " << to;
+    }
+  }
+  send("reset");  // ends the flight as a reset does
+  flying.join();
+  EXPECT_TRUE(flown) << error;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "sim/flight/flight.h"
 #include "sim/judge/expectations.h"
 #include "sim/live/live_flight.h"
+#include "sim/live/live_segments.h"
 #if !defined(_WIN32)
 #include "sim/live/live_server.h"
 #endif
@@ -25,6 +26,21 @@ int Fail(int status, const std::string& message) {
 }
 
 #if !defined(_WIN32)
+// What a reset ended is kept under numbered names, said on the console and on the page.
+void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
+  std::vector<std::string> kept;
+  std::string error;
+  const bool moved = KeepSegment(flown, control->flight, &kept, &error);
+  std::string where;
+  for (const std::string& name : kept) where += (where.empty() ? "" : ", ") + name;
+  std::string said = "reset at t = " + FormatSeconds(flight.summary().time) + ": segment " +
+                     std::to_string(control->flight) +
+                     (where.empty() ? " wrote no trace or recording" : " kept in " + where);
+  if (!moved) said += "; " + error;
+  std::fprintf(stderr, "veltrix-sim: %s\n", said.c_str());
+  control->status = said;
+}
+
 bool IsLoopback(const std::string& address) {
   return address == "127.0.0.1" || address == "localhost" || address == "::1";
 }
@@ -86,7 +102,10 @@ int LiveFlight(const RunOptions& options) {
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
-    if (driver.EndRequested()) continue;
+    if (driver.EndRequested()) {
+      KeepEndedSegment(flown, flight, &control);
+      continue;
+    }
     server.Stop();
     StopHandled();
     const int signal_number = flight.stopped_by();

@@ -216,7 +216,10 @@ document.querySelectorAll('[data-warp]').forEach((b) => b.addEventListener('clic
 $('focus').addEventListener('change', (e) => send('focus ' + e.target.value));
 $('save').addEventListener('click', () => send('save'));
 $('record').addEventListener('click', () => send(live.state && live.state.recording ? 'record stop' : 'record start'));
-$('reset').addEventListener('click', () => send('reset'));
+$('reset').addEventListener('click', () => {
+  // One question: a reset ends this flight (its trace and recording are kept under numbered names).
+  if (confirm('Reset: fly the scenario again from t = 0? What this flight wrote is kept under numbered names.')) send('reset');
+});
 
 frameLoop(); stateLoop(); sideLoop(); plotLoop();
 )JS";

@@ -67,8 +67,8 @@ struct LiveState {
   std::size_t event_count = 0;
   std::array<LiveEvent, kLiveEvents> events{};
   bool recording = false;
-  char status[2 * kLiveText] = {};  // what the last page command did
-  std::size_t sample_count = 0;     // kept samples, oldest first
+  char status[1024] = {};        // what the last page command did (a reset names the files it kept)
+  std::size_t sample_count = 0;  // kept samples, oldest first
   std::array<LiveSample, kLivePlotSamples> samples{};
 };
 

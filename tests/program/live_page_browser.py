@@ -148,6 +148,16 @@ try:
     time.sleep(0.5)
     browser.find_element(By.ID, "record").click()
     note("status_after_record", wait_for(lambda: not state()["recording"] and state()["status"], 10))
+    # Reset asks once; refused, nothing happens; accepted, the flight starts again and the page says
+    # where the ended segment's files are.
+    browser.find_element(By.ID, "reset").click()
+    browser.switch_to.alert.dismiss()
+    time.sleep(0.5)
+    note("flight_after_refused_reset", state()["flight"])
+    browser.find_element(By.ID, "reset").click()
+    browser.switch_to.alert.accept()
+    note("flight_after_reset", wait_for(lambda: state()["flight"] == 2 and 2, 10) or state()["flight"])
+    note("status_after_reset", state()["status"])
     latencies = live()["latencies"]
     note("click_to_frame_ms", " ".join("%.0f" % x for x in latencies))
     note("page_errors", live()["errors"])

@@ -88,8 +88,19 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   EXPECT_EQ(seen["pump_after_second_click"], "RETRACT");
   EXPECT_EQ(seen["pump_after_key"], "DEPLOY");
   EXPECT_EQ(seen["status_after_key"].rfind("key 25 ", 0), 0u) << seen["status_after_key"];  // down, or up by now
-  // The trace flown alongside went the same way.
-  const CsvTable trace = ReadTrace(dir + "/trace.csv");
+  // The trace flown alongside went the same way: the reset at the end kept it whole as segment 1, and
+  // the next segment's trace began again at t = 0.
+  EXPECT_EQ(seen["flight_after_refused_reset"], "1");
+  EXPECT_EQ(seen["flight_after_reset"], "2");
+  EXPECT_EQ(seen["status_after_reset"].rfind("reset at t = ", 0), 0u) << seen["status_after_reset"];
+  EXPECT_NE(seen["status_after_reset"].find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos)
+      << seen["status_after_reset"];
+  EXPECT_NE(ReadText(dir + "/live-err.txt").find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos);
+  const CsvTable trace = ReadTrace(dir + "/trace.001.csv");
+  const CsvTable next = ReadTrace(dir + "/trace.csv");
+  ASSERT_FALSE(next.rows.empty());
+  EXPECT_EQ(next.Number(0, "t"), 0);
+  EXPECT_GT(trace.rows.size(), next.rows.size()) << "the first segment's trace was cut short";
   // After these, what the pipe does depends on how fast the page went on (the recording's part is
   // checked against its replay below).
   std::vector<int> states = PumpStates(trace);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "sim/flight/flight.h"
 #include "sim/live/live_commands.h"
 #include "sim/live/live_flight.h"
+#include "sim/live/live_segments.h"
 #include "sim/live/live_site.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
@@ -211,6 +213,38 @@ TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {
                 origin + 0.005 - origin, 50 * dt);
   EXPECT_NE(log.find(expected), std::string::npos) << log;
   EXPECT_NE(31 * dt - origin, 1 * dt) << "the case shows nothing if the plain difference were on the grid";
+}
+
+TEST(LiveSegmentTest, AnEndedSegmentIsKeptUnderNumberedNamesThatSort) {
+  struct Case {
+    std::string path, kept;
+  };
+  for (const Case& c : std::vector<Case>{{"trace.csv", "trace.001.csv"},
+                                         {"out/trace", "out/trace.001"},
+                                         {"a.b/trace", "a.b/trace.001"},
+                                         {"rec/", "rec.001"},
+                                         {".hidden", ".hidden.001"},
+                                         {"x/y.tar.csv", "x/y.tar.001.csv"}}) {
+    EXPECT_EQ(sim::SegmentName(c.path, 1), c.kept) << c.path;
+  }
+  EXPECT_LT(sim::SegmentName("trace.csv", 9), sim::SegmentName("trace.csv", 10));
+  EXPECT_LT(sim::SegmentName("trace.csv", 999), "trace.csv") << "the segment being flown sorts last";
+
+  const std::string dir = ScratchDirForCurrentTest();
+  sim::RunOptions options;
+  options.trace = dir + "/trace.csv";
+  options.record_dir = dir + "/rec";
+  options.pipe_frames_dir = dir + "/pipe";  // never written: nothing to keep
+  std::string error;
+  WriteText(options.trace, "t\n0\n");
+  ASSERT_TRUE(sim::MakeDirectories(options.record_dir, &error)) << error;
+  WriteText(options.record_dir + "/events.log", "events\n");
+  std::vector<std::string> kept;
+  ASSERT_TRUE(sim::KeepSegment(options, 2, &kept, &error)) << error;
+  EXPECT_EQ(kept, (std::vector<std::string>{dir + "/trace.002.csv", dir + "/rec.002/"}));
+  EXPECT_EQ(ReadText(dir + "/trace.002.csv"), "t\n0\n");
+  EXPECT_EQ(ReadText(dir + "/rec.002/events.log"), "events\n");
+  EXPECT_FALSE(std::filesystem::exists(options.trace)) << "the next segment starts its own";
 }
 
 // The flight as `live` flies it, without a server: at full speed and no frame due, a step with the live

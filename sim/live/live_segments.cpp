@@ -23,8 +23,8 @@ bool KeepSegment(const RunOptions& options, long segment, std::vector<std::strin
     const std::string& path;
     bool folder;
   };
-  for (const Output& out : {Output{options.trace, false}, Output{options.record_dir, true},
-                            Output{options.pipe_frames_dir, true}}) {
+  for (const Output& out :
+       {Output{options.trace, false}, Output{options.record_dir, true}, Output{options.pipe_frames_dir, true}}) {
     if (out.path.empty()) continue;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(out.path, ec);

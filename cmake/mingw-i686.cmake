@@ -10,6 +10,14 @@ set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(VX_MODULE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 
+# Doubles in SSE2 registers, as an x86 compiler makes them by default for add-ons today: x87 keeps
+# intermediates in 80-bit registers, so a comparison such as the pipe's end-stop could go the other way
+# than on the 64-bit native build. With SSE2 both targets round every operation to double alike.
+# MinGW realigns the stack where SSE needs it (-mstackrealign is its default with SSE), so a host that
+# calls in with a 4-byte aligned stack is fine.
+set(CMAKE_C_FLAGS_INIT "-msse2 -mfpmath=sse")
+set(CMAKE_CXX_FLAGS_INIT "-msse2 -mfpmath=sse")
+
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)

@@ -49,8 +49,8 @@ void Recorder::WriteLine(OutputFile* file, const char* format, ...) {
 double Recorder::Relative(double time) const {
   if (origin_ == 0) return time;
   const double steps = std::round(time / dt_), start = std::round(origin_ / dt_);
-  // The modules record at step ends; the slack only absorbs a product computed at another precision
-  // (x87 on the 32-bit build), never a time between two steps.
+  // The modules record at step ends; the slack only absorbs the last step's end, which is --until and
+  // may lie a few ulps from a whole number of steps, never a time between two steps.
   const double slack = 1e-9 * dt_;
   if (std::fabs(steps * dt_ - time) <= slack && std::fabs(start * dt_ - origin_) <= slack) return (steps - start) * dt_;
   return time - origin_;

@@ -129,7 +129,8 @@ bool Flight::Fly(long steps, std::string* error) {
   if (!Observe(0, error)) return Abandon(error);  // the start, before any event
   const auto started = std::chrono::steady_clock::now();
 
-  // Step ends are whole multiples of dt, the last one cut short at --until, so time does not drift.
+  // Step ends are whole multiples of dt, the last one at --until (sim/flight/step_count.h), so time
+  // does not drift.
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   SetStopPhase(StopPhase::kFlying,
                " during a step: what the trace and the recording hold so far is kept in "
@@ -148,7 +149,7 @@ bool Flight::Fly(long steps, std::string* error) {
     while (next_script_ < script.size() && script[next_script_].time <= t0) {
       if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon(error);
     }
-    double end = std::min(static_cast<double>(i) * options_.dt, options_.until);
+    double end = i == steps ? options_.until : std::min(static_cast<double>(i) * options_.dt, options_.until);
     simulation_->Step(end - t0);
     // A dead trace or recording ends the run now, not after the whole flight.
     if (!Observe(i, error) || !recorder_.Healthy(error)) return Abandon(error);

@@ -6,11 +6,12 @@
 namespace sim {
 namespace {
 
-// A step's end as the flight takes it, a double: on x87 the product would otherwise keep more bits
-// and compare otherwise.
-double StepEnd(long i, double dt) {
-  volatile double end = static_cast<double>(i) * dt;
-  return end;
+// Whether the end of step i, i * dt, reaches until. An end a few ulps short of it is until: 3 * 0.3 is
+// 0.8999999999999999, and a fourth step of 1.1e-16 s would only add a sliver of a row to the trace.
+// Four ulps take in the rounding of dt, of until and of the product.
+bool Reaches(long i, double dt, double until) {
+  const double end = static_cast<double>(i) * dt;
+  return end >= until || until - end <= 4 * (std::nextafter(until, HUGE_VAL) - until);
 }
 
 }  // namespace
@@ -31,11 +32,11 @@ bool CountSteps(double until, double dt, long* steps, std::string* error) {
     *error = message;
     return false;
   }
-  // The fewest steps whose last end, min(steps * dt, until) as the flight takes it, is until: every
-  // step has a length, and any time beyond a whole number of steps, however short, is flown.
+  // The fewest steps whose last one reaches until: every step has a length, and any time beyond a whole
+  // number of steps, more than a rounding error, is flown.
   long n = until > 0 ? static_cast<long>(std::ceil(quotient)) : 0;
-  while (n > 1 && StepEnd(n - 1, dt) >= until) --n;
-  while (until > 0 && StepEnd(n, dt) < until) ++n;
+  while (n > 1 && Reaches(n - 1, dt, until)) --n;
+  while (until > 0 && !Reaches(n, dt, until)) ++n;
   *steps = n;
   return true;
 }

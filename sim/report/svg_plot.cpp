@@ -24,7 +24,7 @@ std::vector<double> Ticks(double low, double high, int count) {
     }
   }
   // Counted in whole steps, with a little room at both ends: a sum of steps drifts, and low / step may
-  // land a rounding error past a whole number (on the 32-bit build's x87 arithmetic, 1079.9 / 0.05).
+  // land a rounding error past a whole number (1080.1 / 0.05 is 21601.999999999996).
   const double first = std::ceil(low / step - 1e-9);
   for (long k = 0;; ++k) {
     const double v = (first + static_cast<double>(k)) * step;

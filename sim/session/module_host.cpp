@@ -10,9 +10,10 @@
 
 namespace sim {
 
-ModuleHost::ModuleHost(std::string modules_dir, std::string data_dir, World& world, CockpitHost& cockpit_host,
-                       Warnings& warnings)
+ModuleHost::ModuleHost(std::string modules_dir, std::string data_dir, int flight_model, World& world,
+                       CockpitHost& cockpit_host, Warnings& warnings)
     : modules_(std::move(modules_dir), std::move(data_dir)),
+      flight_model_(flight_model),
       world_(world),
       cockpit_host_(cockpit_host),
       warnings_(warnings) {}
@@ -22,7 +23,7 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
   Module* module = modules_.Acquire(class_name, error);
   if (!module) return nullptr;
   auto vessel = std::make_unique<Vessel>(name, class_name);
-  VESSEL* created = module->exports().ovcInit(vessel->handle(), 1);
+  VESSEL* created = module->exports().ovcInit(vessel->handle(), flight_model_);
   if (!created) {
     *error = "module " + class_name + " created no vessel for '" + name + "'";
     modules_.Release(module);

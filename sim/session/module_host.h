@@ -18,8 +18,8 @@ namespace sim {
 class ModuleHost {
  public:
   // The world, cockpit host and warnings outlive the module host's vessels. A class's module is the one
-  // its Config/Vessels/CLASS.cfg below data_dir names.
-  ModuleHost(std::string modules_dir, std::string data_dir, World& world, CockpitHost& cockpit_host,
+  // its Config/Vessels/CLASS.cfg below data_dir names; each vessel is made with the flight model given.
+  ModuleHost(std::string modules_dir, std::string data_dir, int flight_model, World& world, CockpitHost& cockpit_host,
              Warnings& warnings);
   ModuleHost(const ModuleHost&) = delete;
   ModuleHost& operator=(const ModuleHost&) = delete;
@@ -67,6 +67,7 @@ class ModuleHost {
   bool LinkDockedPairs(const ScenarioFile& scenario, std::string* error);
 
   ModuleSet modules_;
+  int flight_model_;
   World& world_;
   CockpitHost& cockpit_host_;
   Warnings& warnings_;

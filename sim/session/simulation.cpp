@@ -9,7 +9,7 @@ Simulation* Simulation::Current() { return current; }
 
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
-      module_host_(options_.modules_dir, options_.data_dir, world_, cockpit_host_, warnings_),
+      module_host_(options_.modules_dir, options_.data_dir, options_.flight_model, world_, cockpit_host_, warnings_),
       warnings_(options_.quiet),
       world_(options_.data_dir),
       cockpit_host_(flight_log_) {

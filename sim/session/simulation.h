@@ -18,6 +18,9 @@ struct SimulationOptions {
   std::string data_dir;     // holds Config/Vessels/, Meshes/ and Textures/
   std::string modules_dir;  // holds CLASS.so / CLASS.dll
   bool quiet = false;       // keep warnings off standard error (they are still collected)
+  // The simulator's flight-model setting, handed to each module's ovcInit: 0 the simple model, 1 the
+  // realistic one.
+  int flight_model = 1;
 };
 
 class Simulation {

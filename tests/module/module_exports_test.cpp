@@ -28,7 +28,32 @@ bool FontIsLive(HFONT font) {
 #endif
 }
 
-class ModuleExportsTest : public HostFixture {};
+class ModuleExportsTest : public HostFixture {
+ protected:
+  // The fonts as they were asked for, in CreateFontA's argument order: the host's trace natively, and
+  // what real GDI keeps of each font (its LOGFONT) on Windows.
+  std::vector<std::string> FontsAsAsked(const HFONT (&fonts)[3]) const {
+#if defined(_WIN32)
+    std::vector<std::string> asked;
+    for (HFONT font : fonts) {
+      LOGFONTA f{};
+      if (GetObjectA(font, sizeof f, &f) != sizeof f) {
+        asked.push_back("no LOGFONT");
+        continue;
+      }
+      char text[160];
+      std::snprintf(text, sizeof text, "CreateFontA(%ld,%ld,%ld,%ld,%ld,%d,%d,%d,%d,%d,%d,%d,%d,\"%s\")", f.lfHeight,
+                    f.lfWidth, f.lfEscapement, f.lfOrientation, f.lfWeight, f.lfItalic, f.lfUnderline, f.lfStrikeOut,
+                    f.lfCharSet, f.lfOutPrecision, f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily, f.lfFaceName);
+      asked.push_back(text);
+    }
+    return asked;
+#else
+    (void)fonts;
+    return TraceStartingWith("CreateFontA");
+#endif
+  }
+};
 
 TEST_F(ModuleExportsTest, InterleavedVesselsDestroyExactlyWhatTheyMade) {
   sim::Vessel* a = CreateVessel("A");
@@ -102,12 +127,17 @@ TEST(ModuleDateTest, StableTextInTheCompilersDateForm) {
   EXPECT_GE(year, 2024) << first;  // no date kept from another library's build
 }
 
-TEST(ModuleVersionTest, TheSupportLibrarysDateConvertedOnceAndKept) {
+// Once converted (by this call or an earlier one in this program), the date is kept: later asks make
+// no host call. The first ask of a freshly loaded module converting exactly once is in module_load_test.
+TEST_F(ModuleExportsTest, TheSupportLibrarysDateConvertedOnceAndKept) {
   char date[] = "Aug 30 2010";
   int expected = Date2Int(date);
   EXPECT_EQ(expected, 20100830);
   EXPECT_EQ(GetModuleVersion(), expected);
+  Trace().Enable(true);
   EXPECT_EQ(GetModuleVersion(), expected);
+  EXPECT_EQ(GetModuleVersion(), expected);
+  EXPECT_TRUE(TraceStartingWith("Date2Int").empty());
 }
 
 TEST_F(ModuleExportsTest, InitCreatesThreeFontsAndExitDeletesEveryOne) {
@@ -115,12 +145,10 @@ TEST_F(ModuleExportsTest, InitCreatesThreeFontsAndExitDeletesEveryOne) {
   InitModule(nullptr);
   HFONT fonts[3] = {ModuleFonts[0], ModuleFonts[1], ModuleFonts[2]};
   for (HFONT font : fonts) EXPECT_TRUE(FontIsLive(font));
-#if !defined(_WIN32)
-  EXPECT_EQ(TraceStartingWith("CreateFontA"),
+  EXPECT_EQ(FontsAsAsked(fonts),
             (std::vector<std::string>{"CreateFontA(-10,0,0,0,700,0,0,0,0,0,0,0,0,\"Arial\")",
                                       "CreateFontA(-10,0,0,0,400,0,0,0,0,0,0,0,0,\"Courier New\")",
                                       "CreateFontA(-8,0,0,0,400,0,0,0,0,0,0,0,0,\"Courier New\")"}));
-#endif
   ExitModule(nullptr);
   for (HFONT font : fonts) EXPECT_FALSE(FontIsLive(font));
 }

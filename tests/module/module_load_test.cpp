@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "host/module_support.h"
+#include "sim/api/host_calls.h"
 #include "sim/api/module_support.h"
 #include "sim/session/simulation.h"
 #include "tests/fixtures/binary_exports.h"
@@ -44,6 +45,25 @@ TEST(ModuleLoadTest, SixExportsFoundByNameAndEntryRoutineRan) {
   module->exports().ovcExit(nullptr);
   simulation.module_host().modules().Release(module);
   EXPECT_FALSE(simulation.module_host().modules().IsLoaded("VELTRIX"));
+}
+
+// A freshly loaded module converts the support library's date on the first ask, with one host call,
+// and keeps it.
+TEST(ModuleLoadTest, TheVersionDateIsConvertedOnceByTheHost) {
+  sim::Simulation simulation(vxtest::TestOptions());
+  std::string error;
+  sim::Module* module = simulation.module_host().modules().Acquire("VELTRIX", &error);
+  ASSERT_NE(module, nullptr) << error;
+  sim::Calls().Reset();
+  sim::Calls().trace.Enable(true);
+  for (int ask = 0; ask < 3; ++ask) EXPECT_EQ(module->exports().GetModuleVersion(), 20100830);
+  sim::Calls().trace.Enable(false);
+  std::vector<std::string> conversions;
+  for (const std::string& entry : sim::Calls().trace.entries()) {
+    if (entry.compare(0, 8, "Date2Int") == 0) conversions.push_back(entry);
+  }
+  EXPECT_EQ(conversions, std::vector<std::string>{"Date2Int(\"Aug 30 2010\")"});
+  simulation.module_host().modules().Release(module);
 }
 
 // The entry routine keeps the module's ExitModule, and only when it has none its opcDLLExit, and calls

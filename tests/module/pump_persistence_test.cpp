@@ -102,6 +102,10 @@ TEST_P(PumpPersistenceTest, LoadedLines) {
       {{"PIPE 2147483647 -3"}, INT_MAX, -3.0},
       {{"PIPE 3 0.6", "PIPE 2147483648 0.1"}, PUMP_DEPLOY, 0.6},  // out of int range: nothing changes
       {{"PIPE 3 0.6", "PIPE -99999999999999999999999 0.1"}, PUMP_DEPLOY, 0.6},
+      // The state is read in base 10 and needs a digit: no octal or hexadecimal, no position without it.
+      {{"PIPE 3 0.6", "PIPE 08 0.5"}, 8, 0.5},
+      {{"PIPE 3 0.6", "PIPE 0x2 0.5"}, PUMP_LOCKED, 0.6},  // the state is 0; "x2" is no position
+      {{"PIPE 3 0.6", "PIPE .5"}, PUMP_DEPLOY, 0.6},
       // The position by the C standard's %lf: the longest text that could still become a number must
       // be one, else the field fails (glibc's own scanf takes "1e+" as 1).
       {{"PIPE 3 0.6", "PIPE 2 0x"}, PUMP_RETRACT, 0.6},

@@ -1,5 +1,6 @@
 // The pump pipe: its key, its four states, its motion per step and its animation.
 #include <cmath>
+#include <string>
 
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/pump_fixture.h"
@@ -59,6 +60,54 @@ TEST_P(PumpTest, RetractsAtOneSecondStepsFromReady) {
   EXPECT_EQ(pos(), 0.0);
   EXPECT_EQ(state(), PUMP_LOCKED);
   EXPECT_EQ(Events(), Strings{"PIPE/IN"});
+}
+
+// Positions whose last step lands exactly on the stop or a hair from it: the step that locks is the
+// one double arithmetic gives, on every target (with 80-bit intermediates the DLL locked a step apart).
+TEST_P(PumpTest, RetractionFromSavedPositionsLocksAtTheSameStepOnEveryTarget) {
+  struct Case {
+    const char* line;
+    double dt;
+    int locking_step;
+  };
+  const Case cases[] = {
+      {"PIPE 2 0.1500", 0.1, 12},  // ten steps of 0.015 leave a hair, clamped at the eleventh
+      {"PIPE 2 0.003", 0.02, 2},   // one step of 0.003 reaches 0 exactly
+      {"PIPE 2 0.006", 0.02, 3},
+  };
+  for (const Case& c : cases) {
+    NewSession();
+    SetUpCraft({c.line});
+    ASSERT_EQ(state(), PUMP_RETRACT) << c.line;
+    int step = 0;
+    while (state() == PUMP_RETRACT && step < 100) {
+      Step(c.dt);
+      ++step;
+    }
+    EXPECT_EQ(state(), PUMP_LOCKED) << c.line;
+    EXPECT_EQ(step, c.locking_step) << c.line;
+    EXPECT_EQ(pos(), 0.0) << c.line;
+  }
+}
+
+// Retracting, the key or the pump switch sends the pipe out again from where it is.
+TEST_P(PumpTest, KeyOrSwitchWhileRetractingDeploysFromWhereThePipeIs) {
+  for (const char* how : {"key", "switch"}) {
+    NewSession();
+    SetUpCraft({"PIPE 2 0.4"});
+    if (std::string(how) == "key") {
+      EXPECT_EQ(PressPumpKey(), 1);
+    } else {
+      VECTOR3 point = _V(0, 0, 0);
+      EXPECT_TRUE(craft().clbkVCMouseEvent(39, PANEL_MOUSE_LBDOWN, point));
+    }
+    EXPECT_EQ(state(), PUMP_DEPLOY) << how;
+    EXPECT_EQ(pos(), 0.4) << how;
+    EXPECT_EQ(Events(), Strings{"PIPE/OUT"}) << how;
+    Step(1.0);
+    EXPECT_NEAR(pos(), 0.55, 1e-12) << how;
+    EXPECT_EQ(state(), PUMP_DEPLOY) << how;
+  }
 }
 
 TEST_P(PumpTest, PressMidStrokeReversesWhereThePipeIs) {

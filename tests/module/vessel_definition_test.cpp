@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "sim/cockpit/hud.h"
+#include "tests/fixtures/session_options.h"
 
 namespace vxtest {
 namespace {
@@ -140,6 +141,33 @@ TEST_F(VesselDefinitionTest, HudReportsDrawnWhateverTheBaseDid) {
   EXPECT_EQ(TraceStartingWith("VESSEL3::clbkDrawHUD"),
             (std::vector<std::string>{"VESSEL3::clbkDrawHUD(1,handle,handle)", "VESSEL3::clbkDrawHUD(2,handle,handle)",
                                       "VESSEL3::clbkDrawHUD(3,handle,null)"}));
+}
+
+// The flight model a vessel was made with, read through a member pointer: the field is protected.
+struct FlightModelOf : VESSEL {
+  static int Get(const VESSEL* v) {
+    constexpr short VESSEL::*field = &FlightModelOf::flightmodel;
+    return v->*field;
+  }
+};
+
+class VesselOnBothPaths : public HostFixture, public ::testing::WithParamInterface<LoadPath> {
+ protected:
+  VesselOnBothPaths() : HostFixture(GetParam()) {}
+};
+INSTANTIATE_TEST_SUITE_P(BothLoadPaths, VesselOnBothPaths, ::testing::Values(LoadPath::kLinked, LoadPath::kLoaded),
+                         LoadPathName);
+
+// ovcInit hands the simulator's flight-model setting to the vessel it builds, whichever it is.
+TEST_P(VesselOnBothPaths, BuiltWithTheHostsFlightModel) {
+  for (int level : {0, 1}) {
+    sim::SimulationOptions options = TestOptions();
+    options.flight_model = level;
+    NewSession(options);
+    sim::Vessel* v = CreateVessel();
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(FlightModelOf::Get(v->iface()), level);
+  }
 }
 
 TEST_F(VesselDefinitionTest, MeshThatDoesNotLoadFlowsThrough) {

@@ -27,6 +27,7 @@ TEST(StepCountTest, StepsReachUntilAndStayWithinTheLimits) {
   };
   const Case cases[] = {
       {10, 0.02, 500},         {1, 0.3, 4},   // the last step cut short
+      {0.9, 0.3, 3},                          // 3 * 0.3 is 0.9 less an ulp: no sliver of a fourth step
       {0.01, 0.02, 1},         {1e-9, 1, 1},  // however short, a run longer than 0 flies a step
       {5e-324, 0.02, 1},       {0, 0.02, 0},
       {24, 0.02, 1200},        {0.3, 0.1, 3},  // 3 * 0.1 is above 0.3 by rounding: no fourth step of nothing
@@ -57,6 +58,17 @@ TEST(StepCountTest, ARunJustLongerThanNothingFliesOneShortStep) {
   ASSERT_EQ(trace.rows.size(), 2u);
   EXPECT_EQ(trace.Field(0, "t"), "0");
   EXPECT_EQ(trace.Field(1, "t"), "1e-09");
+}
+
+// Whole steps a rounding error short of --until end at it, without a sliver step after them.
+TEST(StepCountTest, WholeStepsARoundingErrorShortEndAtUntil) {
+  const std::string dir = ScratchDirForCurrentTest();
+  ProgramResult r = RunSim({"run", Demo(), "--until", "0.9", "--dt", "0.3", "--trace", dir + "/trace.csv", "--quiet"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  CsvTable trace = ReadTrace(dir + "/trace.csv");
+  std::vector<std::string> times;
+  for (std::size_t row = 0; row < trace.rows.size(); ++row) times.push_back(trace.Field(row, "t"));
+  EXPECT_EQ(times, (std::vector<std::string>{"0", "0.3", "0.6", "0.9"}));
 }
 
 TEST(StepCountTest, ATooLongRunExitsWithTwoNamingUntilAndDt) {

@@ -146,7 +146,7 @@ TEST(SvgPlotTest, TicksAreRoundAndCoverTheRange) {
       {0, 10, 5, {0, 2, 4, 6, 8, 10}},
       {0, 24, 10, {0, 5, 10, 15, 20}},
       {-0.05, 1.05, 5, {0, 0.5, 1}},
-      {1079.88, 1080.12, 5, {1079.9, 1079.95, 1080, 1080.05, 1080.1}},  // no end on a tick: x87 rounds it either way
+      {1079.88, 1080.12, 5, {1079.9, 1079.95, 1080, 1080.05, 1080.1}},  // no end on a tick: rounding may go either way
       {3, 3, 5, {3}},                                                   // an empty range: one tick where it is
   };
   for (const Case& c : cases) {

@@ -21,12 +21,13 @@ class LiveDriver : public FlightHooks {
   bool EndRequested() const override { return reset_; }
 
  private:
-  // Applies what is queued; true when any command changed what the page shows.
+  // Applies what is queued, answering each; true when any command changed what the page shows.
   bool Drain();
-  bool Apply(const LiveCommand& command);
-  void Click(double u, double v);
-  void Save();
-  void Record(bool start);
+  // The answer's status (LiveAnswer); what it did, or why not, in live_->status.
+  int Apply(const LiveCommand& command);
+  int Click(double u, double v);
+  int Save();
+  int Record(bool start);
   void RebaseClock();
   void UpdateStatus();
 

@@ -15,8 +15,9 @@ constexpr double kSampleEvery = 0.1;  // s of simulation time between plotted sa
 constexpr int kSideEvery = 4;         // one side view every this many frames
 constexpr int kSideWidth = 800, kSideHeight = 400;
 
-void CopyText(std::string_view from, char (&to)[kLiveText]) {
-  const std::size_t n = std::min(from.size(), kLiveText - 1);
+template <std::size_t kSize>
+void CopyText(std::string_view from, char (&to)[kSize]) {
+  const std::size_t n = std::min(from.size(), kSize - 1);
   std::memcpy(to, from.data(), n);
   to[n] = 0;
 }
@@ -35,8 +36,37 @@ void LivePage::SetStatus(const LiveFlightStatus& status) {
   std::snprintf(state_.status, sizeof state_.status, "%s", status.status);
 }
 
+void LivePage::AddAction(double t, std::string_view text) {
+  if (state_.action_count == kLiveEvents) {
+    std::copy(state_.actions.begin() + 1, state_.actions.end(), state_.actions.begin());
+    --state_.action_count;
+  }
+  LiveEvent& e = state_.actions[state_.action_count++];
+  e.time = t;
+  CopyText(text, e.text);
+  ++state_.action_total;
+}
+
+void LivePage::WatchDocking(const StepSnapshot& snapshot) {
+  const std::size_t n = std::min(snapshot.size(), kLiveVessels);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vessel& vessel = snapshot.vessel(i);
+    const Vessel* mate = vessel.docked_to();
+    const Vessel* was = mates_[i];
+    if (mate == was) continue;
+    mates_[i] = mate;
+    const Vessel* other = mate ? mate : was;
+    if (other < &vessel) continue;  // each pair said once, by one of its two
+    char text[kLiveText];
+    std::snprintf(text, sizeof text, mate ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
+                  other->name().c_str());
+    AddAction(snapshot.time(), text);
+  }
+}
+
 bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
-  state_.sample_count = 0;
+  for (LivePlots::Line& line : plots_->lines) line.count = 0;
+  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) mates_[i] = snapshot.vessel(i).docked_to();
   next_sample_ = snapshot.time();
   rate_wall_ = std::chrono::steady_clock::now();
   rate_sim_ = snapshot.time();
@@ -48,6 +78,7 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
 
 bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   state_.step = snapshot.step();
+  WatchDocking(snapshot);
   Sample(snapshot);
   if (pacer_.frames() == painted_ || !WithinBudget()) return true;
   Take(snapshot);
@@ -62,18 +93,23 @@ void LivePage::PublishPainted() {
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
-  const Vessel* focus = simulation_.cockpit_host().focus();
-  if (!focus || snapshot.time() < next_sample_) return;
+  if (snapshot.time() < next_sample_) return;
   next_sample_ = snapshot.time() + kSampleEvery;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    if (&snapshot.vessel(i) != focus) continue;
-    const TraceRow& row = snapshot.row(i);
-    if (state_.sample_count == kLivePlotSamples) {
-      // Full: the oldest half goes, so the plots cover the last minute or so at any speed.
-      std::copy(state_.samples.begin() + kLivePlotSamples / 2, state_.samples.end(), state_.samples.begin());
-      state_.sample_count = kLivePlotSamples / 2;
+  plots_->line_count = std::min(snapshot.size(), kLivePlotVessels);
+  for (std::size_t i = 0; i < plots_->line_count; ++i) {
+    LivePlots::Line& line = plots_->lines[i];
+    const Vessel& vessel = snapshot.vessel(i);
+    if (vessel.name() != line.vessel) {  // another vessel in this place: its own line from here
+      CopyText(vessel.name(), line.vessel);
+      line.count = 0;
     }
-    state_.samples[state_.sample_count++] = LiveSample{
+    const TraceRow& row = snapshot.row(i);
+    if (line.count == kLivePlotSamples) {
+      // Full: the oldest half goes, so the plots cover the last minute or so at any speed.
+      std::copy(line.samples.begin() + kLivePlotSamples / 2, line.samples.end(), line.samples.begin());
+      line.count = kLivePlotSamples / 2;
+    }
+    line.samples[line.count++] = LiveSample{
         row.t, row.pipe_pos, static_cast<double>(row.pump_state), row.propellant_kg, Length(row.vel), row.vrot_deg_s};
   }
 }
@@ -166,6 +202,11 @@ void LivePage::Publish() {
   }
   ++publications_;
   state_.frames = publications_;
+  if (now >= plots_due_) {
+    plots_->flight = state_.flight;
+    published_->PublishPlots(*plots_);
+    plots_due_ = now + std::chrono::milliseconds(500);
+  }
   published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
                       side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
 }

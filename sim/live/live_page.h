@@ -4,6 +4,7 @@
 #pragma once
 
 #include <chrono>
+#include <memory>
 
 #include "sim/flight/craft.h"
 #include "sim/flight/frame_pacer.h"
@@ -34,6 +35,8 @@ class LivePage : public StepObserver {
 
   // The flight's own state, taken into the next publication.
   void SetStatus(const LiveFlightStatus& status);
+  // One line of the page's own log: what the person did, at simulation time t.
+  void AddAction(double t, std::string_view text);
   // Publishes at once (after the page's commands): the cockpit as last painted.
   void PublishNow();
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
@@ -46,6 +49,8 @@ class LivePage : public StepObserver {
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
+  // Docking and undocking as they happen, into the page's log.
+  void WatchDocking(const StepSnapshot& snapshot);
   void Publish();
   // Rendering the eye view is the costly part: it gets at most a share of the wall-clock time, so a slow
   // machine shows fewer frames rather than flying slower than the warp asks.
@@ -54,7 +59,9 @@ class LivePage : public StepObserver {
   const Simulation& simulation_;
   const FramePacer& pacer_;
   LivePublished* published_;
-  LiveState state_;    // big: kept here, never on the stack
+  LiveState state_;                                                   // big: kept here, never on the stack
+  std::unique_ptr<LivePlots> plots_ = std::make_unique<LivePlots>();  // bigger: never on a stack
+  std::chrono::steady_clock::time_point plots_due_{};
   long painted_ = -1;  // the pacer's frame count at the last publication
   long publications_ = 0;
   double next_sample_ = 0;
@@ -62,7 +69,8 @@ class LivePage : public StepObserver {
   std::chrono::steady_clock::time_point next_render_{};
   double render_share_ = 0.8;
   double rate_sim_ = 0;
-  PumpProbe probe_;  // for PublishNow, which has no snapshot
+  PumpProbe probe_;                                  // for PublishNow, which has no snapshot
+  std::array<const Vessel*, kLiveVessels> mates_{};  // what each shown vessel was docked to
 };
 
 }  // namespace sim

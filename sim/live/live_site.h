@@ -51,6 +51,8 @@ class LiveSite {
   void SetHosts(std::vector<std::string> hosts);
   // How long a frame request waits for a frame newer than the one it names.
   void set_frame_wait(std::chrono::milliseconds wait) { frame_wait_ = wait; }
+  // How long a command waits for the flight's answer before it is answered 202 (queued) instead.
+  void set_answer_wait(std::chrono::milliseconds wait) { answer_wait_ = wait; }
 
   LiveResponse Handle(const LiveRequest& request);
 
@@ -67,6 +69,7 @@ class LiveSite {
   const LivePublished* published_;
   std::vector<std::string> hosts_;
   std::chrono::milliseconds frame_wait_{500};
+  std::chrono::milliseconds answer_wait_{1000};
 
   // The PNG of the latest frame, made once however many pages ask for it.
   std::mutex png_mutex_;
@@ -77,6 +80,7 @@ class LiveSite {
 namespace detail {
 extern const char kLivePageHtml[];
 extern const char kLivePageScript[];
+extern const char kLivePageIcon[];
 }  // namespace detail
 
 }  // namespace sim

@@ -16,7 +16,7 @@ void CopyPicture(const std::uint8_t* pixels, int width, int height, LivePicture*
 
 }  // namespace
 
-LivePublished::LivePublished() {
+LivePublished::LivePublished() : plots_(std::make_unique<LivePlots>()) {
   // The eye view's and the side view's sizes, so the first frames do not allocate either.
   frame_.pixels.reserve(800 * 600 * 4);
   side_.pixels.reserve(800 * 400 * 4);
@@ -34,6 +34,16 @@ void LivePublished::Publish(const LiveState& state, const std::uint8_t* frame, i
     if (side) CopyPicture(side, side_width, side_height, &side_);
   }
   published_.notify_all();
+}
+
+void LivePublished::PublishPlots(const LivePlots& plots) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *plots_ = plots;
+}
+
+void LivePublished::Plots(LivePlots* out) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *out = *plots_;
 }
 
 LiveState LivePublished::State() const {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "sim/live/live_flight.h"
 #include "sim/live/live_segments.h"
 #include "sim/live/live_site.h"
+#include "sim/report/svg_plot.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
 
@@ -112,6 +114,7 @@ class LiveSiteTest : public ::testing::Test {
   LiveSiteTest() : site_(kToken, &queue_, &published_) {
     site_.SetHosts({"127.0.0.1:8470", "localhost:8470"});
     site_.set_frame_wait(std::chrono::milliseconds(0));
+    site_.set_answer_wait(std::chrono::milliseconds(0));  // no flight answers here: every command is queued
   }
   sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host, std::string_view token,
                          std::string_view body = "", std::string_view after = "") {
@@ -193,6 +196,37 @@ TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
   EXPECT_EQ(seq, "1");
   EXPECT_EQ(commands, "5");
   EXPECT_EQ(Send("GET", "/frame.png", "127.0.0.1:8470", "", "", "1").status, 204) << "no newer frame";
+}
+
+TEST_F(LiveSiteTest, ThePlotsDrawEachVesselInItsColourAndAFlatSeriesOnAReadableAxis) {
+  auto plots = std::make_unique<sim::LivePlots>();
+  plots->line_count = 2;
+  for (std::size_t v = 0; v < 2; ++v) {
+    sim::LivePlots::Line& line = plots->lines[v];
+    std::snprintf(line.vessel, sizeof line.vessel, "Tanker-%zu", v + 1);
+    line.count = 20;
+    for (std::size_t i = 0; i < line.count; ++i) {
+      // A rate that is rounding noise about zero, and propellant that only one of them uses.
+      line.samples[i] =
+          sim::LiveSample{0.1 * static_cast<double>(i),        0, 0,
+                          1080.0 - static_cast<double>(v * i), 0, sim::Vec3{i % 2 ? -1.5e-16 : 0.0, 0, 0}};
+    }
+  }
+  published_.PublishPlots(*plots);
+  const std::string html = Send("GET", "/plots", "127.0.0.1:8470", "").body;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("data-series=\"Tanker-1\""), 4u) << "pump, pipe, propellant, speed";
+  EXPECT_EQ(count("data-series=\"Tanker-2\""), 4u);
+  EXPECT_EQ(count("data-series=\"Tanker-1 x\""), 1u);
+  EXPECT_EQ(count(std::string("stroke=\"") + sim::kPlotColours[0] + "\""),
+            count(std::string("stroke=\"") + sim::kPlotColours[1] + "\""))
+      << "each vessel drawn in its own colour, as often as the other";
+  EXPECT_GT(count(std::string("stroke=\"") + sim::kPlotColours[1] + "\""), 0u);
+  EXPECT_EQ(html.find("e-16"), std::string::npos) << "the noise is not an axis";
 }
 
 TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {
@@ -334,6 +368,97 @@ TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
     }
   }
   send("reset");  // ends the flight as a reset does
+  flying.join();
+  EXPECT_TRUE(flown) << error;
+}
+
+// What the flight cannot do now is refused with a reason and changes nothing; what the host sees
+// happen (a docking) and what the person did are in the page's log; the plots keep one line a vessel
+// whichever has the focus. The docking flight, at full speed.
+TEST(LiveFlightTest, CommandsTheFlightCannotDoAreRefusedAndTheLogAndPlotsFollowEveryVessel) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/docking.scn";
+  options.script = sim::ProgramDirectory() + "/flights/docking.inp";
+  options.quiet = true;
+  options.live.on = true;
+  options.until = 1e9;
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  sim::LiveCommandQueue queue;
+  sim::LivePublished published;
+  sim::LiveControl control;
+  control.queue = &queue;
+  control.published = &published;
+  control.out_dir = ScratchDirForCurrentTest();
+  control.warp = 0;
+  sim::LiveDriver driver(&flight, &control);
+  bool flown = false;
+  std::thread flying([&] { flown = flight.Fly(1L << 40, &error); });
+  // The answer the flight gives, as "STATUS text".
+  auto send = [&](const char* text) {
+    LiveCommand c;
+    const char* why = nullptr;
+    EXPECT_TRUE(sim::ParseLiveCommand(text, &c, &why)) << text;
+    std::size_t number = 0;
+    EXPECT_TRUE(queue.Push(c, &number));
+    sim::LiveAnswer answer;
+    if (!queue.AwaitAnswer(number, std::chrono::seconds(10), &answer)) return std::string("no answer");
+    return std::to_string(answer.status) + " " + answer.text;
+  };
+  auto wait_until = [&](double t) {
+    for (int i = 0; i < 2000 && published.State().time < t; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  wait_until(15);  // docked by 14 s
+  EXPECT_EQ(send("step"), "409 step is for a paused flight: pause first");
+  EXPECT_EQ(send("record stop"), "409 not recording: nothing to stop");
+  EXPECT_EQ(send("focus Nobody"), "400 no vessel named Nobody: the focus stays");
+  EXPECT_EQ(send("record start"), "200 recording into " + control.out_dir + "/recording-001");
+  EXPECT_EQ(send("record start"), "409 already recording: stop it first");
+  EXPECT_EQ(send("focus Tanker-2"), "200 focus on Tanker-2");
+  const double focused_at = published.State().time;
+  EXPECT_EQ(send("pause"), "200 paused");
+  EXPECT_EQ(send("step"), "200 one step");
+  EXPECT_EQ(send("resume"), "200 running");
+  wait_until(focused_at + 2);
+  EXPECT_EQ(send("record stop"), "200 recording stopped");
+  const sim::LiveState state = published.State();
+  EXPECT_EQ(state.recording, false);
+  EXPECT_EQ(std::string(state.vessels[static_cast<std::size_t>(state.focus)].name), "Tanker-2");
+  std::vector<std::string> actions;
+  for (std::size_t i = 0; i < state.action_count; ++i) actions.emplace_back(state.actions[i].text);
+  const std::vector<std::string> expected = {"Tanker-1 docked to Tanker-2",
+                                             "refused: step is for a paused flight: pause first",
+                                             "refused: not recording: nothing to stop",
+                                             "refused: no vessel named Nobody: the focus stays",
+                                             "recording into " + control.out_dir + "/recording-001",
+                                             "refused: already recording: stop it first",
+                                             "focus on Tanker-2",
+                                             "paused",
+                                             "one step",
+                                             "running",
+                                             "recording stopped"};
+  EXPECT_EQ(actions, expected);
+  EXPECT_GT(state.actions[0].time, 10);
+  EXPECT_LT(state.actions[0].time, 14);
+
+  // Each vessel its own line, not one line that follows the focus: Tanker-2 never fired.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the plots are published twice a second
+  auto plots = std::make_unique<sim::LivePlots>();
+  published.Plots(plots.get());
+  ASSERT_EQ(plots->line_count, 2u);
+  EXPECT_STREQ(plots->lines[0].vessel, "Tanker-1");
+  EXPECT_STREQ(plots->lines[1].vessel, "Tanker-2");
+  const sim::LivePlots::Line& mate = plots->lines[1];
+  ASSERT_GT(mate.count, 10u);
+  for (std::size_t i = 0; i < mate.count; ++i) EXPECT_EQ(mate.samples[i].propellant, 1080) << mate.samples[i].t;
+  EXPECT_LT(plots->lines[0].samples[plots->lines[0].count - 1].propellant, 1080);
+
+  send("reset");
   flying.join();
   EXPECT_TRUE(flown) << error;
 }

@@ -1,8 +1,9 @@
 #!/bin/sh
-# Flies the demo and docking flights with the Windows build (veltrix-sim.exe and VELTRIX.dll under Wine)
-# and with the native one, and compares them: the traces with `veltrix-sim diff` within the tolerances
-# the README gives (x87 arithmetic differs in the last digits of the attitude and motion), the saves and
-# recordings byte for byte. Builds both first. The outputs are left in OUTDIR (default out/compare-windows).
+# Flies the demo and docking flights and a long one (3000 s, two vessels, one tumbling) with the Windows
+# build (veltrix-sim.exe and VELTRIX.dll under Wine) and with the native one, and compares them: the
+# traces with `veltrix-sim diff` within the tolerances below, the saves and recordings byte for byte.
+# Builds both first. The outputs are left in OUTDIR (default out/compare-windows; the long flight's
+# traces are about 80 MB each).
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -18,13 +19,23 @@ out=$(cd "$out" && pwd)
 native="$root/build/native/bin/veltrix-sim"
 windows="$root/build/windows/wine-run.sh $root/build/windows/bin/veltrix-sim.exe"
 
-# The quantities the module decides (pump state and pipe, thruster levels, propellant, mass, docking,
-# time) must be equal; the integrated motion within 1e-9 of its unit (the largest difference measured is
-# 1.7e-12 deg; one step of a wrong thruster moves these by more than 1e-4).
-tolerances="--tol pipe_anim=1e-9"
-for c in pos_x_m pos_y_m pos_z_m vel_x_m_s vel_y_m_s vel_z_m_s att_x_deg att_y_deg att_z_deg \
-         vrot_x_deg_s vrot_y_deg_s vrot_z_deg_s; do
-  tolerances="$tolerances --tol $c=1e-9"
+# Both builds compute with SSE2 doubles, so what the module and the host decide is equal: time, pump
+# state, pipe position and animation, thruster levels, propellant, mass and docking (no tolerance). The
+# integrated motion differs only where the C libraries' sin, cos and atan2 differ in a last bit, and
+# that grows with the flight. Each column agrees when |a - b| <= ABS + REL * max(|a|, |b|), ABS:REL
+# chosen from the largest differences measured on the long flight (docs/binding.md has them all), with
+# a margin of 20 or more, and far below what a fault moves: one step of a wrong thruster changes an
+# attitude by about 0.02 deg, a rotation rate by whole deg/s and a velocity by 8e-3 m/s.
+# - pos (m) 1e-7:1e-9: 5.4e-8 m at 1055 m after 3000 s (5.1e-11 of it); 1.1e-10 m at 0.002 m.
+# - vel (m/s) 1e-9:1e-8: 7.3e-11 m/s at 0.42 m/s (1.7e-10 of it).
+# - att (deg) 1e-4: 3.3e-6 deg, where the tumbling vessel passes 0.03 deg from att_y = 90 deg and x and
+#   z, which there only make sense together, are ill-conditioned; elsewhere below 1e-8 deg. Angles are
+#   bounded, so there is no relative part.
+# - vrot (deg/s) 1e-10:1e-10: 7.1e-12 deg/s at 15.9 deg/s.
+tolerances=""
+for axis in x y z; do
+  tolerances="$tolerances --tol pos_${axis}_m=1e-7:1e-9 --tol vel_${axis}_m_s=1e-9:1e-8"
+  tolerances="$tolerances --tol att_${axis}_deg=1e-4 --tol vrot_${axis}_deg_s=1e-10:1e-10"
 done
 
 status=0
@@ -48,8 +59,9 @@ fly() {  # fly NAME SCENARIO SCRIPT UNTIL
 }
 fly demo demo.scn demo.inp 24
 fly docking docking.scn docking.inp 20
+fly tumble tumble.scn tumble.inp 3000
 if [ "$status" -ne 0 ]; then
   echo "The Windows build's flights differ from the native ones (outputs in $out)" >&2
   exit 1
 fi
-echo "The Windows build flies the demo and docking flights as the native one does."
+echo "The Windows build flies the demo, docking and tumbling flights as the native one does."

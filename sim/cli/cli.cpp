@@ -21,7 +21,7 @@ const char kUsage[] =
     "usage: veltrix-sim run SCENARIO [--script FILE] [--until T] [--dt S] [--save FILE] [--trace FILE]\n"
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
     "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
-    "                        [--data DIR] [--quiet] [--fps F | --no-frames]\n"
+    "                        [--data DIR] [--flight-model 0|1] [--quiet] [--fps F | --no-frames]\n"
     "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
     "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
     "       veltrix-sim live SCENARIO [--port N] [--warp X] [--listen ADDR] [--out DIR] [run's options]\n"
@@ -46,6 +46,8 @@ const char kUsage[] =
     "  --junit FILE     write the expectations as JUnit XML, one test case each\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       the folder holding Meshes/ and Textures/ (default: the program's own folder)\n"
+    "  --flight-model 0|1  the simulator's flight-model setting each vessel is made with: 0 simple,\n"
+    "                   1 realistic (default 1)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
     "  --fps F          repaint the cockpit F times a wall-clock second (default 60), and for every click\n"
     "                   and picture\n"
@@ -53,7 +55,8 @@ const char kUsage[] =
     "\n"
     "  live SCENARIO    fly the scenario in real time and serve its cockpit as a page on 127.0.0.1, to\n"
     "                   watch and operate from a browser; Ctrl+C stops it. It takes --script, --dt, --trace,\n"
-    "                   --record, --pipe-frames, --modules, --data, --quiet and --fps (default 30) as run\n"
+    "                   --record, --pipe-frames, --modules, --data, --flight-model, --quiet and --fps\n"
+    "                   (default 30) as run\n"
     "                   does, and:\n"
     "  --port N         the port to serve on (default 8470; 0 picks a free one)\n"
     "  --warp X         start at X times real time (default 1), or max for as fast as it goes\n"
@@ -114,6 +117,8 @@ const FlagOption kFlagOptions[] = {{"--quiet", &RunOptions::quiet, true},
                                    {"--partial", &RunOptions::partial, false}};
 // live's own, each a value.
 const char* const kLiveOptions[] = {"--port", "--warp", "--listen", "--out"};
+// Both commands' one choice.
+const char kFlightModel[] = "--flight-model";
 
 // --until, --dt and --fps: finite and above zero, a '+' allowed.
 bool ParsePositive(const std::string& text, double* out) {
@@ -176,7 +181,7 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 }
 
 std::vector<std::string> RunOptionNames() {
-  std::vector<std::string> names = {"--help"};
+  std::vector<std::string> names = {"--help", kFlightModel};
   for (const TextOption& o : kTextOptions) names.emplace_back(o.name);
   for (const NumberOption& o : kNumberOptions) names.emplace_back(o.name);
   for (const FlagOption& o : kFlagOptions) names.emplace_back(o.name);
@@ -205,6 +210,7 @@ std::string MismatchMessage(const std::string& what) {
   for (const char* o : kLiveOptions) {
     if (name == o) return name + " needs a value";
   }
+  if (name == kFlightModel) return name + " needs a value";
   if (name == "--help" || name == "--version") return name + " takes no value";
   return what;
 }
@@ -214,6 +220,7 @@ struct FlyingCommand {
   CLI::App* app = nullptr;
   CLI::Option* help = nullptr;
   CLI::Option* scenario = nullptr;
+  CLI::Option* flight_model = nullptr;
   std::vector<CLI::Option*> text, number, flag, live;  // by table entry; null where the command has none
 };
 
@@ -233,6 +240,7 @@ FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
     c.flag.push_back(!live || o.live ? c.app->add_flag(o.name)->disable_flag_override() : nullptr);
   }
   for (const char* o : kLiveOptions) c.live.push_back(value(o, live));
+  c.flight_model = value(kFlightModel, true);
   return c;
 }
 
@@ -413,6 +421,16 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
     options->*kFlagOptions[i].target = c.flag[i]->count() == 1;
   }
 
+  if (c.flight_model->count()) {
+    std::string value;
+    if (!SingleValue(kFlightModel, *c.flight_model, &value, error)) return false;
+    if (value != "0" && value != "1") {
+      *error = std::string(kFlightModel) + " needs 0 (the simple flight model) or 1 (the realistic one), not '" +
+               value + "'";
+      return false;
+    }
+    options->flight_model = value == "1" ? 1 : 0;
+  }
   options->dt_given = c.app->count("--dt") > 0;
   if (*command == Command::kLive) {
     if (!ParseLiveOptions(c, &options->live, error)) return false;

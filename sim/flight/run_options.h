@@ -37,6 +37,7 @@ struct RunOptions {
   double fps = 60;         // cockpit frames a wall-clock second
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
   bool partial = false;    // replay an interrupted recording up to where it stopped
+  int flight_model = 1;    // the simulator's setting each vessel is made with: 0 simple, 1 realistic
   LiveOptions live;
 };
 

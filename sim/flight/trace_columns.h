@@ -22,6 +22,8 @@ struct TraceColumn {
   ColumnKind kind;
   double (*number)(const TraceRow&);          // kNumber and kPumpState
   std::string_view (*text)(const TraceRow&);  // kText
+  // An angle in degrees: -180 and 180 are the same attitude, so two values compare on the circle.
+  bool angle = false;
 };
 
 // Every column, in trace order; the names joined by commas are the trace's header.

@@ -236,13 +236,14 @@ TEST(DiffTest, SavesAndRecordingsLineByLineNumbersWithinTheDefaultTolerance) {
 }
 
 TEST(DiffTest, TheWindowsComparisonsToleranceCatchesAWrongThrusterAndAPumpOneStepLate) {
-  // The tolerances scripts/compare-windows.sh gives: the motion within 1e-9, the rest exact.
-  std::vector<std::string> tolerances = {"--tol", "pipe_anim=1e-9"};
+  // The tolerances scripts/compare-windows.sh gives: the motion within its measured ABS:REL, the rest exact.
+  std::vector<std::string> tolerances;
   for (const char* axis : {"x", "y", "z"}) {
-    for (const char* column : {"pos_%_m", "vel_%_m_s", "att_%_deg", "vrot_%_deg_s"}) {
-      std::string name = column;
-      name.replace(name.find('%'), 1, axis);
-      tolerances.insert(tolerances.end(), {"--tol", name + "=1e-9"});
+    for (const char* column :
+         {"pos_%_m=1e-7:1e-9", "vel_%_m_s=1e-9:1e-8", "att_%_deg=1e-4", "vrot_%_deg_s=1e-10:1e-10"}) {
+      std::string tolerance = column;
+      tolerance.replace(tolerance.find('%'), 1, axis);
+      tolerances.insert(tolerances.end(), {"--tol", tolerance});
     }
   }
   const std::string dir = ScratchDirForCurrentTest();

@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "sim/cli/cli.h"
+#include "sim/files/file_util.h"
 #include "sim/flight/craft.h"
+#include "sim/flight/flight.h"
 #include "sim/flight/frame_pacer.h"
 #include "sim/judge/html.h"
 #include "sim/report/svg_plot.h"
@@ -68,7 +71,8 @@ TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTh
   Parsed full = Parse(
       {"run",     "a.scn",     "--script", "s.inp",  "--until=12.5", "--dt",    "0.01",     "--save", "f.scn",
        "--trace", "t.csv",     "--record", "rec",    "--png",        "png",     "--report", "rep",    "--pipe-frames",
-       "pf",      "--modules", "mods",     "--data", "data",         "--quiet", "--fps",    "30"});
+       "pf",      "--modules", "mods",     "--data", "data",         "--quiet", "--fps",    "30",     "--flight-model",
+       "0"});
   ASSERT_TRUE(full.ok) << full.error;
   EXPECT_EQ(full.command, Command::kRun);
   const RunOptions& o = full.options;
@@ -88,6 +92,7 @@ TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTh
   EXPECT_TRUE(o.quiet);
   EXPECT_EQ(o.fps, 30);
   EXPECT_FALSE(o.no_frames);
+  EXPECT_EQ(o.flight_model, 0);
 
   Parsed defaults = Parse({"run", "a.scn"});
   ASSERT_TRUE(defaults.ok) << defaults.error;
@@ -95,6 +100,10 @@ TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTh
   EXPECT_EQ(defaults.options.dt, 0.02);
   EXPECT_FALSE(defaults.options.dt_given);
   EXPECT_EQ(defaults.options.fps, 60);
+  EXPECT_EQ(defaults.options.flight_model, 1);
+  Parsed live = Parse({"live", "a.scn", "--flight-model=0"});
+  ASSERT_TRUE(live.ok) << live.error;
+  EXPECT_EQ(live.options.flight_model, 0);
 
   Parsed dashed = Parse({"run", "--until", "1", "--", "-odd.scn"});
   ASSERT_TRUE(dashed.ok) << dashed.error;
@@ -113,6 +122,10 @@ TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTh
       {{"run", "a.scn", "--save", "--quiet"}, "--save"},
       {{"run", "a.scn", "--until", "1", "--until", "2"}, "--until"},
       {{"run", "a.scn", "--frobnicate"}, "--frobnicate"},
+      {{"run", "a.scn", "--flight-model", "2"}, "--flight-model needs 0 (the simple flight model) or 1"},
+      {{"run", "a.scn", "--flight-model", "01"}, "--flight-model"},
+      {{"run", "a.scn", "--flight-model", "0", "--flight-model", "1"}, "--flight-model is given 2 times"},
+      {{"run", "a.scn", "--flight-model"}, "--flight-model needs a value"},
       {{"run"}, "SCENARIO"},
       {{"fly", "a.scn"}, "fly"},
   };
@@ -120,6 +133,30 @@ TEST(CommandLineParserTest, ValuesLandInTheirOptionsAndBadOnesAreRefusedNamingTh
     Parsed p = Parse(b.args);
     EXPECT_FALSE(p.ok) << b.names;
     EXPECT_NE(p.error.find(b.names), std::string::npos) << p.error;
+  }
+}
+
+// The flight makes every vessel with the flight model of its command line.
+TEST(CommandLineParserTest, TheFlightModelReachesEveryVessel) {
+  struct FlightModelOf : VESSEL {
+    static int Get(const VESSEL* v) {
+      constexpr short VESSEL::*field = &FlightModelOf::flightmodel;
+      return v->*field;
+    }
+  };
+  const std::string docking = ProgramDirectory() + "/flights/docking.scn";
+  for (const char* level : {"0", "1"}) {
+    Parsed p = Parse({"run", docking.c_str(), "--quiet", "--flight-model", level});
+    ASSERT_TRUE(p.ok) << p.error;
+    FlightInputs inputs;
+    std::string error;
+    ASSERT_TRUE(ReadFlightInputs(p.options, &inputs, &error)) << error;
+    Flight flight(p.options, std::move(inputs));
+    ASSERT_TRUE(flight.SetUp(&error)) << error;
+    ASSERT_EQ(flight.simulation().world().vessels().size(), 2u);
+    for (const auto& vessel : flight.simulation().world().vessels()) {
+      EXPECT_EQ(FlightModelOf::Get(vessel->iface()), std::atoi(level)) << vessel->name();
+    }
   }
 }
 

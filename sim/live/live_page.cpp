@@ -72,7 +72,7 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   rate_sim_ = snapshot.time();
   Sample(snapshot);
   Take(snapshot);
-  Publish();
+  Publish(true);
   return true;
 }
 
@@ -80,16 +80,16 @@ bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   state_.step = snapshot.step();
   WatchDocking(snapshot);
   Sample(snapshot);
-  if (pacer_.frames() == painted_ || !WithinBudget()) return true;
+  if (pacer_.frames() == painted_) return true;
   Take(snapshot);
-  Publish();
+  Publish(WithinBudget());  // the state at every frame; the picture as the budget allows
   return true;
 }
 
 bool LivePage::WithinBudget() const { return std::chrono::steady_clock::now() >= next_render_; }
 
 void LivePage::PublishPainted() {
-  if (pacer_.frames() != painted_ && WithinBudget()) PublishNow();
+  if (pacer_.frames() != painted_) PublishNow(WithinBudget());
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
@@ -134,7 +134,7 @@ void LivePage::Take(const StepSnapshot& snapshot) {
   }
 }
 
-void LivePage::PublishNow() {
+void LivePage::PublishNow(bool render) {
   // No snapshot between steps: the vessels are read as the trace would, through the probe.
   state_.time = simulation_.world().time();
   state_.focus = -1;
@@ -152,12 +152,17 @@ void LivePage::PublishNow() {
     v.docked = vessel.docked_to() != nullptr;
     if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
-  Publish();
+  Publish(render);
 }
 
-void LivePage::Publish() {
+void LivePage::Publish(bool render) {
   painted_ = pacer_.frames();
   const auto now = std::chrono::steady_clock::now();
+  if (!render) {
+    PublishState(now);
+    published_->Publish(state_, nullptr, 0, 0, nullptr, 0, 0);
+    return;
+  }
   struct Budget {  // the render's own time, charged once it is done, whichever way Publish returns
     LivePage* page;
     std::chrono::steady_clock::time_point start;
@@ -168,22 +173,7 @@ void LivePage::Publish() {
                                      took * (1 / page->render_share_ - 1));
     }
   } budget{this, now};
-  const double wall = std::chrono::duration<double>(now - rate_wall_).count();
-  if (wall >= 0.5) {
-    state_.achieved = (state_.time - rate_sim_) / wall;
-    rate_wall_ = now;
-    rate_sim_ = state_.time;
-  }
-  // The newest events, oldest first.
-  const std::vector<RecordedEvent>& log = simulation_.flight_log().event_log();
-  state_.event_total = log.size();
-  state_.event_count = std::min(log.size(), kLiveEvents);
-  for (std::size_t i = 0; i < state_.event_count; ++i) {
-    const RecordedEvent& e = log[log.size() - state_.event_count + i];
-    LiveEvent& out = state_.events[i];
-    out.time = e.time;
-    std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
-  }
+  PublishState(now);
   // The focus cockpit's click areas where the picture shows them, and the picture itself.
   state_.area_count = 0;
   std::unique_ptr<Surface> view, side;
@@ -202,13 +192,33 @@ void LivePage::Publish() {
   }
   ++publications_;
   state_.frames = publications_;
+  published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
+                      side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
+}
+
+// What every publication carries: the rate flown lately, the newest events, and now and then the plots.
+void LivePage::PublishState(std::chrono::steady_clock::time_point now) {
+  const double wall = std::chrono::duration<double>(now - rate_wall_).count();
+  if (wall >= 0.5) {
+    state_.achieved = (state_.time - rate_sim_) / wall;
+    rate_wall_ = now;
+    rate_sim_ = state_.time;
+  }
+  // The newest events, oldest first.
+  const std::vector<RecordedEvent>& log = simulation_.flight_log().event_log();
+  state_.event_total = log.size();
+  state_.event_count = std::min(log.size(), kLiveEvents);
+  for (std::size_t i = 0; i < state_.event_count; ++i) {
+    const RecordedEvent& e = log[log.size() - state_.event_count + i];
+    LiveEvent& out = state_.events[i];
+    out.time = e.time;
+    std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
+  }
   if (now >= plots_due_) {
     plots_->flight = state_.flight;
     published_->PublishPlots(*plots_);
     plots_due_ = now + std::chrono::milliseconds(500);
   }
-  published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
-                      side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
 }
 
 }  // namespace sim

@@ -38,7 +38,7 @@ class LivePage : public StepObserver {
   // One line of the page's own log: what the person did, at simulation time t.
   void AddAction(double t, std::string_view text);
   // Publishes at once (after the page's commands): the cockpit as last painted.
-  void PublishNow();
+  void PublishNow(bool render = true);
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
   // within the rendering budget.
   void PublishPainted();
@@ -51,7 +51,9 @@ class LivePage : public StepObserver {
   void Sample(const StepSnapshot& snapshot);
   // Docking and undocking as they happen, into the page's log.
   void WatchDocking(const StepSnapshot& snapshot);
-  void Publish();
+  // The state always; the pictures rendered when render is true (else the page keeps its last ones).
+  void Publish(bool render);
+  void PublishState(std::chrono::steady_clock::time_point now);
   // Rendering the eye view is the costly part: it gets at most a share of the wall-clock time, so a slow
   // machine shows fewer frames rather than flying slower than the warp asks.
   bool WithinBudget() const;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -333,7 +334,7 @@ TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
   control.published = &published;
   sim::LiveDriver driver(&flight, &control);
   bool flown = false;
-  std::thread flying([&] { flown = flight.Fly(1L << 40, &error); });
+  std::thread flying([&] { flown = flight.Fly(LONG_MAX, &error); });
   auto send = [&](const char* text) {
     LiveCommand c;
     const char* why = nullptr;
@@ -396,7 +397,7 @@ TEST(LiveFlightTest, CommandsTheFlightCannotDoAreRefusedAndTheLogAndPlotsFollowE
   control.warp = 0;
   sim::LiveDriver driver(&flight, &control);
   bool flown = false;
-  std::thread flying([&] { flown = flight.Fly(1L << 40, &error); });
+  std::thread flying([&] { flown = flight.Fly(LONG_MAX, &error); });
   // The answer the flight gives, as "STATUS text".
   auto send = [&](const char* text) {
     LiveCommand c;

@@ -98,6 +98,7 @@ bool LiveCommandQueue::Push(const LiveCommand& command, std::size_t* number) {
     queued = command;
     queued.number = pushed_;
     ++size_;
+    waiting_.store(size_, std::memory_order_release);
     if (number) *number = pushed_;
   }
   queued_.notify_all();
@@ -112,6 +113,7 @@ std::size_t LiveCommandQueue::Drain(LiveCommand* out, std::size_t max) {
     head_ = (head_ + 1) % kCapacity;
     --size_;
   }
+  waiting_.store(size_, std::memory_order_release);
   return n;
 }
 

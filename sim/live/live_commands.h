@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -67,6 +68,8 @@ class LiveCommandQueue {
   // Waits until a command is queued or the time has passed.
   void WaitFor(std::chrono::steady_clock::duration limit);
   std::size_t pushed() const;  // commands accepted so far
+  // Whether any command waits, without the lock: the step loop asks it every step.
+  bool waiting() const { return waiting_.load(std::memory_order_acquire) != 0; }
 
   // The flight's side: what became of the command numbered `number`.
   void Answer(std::size_t number, int status, std::string_view text);
@@ -82,6 +85,7 @@ class LiveCommandQueue {
   // By number modulo the capacity: a command's answer outlives it by kCapacity more commands.
   std::array<LiveAnswer, kCapacity> answers_{};
   std::size_t head_ = 0, size_ = 0, pushed_ = 0;
+  std::atomic<std::size_t> waiting_{0};  // size_, for waiting()
 };
 
 }  // namespace sim

@@ -56,7 +56,6 @@ void LiveDriver::RebaseClock() {
 }
 
 void LiveDriver::UpdateStatus() {
-  page_.set_render_share(live_->warp == 0 ? 0.5 : 0.8);
   page_.SetStatus(LiveFlightStatus{live_->flight, live_->paused, live_->warp, live_->commands,
                                    flight_.recorder().recording(), live_->status.c_str()});
 }
@@ -96,6 +95,7 @@ bool LiveDriver::BeforeStep(std::string*) {
 }
 
 bool LiveDriver::Drain() {
+  if (!live_->queue->waiting()) return false;  // the common case, every step at full speed: no lock
   LiveCommand commands[kDrainAtOnce];
   const std::size_t n = live_->queue->Drain(commands, kDrainAtOnce);
   if (n == 0) return false;

@@ -11,8 +11,8 @@
 namespace sim {
 namespace {
 
-constexpr double kSampleEvery = 0.1;  // s of simulation time between plotted samples
-constexpr int kSideEvery = 4;         // one side view every this many frames
+constexpr double kSampleEvery = 0.1;                         // s of simulation time between plotted samples
+constexpr auto kSideEvery = std::chrono::milliseconds(250);  // the side view at most this often
 constexpr int kSideWidth = 800, kSideHeight = 400;
 
 template <std::size_t kSize>
@@ -25,7 +25,7 @@ void CopyText(std::string_view from, char (&to)[kSize]) {
 }  // namespace
 
 LivePage::LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published)
-    : simulation_(simulation), pacer_(pacer), published_(published) {}
+    : simulation_(simulation), pacer_(pacer), published_(published), renderer_(published) {}
 
 void LivePage::SetStatus(const LiveFlightStatus& status) {
   state_.flight = status.flight;
@@ -72,7 +72,7 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   rate_sim_ = snapshot.time();
   Sample(snapshot);
   Take(snapshot);
-  Publish(true);
+  Publish();
   return true;
 }
 
@@ -82,19 +82,20 @@ bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   Sample(snapshot);
   if (pacer_.frames() == painted_) return true;
   Take(snapshot);
-  Publish(WithinBudget());  // the state at every frame; the picture as the budget allows
+  Publish();
   return true;
 }
 
-bool LivePage::WithinBudget() const { return std::chrono::steady_clock::now() >= next_render_; }
-
 void LivePage::PublishPainted() {
-  if (pacer_.frames() != painted_) PublishNow(WithinBudget());
+  if (pacer_.frames() != painted_) PublishNow();
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
-  if (snapshot.time() < next_sample_) return;
+  // Every 0.1 s of simulation time, and at most once a frame: flown fast, the plots cover the last
+  // seconds of the wall clock rather than a few milliseconds, and sampling costs nothing per step.
+  if (snapshot.time() < next_sample_ || pacer_.frames() == sampled_frame_) return;
   next_sample_ = snapshot.time() + kSampleEvery;
+  sampled_frame_ = pacer_.frames();
   plots_->line_count = std::min(snapshot.size(), kLivePlotVessels);
   for (std::size_t i = 0; i < plots_->line_count; ++i) {
     LivePlots::Line& line = plots_->lines[i];
@@ -134,7 +135,7 @@ void LivePage::Take(const StepSnapshot& snapshot) {
   }
 }
 
-void LivePage::PublishNow(bool render) {
+void LivePage::PublishNow() {
   // No snapshot between steps: the vessels are read as the trace would, through the probe.
   state_.time = simulation_.world().time();
   state_.focus = -1;
@@ -152,31 +153,17 @@ void LivePage::PublishNow(bool render) {
     v.docked = vessel.docked_to() != nullptr;
     if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
-  Publish(render);
+  Publish();
 }
 
-void LivePage::Publish(bool render) {
+void LivePage::Publish() {
   painted_ = pacer_.frames();
   const auto now = std::chrono::steady_clock::now();
-  if (!render) {
-    PublishState(now);
-    published_->Publish(state_, nullptr, 0, 0, nullptr, 0, 0);
-    return;
-  }
-  struct Budget {  // the render's own time, charged once it is done, whichever way Publish returns
-    LivePage* page;
-    std::chrono::steady_clock::time_point start;
-    ~Budget() {
-      const auto end = std::chrono::steady_clock::now();
-      const std::chrono::duration<double> took = end - start;
-      page->next_render_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     took * (1 / page->render_share_ - 1));
-    }
-  } budget{this, now};
   PublishState(now);
-  // The focus cockpit's click areas where the picture shows them, and the picture itself.
+  // The focus cockpit's click areas where the picture shows them, and what the picture shows, handed
+  // to the renderer; the side view now and then (the page asks for it four times a second).
   state_.area_count = 0;
-  std::unique_ptr<Surface> view, side;
+  std::unique_ptr<Surface> side;
   if (const Vessel* focus = simulation_.cockpit_host().focus()) {
     const Cockpit& cockpit = simulation_.cockpit();
     const CockpitCamera camera = CockpitCamera::ForCockpit(*focus, cockpit);
@@ -187,13 +174,15 @@ void LivePage::Publish(bool render) {
       state_.areas[state_.area_count++] = LiveArea{area.id, p.u, p.v, area.radius * camera.focal / p.depth, p.depth};
     }
     const CockpitScreens screens{&simulation_.mfds(), &simulation_.cockpit_host().hud_surface()};
-    view = RenderCockpitView(*focus, cockpit, screens, camera);
-    if (publications_ % kSideEvery == 0) side = RenderSideView(*focus, kSideWidth, kSideHeight);
+    renderer_.Filling().Take(*focus, cockpit, screens, camera);
+    renderer_.HandOver(state_.commands);
+    ++state_.frames;
+    if (now >= side_due_) {
+      side = RenderSideView(*focus, kSideWidth, kSideHeight);
+      side_due_ = now + kSideEvery;
+    }
   }
-  ++publications_;
-  state_.frames = publications_;
-  published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
-                      side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
+  published_->Publish(state_, side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
 }
 
 // What every publication carries: the rate flown lately, the newest events, and now and then the plots.

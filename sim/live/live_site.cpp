@@ -327,22 +327,18 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
 LiveResponse LiveSite::Frame(std::string_view after_text) {
   long after = -1;
   if (!ParseAfter(after_text, &after)) return Text(400, "after= takes a frame number");
-  LivePicture picture;
-  if (!published_->Frame(after, frame_wait_, &picture)) {
+  LiveFrame frame;
+  if (!published_->Frame(after, frame_wait_, &frame)) {
     LiveResponse r = Text(204, "");
     r.body.clear();
     return r;
   }
-  std::shared_ptr<const std::string> png;
-  {
-    std::lock_guard<std::mutex> lock(png_mutex_);
-    if (picture.seq != png_seq_) {
-      png_ = Png(picture);
-      png_seq_ = picture.seq;
-    }
-    png = png_;
-  }
-  return PngResponse(png, picture.seq, picture.commands);
+  LiveResponse r;
+  r.content_type = "image/png";
+  r.body = std::move(frame.png);
+  r.headers.emplace_back("X-Frame-Seq", std::to_string(frame.seq));
+  r.headers.emplace_back("X-Commands", std::to_string(frame.commands));
+  return r;
 }
 
 LiveResponse LiveSite::Side() {

@@ -71,10 +71,11 @@ class LiveSite {
   std::chrono::milliseconds frame_wait_{500};
   std::chrono::milliseconds answer_wait_{1000};
 
-  // The PNG of the latest frame, made once however many pages ask for it.
+  // The PNG of the latest side view, made once however many pages ask for it (the eye view comes
+  // encoded from the renderer).
   std::mutex png_mutex_;
-  long png_seq_ = -1, side_seq_ = -1;
-  std::shared_ptr<const std::string> png_, side_png_;
+  long side_seq_ = -1;
+  std::shared_ptr<const std::string> side_png_;
 };
 
 namespace detail {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "sim/world/vec.h"
@@ -97,22 +98,30 @@ struct LivePicture {
   std::vector<std::uint8_t> pixels;
 };
 
+// The eye view as the page gets it, already encoded.
+struct LiveFrame {
+  long seq = 0;
+  long commands = 0;  // page commands applied before it was taken
+  int width = 0, height = 0;
+  std::string png;
+};
+
 class LivePublished {
  public:
   LivePublished();
 
-  // The step loop's side. Pixels are copied; a null pointer leaves that picture as it was.
-  void Publish(const LiveState& state, const std::uint8_t* frame, int frame_width, int frame_height,
-               const std::uint8_t* side, int side_width, int side_height);
-
+  // The flight's side: the state, and now and then the side view (pixels copied; null leaves it as it was).
+  void Publish(const LiveState& state, const std::uint8_t* side = nullptr, int side_width = 0, int side_height = 0);
   void PublishPlots(const LivePlots& plots);
+  // The renderer's side: a painted eye view, encoded.
+  void PublishFrame(const std::string& png, int width, int height, long commands);
 
   // The readers' side.
   LiveState State() const;
   // Into *out, which the caller keeps (it is big).
   void Plots(LivePlots* out) const;
   // The frame newer than `after`, waiting up to `limit` for one; false (nothing copied) when none came.
-  bool Frame(long after, std::chrono::milliseconds limit, LivePicture* out) const;
+  bool Frame(long after, std::chrono::milliseconds limit, LiveFrame* out) const;
   bool Side(long after, LivePicture* out) const;
   long frame_seq() const;
 
@@ -121,7 +130,8 @@ class LivePublished {
   mutable std::condition_variable published_;
   LiveState state_;
   std::unique_ptr<LivePlots> plots_;  // big: never on a stack
-  LivePicture frame_, side_;
+  LiveFrame frame_;
+  LivePicture side_;
 };
 
 }  // namespace sim

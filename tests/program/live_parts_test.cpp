@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -18,6 +19,8 @@
 #include "sim/live/live_flight.h"
 #include "sim/live/live_segments.h"
 #include "sim/live/live_site.h"
+#include "sim/pictures/cockpit_view.h"
+#include "sim/pictures/png_writer.h"
 #include "sim/report/svg_plot.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
@@ -182,9 +185,9 @@ TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
 
   // A frame published: its PNG, numbered, with the commands applied before it.
   std::vector<std::uint8_t> pixels(4 * 3 * 2, 0x80);
-  sim::LiveState state;
-  state.commands = 5;
-  published_.Publish(state, pixels.data(), 3, 2, nullptr, 0, 0);
+  std::string png, why;
+  ASSERT_TRUE(sim::EncodePng(pixels.data(), 3, 2, sim::PngSettings{sim::PngFilter::kSub, 1}, &png, &why)) << why;
+  published_.PublishFrame(png, 3, 2, 5);
   const sim::LiveResponse frame = Send("GET", "/frame.png", "127.0.0.1:8470", "", "", "0");
   ASSERT_EQ(frame.status, 200);
   EXPECT_EQ(frame.content_type, "image/png");
@@ -307,10 +310,48 @@ TEST(LiveFlightTest, StepsWithoutAFrameForThePageAllocateNothing) {
     sim::LiveDriver driver(&flight, &control);
     const std::size_t before = Allocations().news;
     EXPECT_TRUE(flight.Fly(steps, &error)) << error;
+    // The first frame is painted and encoded on the renderer's thread: counted once it is out.
+    for (int i = 0; i < 1000 && published.frame_seq() < 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(published.frame_seq(), 1);
     return Allocations().news - before;
   };
   allocations(10);  // the module loaded once, its fonts and caches made
   EXPECT_EQ(allocations(100), allocations(1100));
+}
+
+// The eye view taken on the flight's thread and painted from the copy is the picture `run` makes, and
+// a frame taken and painted again into the same storage allocates nothing.
+TEST(LiveFlightTest, AFrameTakenAndPaintedIsThePictureAndAllocatesNothingOnceWarm) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
+  options.script = sim::ProgramDirectory() + "/flights/demo.inp";
+  options.quiet = true;
+  options.until = 8;  // the pipe deploying: an animated pose and a painted panel
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  ASSERT_TRUE(flight.Fly(400, &error)) << error;
+  flight.pacer().PaintNow();
+  sim::Simulation& simulation = flight.simulation();
+  const sim::Vessel& focus = *simulation.cockpit_host().focus();
+  const sim::CockpitCamera camera = sim::CockpitCamera::ForCockpit(focus, simulation.cockpit());
+  const sim::CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
+  const std::unique_ptr<sim::Surface> picture = sim::RenderCockpitView(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(picture);
+  sim::CockpitFrame frame;
+  sim::CockpitPainter painter;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(camera.width) * camera.height * 4);
+  frame.Take(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(painter.Paint(frame, pixels.data()));
+  EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
+  const std::size_t before = Allocations().news;
+  frame.Take(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(painter.Paint(frame, pixels.data()));
+  EXPECT_EQ(Allocations().news - before, 0u);
+  EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
 }
 
 // Any change of warp keeps the page live: after each one, the state goes on changing at once, not only

@@ -39,7 +39,7 @@ void BM_TraceRow(benchmark::State& state) {
   sim::SnapshotRows rows(sim.get());
   auto write_rows = [&] {
     rows.Expire();
-    const sim::StepSnapshot snapshot(sim->world().time(), 1, sim->world().vessels(), &rows);
+    const sim::StepSnapshot snapshot(sim->world().time(), 1, sim->world().vessels(), nullptr, &rows);
     trace.AfterStep(snapshot, &error);
   };
   for (int i = 0; i < 10; ++i) write_rows();  // buffers grown to the longest row

@@ -2,7 +2,7 @@
 # As root it installs what is missing; otherwise it prints the one apt-get line and stops.
 
 # The native build: module, host, program, tests and benchmarks (scripts/test.sh, scripts/demo.sh).
-VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev nlohmann-json3-dev libcpp-httplib-dev fonts-liberation2"
+VX_NATIVE_PACKAGES="cmake ninja-build g++ pkg-config libgtest-dev libbenchmark-dev libfreetype-dev libfontconfig-dev libpng-dev zlib1g-dev libcli11-dev libstb-dev libdeflate-dev nlohmann-json3-dev libboost1.81-dev fonts-liberation2"
 # The lint step (scripts/lint.sh, scripts/format.sh): clang-format 14 (another version formats some lines
 # differently) and clang-tidy with run-clang-tidy.
 VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"
@@ -13,10 +13,11 @@ VX_BROWSER_PACKAGES="chromium chromium-driver python3-selenium"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's
-# sources; CLI11, stb and nlohmann-json are header-only and shared with the native build; zlib is MinGW's own.
+# sources; CLI11, stb, nlohmann-json and Boost (Asio and Beast, the live server) are header-only and shared
+# with the native build; zlib is MinGW's own.
 # clang, llvm (llvm-undname) and the MinGW binutils (dlltool, objdump) regenerate and check the binding
 # to Orbiter.exe.
-VX_WINDOWS_PACKAGES="cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 clang llvm libgtest-dev libcli11-dev libstb-dev nlohmann-json3-dev libz-mingw-w64-dev wine wine32:i386 fonts-liberation2"
+VX_WINDOWS_PACKAGES="cmake ninja-build g++-mingw-w64-i686 binutils-mingw-w64-i686 clang llvm libgtest-dev libcli11-dev libstb-dev nlohmann-json3-dev libboost1.81-dev libz-mingw-w64-dev wine wine32:i386 fonts-liberation2"
 
 vx_missing_packages() {
   missing=""

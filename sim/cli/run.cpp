@@ -151,7 +151,7 @@ int RunFlight(const RunOptions& options) {
   }
 
   Flight flight(flown, std::move(inputs));
-  ExpectationChecker checker(std::move(expectations), &flight.simulation());
+  ExpectationChecker checker(std::move(expectations));
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
   if (!flight.SetUp(&error)) return Fail(2, error);

@@ -6,18 +6,10 @@
 
 namespace sim {
 
-const char kTraceHeader[] =
-    "t,vessel,pump_state,pipe_pos,pipe_anim,propellant_kg,docked,"
-    "pos_x_m,pos_y_m,pos_z_m,vel_x_m_s,vel_y_m_s,vel_z_m_s,att_x_deg,att_y_deg,att_z_deg,"
-    "vrot_x_deg_s,vrot_y_deg_s,vrot_z_deg_s,mass_kg,"
-    "level_pitchup,level_pitchdown,level_yawleft,level_yawright,level_bankleft,level_bankright,"
-    "level_right,level_left,level_up,level_down,level_forward,level_back,docked_to";
-
 namespace {
 
 // The longest a number takes with its comma: a double's shortest form needs at most 24 characters.
 constexpr std::size_t kNumberRoom = 32;
-constexpr int kNumbers = 1 + 4 + 4 * 3 + 1 + kTraceGroups + 1;  // every number of a row, with pump_state
 
 // Shortest round-trip form. Whole numbers (0, the masses, levels at 1) skip the general search; -0
 // keeps its sign.
@@ -33,10 +25,9 @@ char* PutNumber(double value, char* p) {
   return p;
 }
 
-char* PutVector(const Vec3& v, char* p) { return PutNumber(v.z, PutNumber(v.y, PutNumber(v.x, p))); }
-
-// A text field takes at most twice its length and two quotes.
-std::size_t TextRoom(std::string_view text) { return 2 * text.size() + 2; }
+// A text field takes at most twice its length, two quotes and its comma.
+std::size_t Room(std::string_view text) { return 2 * text.size() + 3; }
+std::size_t Room(double) { return kNumberRoom; }
 
 // Quoted, quotes doubled, only when a reader would otherwise split or end the field there.
 char* PutText(std::string_view text, char* p) {
@@ -53,29 +44,29 @@ char* PutText(std::string_view text, char* p) {
   return p;
 }
 
+char* PutField(double value, char* p) { return PutNumber(value, p); }
+char* PutField(std::string_view text, char* p) {
+  p = PutText(text, p);
+  *p++ = ',';
+  return p;
+}
+
 }  // namespace
 
 void AppendTraceRow(const TraceRow& row, std::string* out) {
   // Written in place into room for the longest row, then cut to what was written.
+  const TraceRow& r = row;
+#define VX_ROOM(name, unit, kind, read) +Room(read)
+  const std::size_t room = 0 VX_TRACE_COLUMNS(VX_ROOM);
+#undef VX_ROOM
   const std::size_t start = out->size();
-  out->resize(start + kNumbers * kNumberRoom + TextRoom(row.vessel) + TextRoom(row.docked_to) + 4);
+  out->resize(start + room);
   char* const begin = &(*out)[0] + start;
-  char* p = PutNumber(row.t, begin);
-  p = PutText(row.vessel, p);
-  *p++ = ',';
-  p = PutNumber(row.pump_state, p);
-  p = PutNumber(row.pipe_pos, p);
-  p = PutNumber(row.pipe_anim, p);
-  p = PutNumber(row.propellant_kg, p);
-  p = PutNumber(row.docked_to.empty() ? 0 : 1, p);
-  p = PutVector(row.pos, p);
-  p = PutVector(row.vel, p);
-  p = PutVector(row.att_deg, p);
-  p = PutVector(row.vrot_deg_s, p);
-  p = PutNumber(row.mass_kg, p);
-  for (double level : row.levels) p = PutNumber(level, p);
-  p = PutText(row.docked_to, p);
-  *p++ = '\n';
+  char* p = begin;
+#define VX_FIELD(name, unit, kind, read) p = PutField(read, p);
+  VX_TRACE_COLUMNS(VX_FIELD)
+#undef VX_FIELD
+  p[-1] = '\n';  // in place of the last field's comma
   out->resize(start + static_cast<std::size_t>(p - begin));
 }
 

@@ -10,34 +10,11 @@
 #include <thread>
 
 #include "sim/files/file_write.h"
-#include "sim/world/vec.h"
+#include "sim/files/trace_columns.h"
 
 namespace sim {
 
-// The attitude groups' levels, in type order from pitch up (3) to back (14).
-constexpr int kTraceGroups = 12;
-
-// What one vessel shows at one time.
-struct TraceRow {
-  double t = 0;
-  std::string_view vessel;
-  int pump_state = 0;
-  double pipe_pos = 0;
-  double pipe_anim = 0;
-  double propellant_kg = 0;
-  std::string_view docked_to;  // the mate's name; empty when free
-  Vec3 pos;                    // m
-  Vec3 vel;                    // m/s
-  Vec3 att_deg;                // Euler angles as the scenario writes them
-  Vec3 vrot_deg_s;
-  double mass_kg = 0;
-  double levels[kTraceGroups] = {};
-};
-
-// The header line, without its line break.
-extern const char kTraceHeader[];
-
-// Appends one row, with its line break, to out.
+// Appends one row, with its line break, to out: every column of the list, in its order.
 void AppendTraceRow(const TraceRow& row, std::string* out);
 
 // Written through OutputFile as a streamed output: the earlier file at the path stays until Close.

@@ -1,6 +1,6 @@
 // The one place the program knows the craft it flies: its scenario item (`PIPE STATE POSITION`) and how
-// that item reads, the names of the pump's states, that its first animation is the pipe, and the trace
-// columns those make. Everything else in the program asks here.
+// that item reads, the names of the pump's states, and that its first animation is the pipe. Everything else in the
+// program asks here.
 #pragma once
 
 #include <string>
@@ -13,9 +13,6 @@ namespace sim {
 // The item the craft saves its pump in, and the animation that moves its pipe.
 inline constexpr std::string_view kPipeItemKey = "PIPE";
 constexpr std::size_t kPipeAnimation = 0;
-
-// The trace's craft columns, between `vessel` and the host's own.
-inline constexpr const char* kCraftTraceColumns[] = {"pump_state", "pipe_pos", "pipe_anim"};
 
 struct PumpReading {
   int state = 0;   // as the module numbers it; see PumpStateName

@@ -94,7 +94,8 @@ void Flight::ApplyDueEvents(double t0) {
 
 bool Flight::Observe(long step, std::string* error) {
   rows_.Expire();
-  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(), &rows_);
+  const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(),
+                              simulation_->cockpit_host().focus(), &rows_);
   for (StepObserver* observer : observers_) {
     if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
   }

@@ -43,6 +43,15 @@ const std::vector<TraceRow>& SnapshotRows::Current() {
   return rows_;
 }
 
-const std::vector<TraceRow>& StepSnapshot::rows() const { return rows_->Current(); }
+const std::vector<TraceRow>& StepSnapshot::rows() const { return given_ ? *given_ : rows_->Current(); }
+
+long StepSnapshot::focus() const {
+  if (focus_ != -2) return focus_;
+  focus_ = -1;
+  for (std::size_t i = 0; focus_vessel_ && i < size_ && focus_ < 0; ++i) {
+    if ((*vessels_)[i].get() == focus_vessel_) focus_ = static_cast<long>(i);
+  }
+  return focus_;
+}
 
 }  // namespace sim

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "sim/files/trace_csv.h"
+#include "sim/files/trace_columns.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/step_observer.h"
 #include "sim/session/simulation.h"

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "sim/files/trace_csv.h"
+#include "sim/files/trace_columns.h"
 
 namespace sim {
 
@@ -26,15 +26,25 @@ class SnapshotRows;
 
 class StepSnapshot {
  public:
-  // rows: where the rows are built, when an observer first asks for them this step.
-  StepSnapshot(double time, long step, const std::vector<std::unique_ptr<Vessel>>& vessels, SnapshotRows* rows)
-      : time_(time), step_(step), vessels_(vessels), rows_(rows) {}
+  // The flight's: the world's vessels, the cockpit's focus vessel (null for none), and where the rows
+  // are built when an observer first asks for them this step.
+  StepSnapshot(double time, long step, const std::vector<std::unique_ptr<Vessel>>& vessels, const Vessel* focus,
+               SnapshotRows* rows)
+      : time_(time), step_(step), size_(vessels.size()), vessels_(&vessels), focus_vessel_(focus), rows_(rows) {}
+  // A hand-made one, for an observer's tests: the rows as given and no world, so vessel() is not there.
+  // focus: the focus vessel's row, -1 for none.
+  StepSnapshot(double time, long step, const std::vector<TraceRow>& rows, long focus = -1)
+      : time_(time), step_(step), size_(rows.size()), given_(&rows), focus_(focus) {}
 
   double time() const { return time_; }
   long step() const { return step_; }  // 0 for the start
-  std::size_t size() const { return vessels_.size(); }
+  std::size_t size() const { return size_; }
+  // Whether vessel() may be asked: false for a hand-made snapshot.
+  bool has_world() const { return vessels_ != nullptr; }
   // The world's vessel i, in scenario order, for observers that draw it or check its raw state.
-  const Vessel& vessel(std::size_t i) const { return *vessels_[i]; }
+  const Vessel& vessel(std::size_t i) const { return *(*vessels_)[i]; }
+  // The focus vessel's index, -1 when there is none; looked up on the first ask.
+  long focus() const;
   // Every vessel as the trace writes it: built on the step's first ask, so a step that no observer reads
   // rows of (a flight with no trace, its expectations not due) builds none.
   const std::vector<TraceRow>& rows() const;
@@ -43,8 +53,12 @@ class StepSnapshot {
  private:
   double time_;
   long step_;
-  const std::vector<std::unique_ptr<Vessel>>& vessels_;
-  SnapshotRows* rows_;
+  std::size_t size_;
+  const std::vector<std::unique_ptr<Vessel>>* vessels_ = nullptr;
+  const Vessel* focus_vessel_ = nullptr;
+  SnapshotRows* rows_ = nullptr;
+  const std::vector<TraceRow>* given_ = nullptr;
+  mutable long focus_ = -2;  // -2: not looked up yet
 };
 
 class StepObserver {

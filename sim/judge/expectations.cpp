@@ -9,7 +9,6 @@
 
 #include "sim/flight/craft.h"
 #include "sim/flight/flight_inputs.h"
-#include "sim/session/simulation.h"
 
 namespace sim {
 namespace {
@@ -61,7 +60,7 @@ std::string TimeText(double from, double to, bool span) {
 }
 
 std::string Shown(const TraceColumn& column, double value) {
-  return column.kind == ColumnKind::kPumpState ? PumpText(value) : Number(value);
+  return column.kind == ColumnKind::kState ? PumpText(value) : Number(value);
 }
 
 }  // namespace
@@ -79,14 +78,14 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
     x.column = FindTraceColumn(e.column);
     if (!x.column) return fail("unknown column '" + e.column + "' (the trace's columns: " + TraceColumnList() + ")");
     switch (x.column->kind) {
-      case ColumnKind::kText:
+      case ColumnKind::kName:
         if (e.op != ExpectOp::kEq && e.op != ExpectOp::kNe) {
           return fail("column '" + e.column + "' holds a name: it takes == or !=, not " + ExpectOpText(e.op));
         }
         if (e.has_tolerance) return fail("column '" + e.column + "' holds a name: it takes no tolerance");
         x.text = e.value == "\"\"" ? std::string() : e.value;
         break;
-      case ColumnKind::kPumpState: {
+      case ColumnKind::kState: {
         bool named = false;
         for (int state = 0; state < kPumpStates; ++state) {
           if (e.value == PumpStateName(state)) x.number = state, named = true;
@@ -100,6 +99,7 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
         break;
       }
       case ColumnKind::kNumber:
+      case ColumnKind::kAngle:  // compared as written, as the trace shows it
         if (!ParseNumber(e.value, &x.number)) {
           return fail("value '" + e.value + "' for " + e.column + " is not a finite number");
         }
@@ -142,13 +142,12 @@ std::string DescribeResult(const Expectation& x, const ExpectationResult& r, dou
   return At(x.file, e.line, when + ", " + vessel + ": " + what + " holds, actual " + r.actual);
 }
 
-ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations, const Simulation* simulation)
+ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations)
     : expectations_(std::move(expectations)),
       results_(expectations_.size()),
       vessel_index_(expectations_.size(), -1),
       done_(expectations_.size(), false),
-      last_(expectations_.size(), 0.0),
-      simulation_(simulation) {}
+      last_(expectations_.size(), 0.0) {}
 
 bool ExpectationChecker::Start(const StepSnapshot& snapshot, std::string*) {
   // Names were checked against the scenario before the flight; here they become indexes once.
@@ -183,13 +182,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
     }
     long index = vessel_index_[i];
     if (index < 0) {
-      if (focus < 0) {
-        const Vessel* vessel = simulation_ ? simulation_->cockpit_host().focus() : nullptr;
-        for (std::size_t v = 0; v < snapshot.size() && focus < 0; ++v) {
-          if (&snapshot.vessel(v) == vessel) focus = static_cast<long>(v);
-        }
-        if (focus < 0) focus = 0;
-      }
+      if (focus < 0) focus = std::max(snapshot.focus(), 0L);
       index = focus;
     }
     const TraceRow& row = snapshot.row(static_cast<std::size_t>(index));
@@ -199,7 +192,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
     ++r.checks;
     r.vessel.assign(row.vessel.data(), row.vessel.size());
     bool holds = false;
-    if (x.column->kind == ColumnKind::kText) {
+    if (x.column->kind == ColumnKind::kName) {
       const std::string_view actual = x.column->text(row);
       holds = (actual == x.text) == (e.op == ExpectOp::kEq);
       r.actual.assign(actual.empty() ? std::string_view("\"\"") : actual);
@@ -224,7 +217,7 @@ bool ExpectationChecker::Finish(bool, std::string*) {
     ExpectationResult& r = results_[i];
     const Expectation& x = expectations_[i];
     if (!r.checked) r.passed = false;
-    if (r.checked && r.passed && x.script.span && x.column->kind != ColumnKind::kText) {
+    if (r.checked && r.passed && x.script.span && x.column->kind != ColumnKind::kName) {
       r.actual = Shown(*x.column, last_[i]);
     }
   }

@@ -6,12 +6,10 @@
 #include <vector>
 
 #include "sim/files/script.h"
+#include "sim/files/trace_columns.h"
 #include "sim/flight/step_observer.h"
-#include "sim/flight/trace_columns.h"
 
 namespace sim {
-
-class Simulation;
 
 struct Expectation {
   std::string file;
@@ -45,8 +43,8 @@ std::string ExpectationText(const ScriptExpectation& expectation);
 // trace will show. Allocates nothing in the step loop once each result has held its longest value.
 class ExpectationChecker : public StepObserver {
  public:
-  // simulation: where the focus vessel is read for expectations that name no vessel.
-  ExpectationChecker(std::vector<Expectation> expectations, const Simulation* simulation);
+  // An expectation that names no vessel reads the snapshot's focus vessel (the first without one).
+  explicit ExpectationChecker(std::vector<Expectation> expectations);
 
   bool empty() const { return expectations_.empty(); }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
@@ -66,7 +64,6 @@ class ExpectationChecker : public StepObserver {
   std::vector<long> vessel_index_;  // each expectation's vessel in the snapshot; -1 for the focus vessel
   std::vector<bool> done_;
   std::vector<double> last_;  // the last value a span saw
-  const Simulation* simulation_;
   double end_time_ = 0;
   double next_due_ = 0;  // no expectation is due before this time: the steps before it check nothing
 };

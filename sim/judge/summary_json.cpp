@@ -4,10 +4,10 @@
 
 #include <cmath>
 
+#include "sim/files/trace_columns.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/flight.h"
 #include "sim/flight/snapshot_rows.h"
-#include "sim/flight/trace_columns.h"
 #include "sim/flight/version.h"
 #include "sim/io/input_file.h"
 #include "sim/judge/expectations.h"
@@ -22,7 +22,7 @@ ordered_json Row(const TraceRow& row) {
   ordered_json out = ordered_json::object();
   for (std::size_t i = 0; i < TraceColumnCount(); ++i) {
     const TraceColumn& column = TraceColumns()[i];
-    if (column.kind == ColumnKind::kText) {
+    if (column.kind == ColumnKind::kName) {
       out[column.name] = std::string(column.text(row));
     } else {
       // Whole numbers as integers (a state, a flag, 1080 kg); one that is not finite becomes null.
@@ -33,7 +33,7 @@ ordered_json Row(const TraceRow& row) {
         out[column.name] = value;
       }
     }
-    if (column.kind == ColumnKind::kPumpState) out["pump_state_name"] = PumpStateName(row.pump_state);
+    if (column.kind == ColumnKind::kState) out["pump_state_name"] = PumpStateName(row.pump_state);
   }
   return out;
 }

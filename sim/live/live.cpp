@@ -7,14 +7,12 @@
 #include <new>
 
 #include "sim/flight/flight.h"
+#include "sim/flight/output_checks.h"
+#include "sim/flight/stop_signal.h"
 #include "sim/judge/expectations.h"
 #include "sim/live/live_flight.h"
 #include "sim/live/live_segments.h"
-#if !defined(_WIN32)
 #include "sim/live/live_server.h"
-#endif
-#include "sim/flight/output_checks.h"
-#include "sim/flight/stop_signal.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {
@@ -25,7 +23,6 @@ int Fail(int status, const std::string& message) {
   return status;
 }
 
-#if !defined(_WIN32)
 // What a reset ended is kept under numbered names, said on the console and on the page.
 void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
   std::vector<std::string> kept;
@@ -97,7 +94,7 @@ int LiveFlight(const RunOptions& options) {
         return Fail(2, error);
       }
     }
-    ExpectationChecker checker(expectations, &flight.simulation());
+    ExpectationChecker checker(expectations);
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
@@ -114,13 +111,9 @@ int LiveFlight(const RunOptions& options) {
     return 128 + signal_number;
   }
 }
-#endif
 
 }  // namespace
 
-#if defined(_WIN32)
-int Live(const RunOptions&) { return Fail(2, "live is not part of the Windows build; use the Linux program"); }
-#else
 int Live(const RunOptions& options) {
   // Memory the system refuses ends it like any other failure, with one line, never an abort.
   try {
@@ -129,6 +122,5 @@ int Live(const RunOptions& options) {
     return Fail(1, "out of memory: the flight needed more than the system would give");
   }
 }
-#endif
 
 }  // namespace sim

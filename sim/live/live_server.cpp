@@ -1,123 +1,337 @@
+// Boost.Asio first: on Windows its winsock2.h must come before anything that includes windows.h.
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/asio/write.hpp>
+// clang-format off
 #include "sim/live/live_server.h"
+// clang-format on
 
-// Debian's cpp-httplib is a compiled library: its own bounds on a request line and a header line
-// (8 KiB each) hold; the body is bounded here.
-#include <httplib.h>
-
-#include <condition_variable>
-#include <deque>
-#include <functional>
-#include <mutex>
+#include <array>
+#include <cerrno>
+#include <list>
+#include <new>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace sim {
 namespace {
 
-// httplib's own pool queues without bound; this one makes the accepting thread wait instead, so the
-// connections held open are bounded and the rest wait in the system's backlog.
-class BoundedPool : public httplib::TaskQueue {
- public:
-  BoundedPool(int threads, std::size_t waiting) : waiting_(waiting) {
-    for (int i = 0; i < threads; ++i) threads_.emplace_back([this] { Work(); });
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+const char* Reason(int status) {
+  switch (status) {
+    case 200: return "OK";
+    case 202: return "Accepted";
+    case 204: return "No Content";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 413: return "Content Too Large";
+    case 414: return "URI Too Long";
+    case 431: return "Request Header Fields Too Large";
+    case 503: return "Service Unavailable";
+    case 505: return "HTTP Version Not Supported";
+    default: return status < 500 ? "Client Error" : "Server Error";
   }
+}
 
-  void enqueue(std::function<void()> fn) override {
-    std::unique_lock<std::mutex> lock(mutex_);
-    room_.wait(lock, [this] { return jobs_.size() < waiting_ || shutdown_; });
-    jobs_.push_back(std::move(fn));
-    lock.unlock();
-    ready_.notify_one();
-  }
-
-  void shutdown() override {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      shutdown_ = true;
-    }
-    ready_.notify_all();
-    room_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-
- private:
-  void Work() {
-    for (;;) {
-      std::function<void()> job;
-      {
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return !jobs_.empty() || shutdown_; });
-        if (jobs_.empty()) return;  // shut down, nothing left
-        job = std::move(jobs_.front());
-        jobs_.pop_front();
-      }
-      room_.notify_one();
-      job();
-    }
-  }
-
-  std::size_t waiting_;
-  std::mutex mutex_;
-  std::condition_variable ready_, room_;
-  std::deque<std::function<void()>> jobs_;
-  std::vector<std::thread> threads_;
-  bool shutdown_ = false;
-};
-
-void Answer(LiveSite* site, const httplib::Request& req, httplib::Response& res) {
-  const std::string host = req.get_header_value("Host");
-  const std::string token = req.get_header_value("X-Veltrix-Token");
-  const std::string after = req.has_param("after") ? req.get_param_value("after") : "";
-  LiveRequest request{req.method, req.path, after, host, token, req.body};
-  // Two Host headers are one too many: the one checked might not be the one a proxy would use.
-  if (req.get_header_value_count("Host") > 1) request.host = "";
-  LiveResponse response = site->Handle(request);
-  res.status = response.status;
-  for (const auto& [name, value] : response.headers) res.set_header(name, value);
-  if (!response.body.empty()) res.set_content(response.body, response.content_type);
+// The system's reason in the same words on both targets (Windows' own texts are long and localised).
+std::string Why(const boost::system::error_code& ec) {
+  if (ec == asio::error::address_in_use) return "Address already in use";
+  if (ec == asio::error::access_denied) return "Permission denied";
+#if defined(_WIN32)
+  if (ec.value() == WSAEADDRNOTAVAIL) return "Cannot assign requested address";
+#else
+  if (ec.value() == EADDRNOTAVAIL) return "Cannot assign requested address";
+#endif
+  std::string text = ec.message();
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == '.')) text.pop_back();
+  return text;
 }
 
 }  // namespace
 
-LiveServer::LiveServer(LiveSite* site) : site_(site), server_(std::make_unique<httplib::Server>()) {}
+class LiveConnection;
 
-LiveServer::~LiveServer() { Stop(); }
+struct LiveServer::Impl {
+  Impl(LiveSite* s, const LiveServerSettings& settings)
+      : site(s),
+        limits(settings.limits),
+        connection_limit(settings.connections),
+        head_deadline(settings.head_deadline),
+        write_deadline(settings.write_deadline),
+        workers(static_cast<std::size_t>(settings.workers)) {}
+
+  void Accept();
+  // Closes the connection that has waited longest for its head; false when every one is being answered.
+  bool MakeRoom();
+
+  LiveSite* site;
+  HttpLimits limits;
+  std::size_t connection_limit;
+  std::chrono::milliseconds head_deadline, write_deadline;
+  asio::io_context io{1};
+  tcp::acceptor acceptor{io};
+  asio::steady_timer accept_retry{io};
+  // The open connections, touched on the server's thread only.
+  std::list<std::shared_ptr<LiveConnection>> connections;
+  asio::thread_pool workers;
+  std::thread thread;
+  int port = 0;
+};
+
+// One client's connection: reads a request within its bounds and deadline, has it answered by a
+// worker, writes the answer, and reads the next (keep-alive) or closes.
+class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
+ public:
+  LiveConnection(LiveServer::Impl* server, tcp::socket socket)
+      : server_(server), socket_(std::move(socket)), deadline_(server->io), reader_(server->limits) {}
+
+  void Start(std::list<std::shared_ptr<LiveConnection>>::iterator self) {
+    self_ = self;
+    WaitForHead();
+  }
+
+  bool waiting_for_head() const { return phase_ == Phase::kHead; }
+  Clock::time_point since() const { return since_; }
+
+  void Close() {
+    if (phase_ == Phase::kClosed) return;
+    phase_ = Phase::kClosed;
+    boost::system::error_code ignored;
+    socket_.close(ignored);
+    deadline_.cancel();
+    server_->connections.erase(self_);  // the handlers still pending hold it until they end
+  }
+
+ private:
+  enum class Phase { kHead, kAnswering, kWriting, kLingering, kClosed };
+
+  void WaitForHead() {
+    phase_ = Phase::kHead;
+    since_ = Clock::now();
+    Arm(server_->head_deadline);
+    switch (reader_.state()) {
+      case HttpRequestReader::State::kDone: return Handle();  // it came with the one before
+      case HttpRequestReader::State::kFailed: return Refuse(reader_.error_status(), reader_.error());
+      case HttpRequestReader::State::kNeedMore: return Read();
+    }
+  }
+
+  void Arm(std::chrono::milliseconds after) {
+    deadline_.expires_after(after);
+    deadline_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+      if (ec || self->phase_ == Phase::kClosed) return;
+      if (self->phase_ == Phase::kHead && self->reader_.started()) {
+        self->Refuse(408, "the request's head took too long");
+      } else if (self->phase_ != Phase::kAnswering) {
+        self->Close();
+      }
+    });
+  }
+
+  void Read() {
+    socket_.async_read_some(asio::buffer(buffer_),
+                            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                              if (self->phase_ != Phase::kHead) return;
+                              if (ec) return self->Close();
+                              switch (self->reader_.Feed(std::string_view(self->buffer_.data(), n))) {
+                                case HttpRequestReader::State::kNeedMore: return self->Read();
+                                case HttpRequestReader::State::kDone: return self->Handle();
+                                case HttpRequestReader::State::kFailed:
+                                  return self->Refuse(self->reader_.error_status(), self->reader_.error());
+                              }
+                            });
+  }
+
+  // The site may wait (a frame request waits for the next frame), so it answers on a worker.
+  void Handle() {
+    phase_ = Phase::kAnswering;
+    deadline_.cancel();
+    asio::post(server_->workers, [self = shared_from_this()] {
+      const HttpRequest& r = self->reader_.request();
+      LiveResponse response;
+      try {
+        response = self->server_->site->Handle(
+            LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookie_token});
+      } catch (const std::bad_alloc&) {
+        response = LiveResponse{};
+        response.status = 503;
+        response.body = "out of memory\n";
+      }
+      const bool keep = r.keep_alive;
+      asio::post(self->server_->io, [self, keep, response = std::move(response)]() mutable {
+        if (self->phase_ == Phase::kClosed) return;
+        self->Answer(std::move(response), !keep);
+      });
+    });
+  }
+
+  void Refuse(int status, const std::string& why) {
+    LiveResponse response;
+    response.status = status;
+    response.body = why + "\n";
+    Answer(std::move(response), true);
+  }
+
+  void Answer(LiveResponse response, bool close) {
+    phase_ = Phase::kWriting;
+    response_ = std::move(response);
+    head_ = "HTTP/1.1 " + std::to_string(response_.status) + " " + Reason(response_.status) + "\r\n";
+    if (response_.status == 204) {
+      response_.body.clear();
+    } else {
+      head_ += "Content-Type: " + response_.content_type +
+               "\r\nContent-Length: " + std::to_string(response_.body.size()) + "\r\n";
+    }
+    for (const auto& [name, value] : response_.headers) head_ += name + ": " + value + "\r\n";
+    if (close) head_ += "Connection: close\r\n";
+    head_ += "\r\n";
+    Arm(server_->write_deadline);
+    const std::array<asio::const_buffer, 2> buffers = {asio::buffer(head_), asio::buffer(response_.body)};
+    asio::async_write(socket_, buffers,
+                      [self = shared_from_this(), close](const boost::system::error_code& ec, std::size_t) {
+                        if (self->phase_ == Phase::kClosed) return;
+                        if (ec) return self->Close();
+                        self->response_ = LiveResponse{};
+                        self->head_.clear();
+                        if (close) return self->Linger();
+                        self->reader_.Next();
+                        self->WaitForHead();
+                      });
+  }
+
+  // Closed after an answer while the client may still be sending: what it sends is read and dropped
+  // for a moment, so the answer is not lost to a reset.
+  void Linger() {
+    phase_ = Phase::kLingering;
+    boost::system::error_code ignored;
+    socket_.shutdown(tcp::socket::shutdown_send, ignored);
+    Arm(std::chrono::milliseconds(1000));
+    Drain();
+  }
+
+  void Drain() {
+    socket_.async_read_some(asio::buffer(buffer_),
+                            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                              if (self->phase_ != Phase::kLingering) return;
+                              self->drained_ += n;
+                              if (ec || self->drained_ > 65536) return self->Close();
+                              self->Drain();
+                            });
+  }
+
+  LiveServer::Impl* server_;
+  tcp::socket socket_;
+  asio::steady_timer deadline_;
+  HttpRequestReader reader_;
+  std::array<char, 4096> buffer_{};
+  Phase phase_ = Phase::kHead;
+  Clock::time_point since_;
+  std::string head_;
+  LiveResponse response_;
+  std::size_t drained_ = 0;
+  std::list<std::shared_ptr<LiveConnection>>::iterator self_;
+};
+
+void LiveServer::Impl::Accept() {
+  acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
+    if (!acceptor.is_open()) return;
+    if (ec) {
+      // Out of descriptors, say: try again shortly rather than spin.
+      accept_retry.expires_after(std::chrono::milliseconds(100));
+      accept_retry.async_wait([this](const boost::system::error_code& wait_ec) {
+        if (!wait_ec) Accept();
+      });
+      return;
+    }
+    if (connections.size() < connection_limit || MakeRoom()) {
+      boost::system::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      connections.push_front(std::make_shared<LiveConnection>(this, std::move(socket)));
+      connections.front()->Start(connections.begin());
+    }  // else the socket closes here: every connection is being answered
+    Accept();
+  });
+}
+
+bool LiveServer::Impl::MakeRoom() {
+  std::shared_ptr<LiveConnection> oldest;
+  for (const auto& c : connections) {
+    if (c->waiting_for_head() && (!oldest || c->since() < oldest->since())) oldest = c;
+  }
+  if (!oldest) return false;
+  oldest->Close();
+  return true;
+}
+
+LiveServer::LiveServer(LiveSite* site, LiveServerSettings settings) : impl_(std::make_unique<Impl>(site, settings)) {}
+
+LiveServer::~LiveServer() {
+  try {
+    Stop();
+  } catch (...) {  // out of memory or threads in stopping it: the program is ending anyway
+  }
+}
+
+int LiveServer::port() const { return impl_->port; }
 
 bool LiveServer::Start(const std::string& address, int port, std::string* error) {
-  httplib::Server& s = *server_;
-  s.new_task_queue = [] { return new BoundedPool(kConnections, kWaiting); };
-  s.set_payload_max_length(4096);
-  s.set_read_timeout(5, 0);
-  s.set_write_timeout(5, 0);
-  s.set_keep_alive_timeout(2);
-  s.set_keep_alive_max_count(1000);
-  LiveSite* site = site_;
-  auto handler = [site](const httplib::Request& req, httplib::Response& res) { Answer(site, req, res); };
-  s.Get(".*", handler);
-  s.Post(".*", handler);
-  auto refuse = [](const httplib::Request&, httplib::Response& res) { res.status = 405; };
-  s.Put(".*", refuse);
-  s.Delete(".*", refuse);
-  s.Patch(".*", refuse);
-  s.set_exception_handler(
-      [](const httplib::Request&, httplib::Response& res, const std::exception_ptr&) { res.status = 500; });
-  if (port == 0) {
-    port_ = s.bind_to_any_port(address);
-  } else {
-    port_ = s.bind_to_port(address, port) ? port : -1;
-  }
-  if (port_ <= 0) {
-    *error = "cannot listen on " + address + ":" + std::to_string(port) +
-             " (in use, or not an address of this machine)";
+  Impl& s = *impl_;
+  const bool v6 = address.find(':') != std::string::npos;
+  const std::string shown = (v6 ? "[" + address + "]" : address) + ":" + std::to_string(port);
+  boost::system::error_code ec;
+  const asio::ip::address ip = asio::ip::make_address(address == "localhost" ? "127.0.0.1" : address, ec);
+  if (ec) {
+    *error = "cannot serve on " + shown + ": not an IP address";
     return false;
   }
-  thread_ = std::thread([&s] { s.listen_after_bind(); });
+  const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
+  auto fail = [&](const boost::system::error_code& why) {
+    *error = "cannot serve on " + shown + ": " + Why(why);
+    boost::system::error_code ignored;
+    s.acceptor.close(ignored);
+    return false;
+  };
+  if (s.acceptor.open(endpoint.protocol(), ec)) return fail(ec);
+#if defined(_WIN32)
+  // Windows lets a second socket bind a port in use unless the first asks for it alone.
+  using exclusive = asio::detail::socket_option::boolean<SOL_SOCKET, SO_EXCLUSIVEADDRUSE>;
+  if (s.acceptor.set_option(exclusive(true), ec)) return fail(ec);
+#else
+  // Only so a restart can bind while the last run's connections wait out TIME_WAIT; a port that
+  // another socket listens on is still refused (no SO_REUSEPORT).
+  if (s.acceptor.set_option(tcp::acceptor::reuse_address(true), ec)) return fail(ec);
+#endif
+  if (s.acceptor.bind(endpoint, ec)) return fail(ec);
+  if (s.acceptor.listen(asio::socket_base::max_listen_connections, ec)) return fail(ec);
+  s.port = s.acceptor.local_endpoint(ec).port();
+  if (ec) return fail(ec);
+  s.Accept();
+  s.thread = std::thread([&s] { s.io.run(); });
   return true;
 }
 
 void LiveServer::Stop() {
-  if (!thread_.joinable()) return;
-  server_->stop();
-  thread_.join();
+  Impl& s = *impl_;
+  if (!s.thread.joinable()) return;
+  asio::post(s.io, [&s] {
+    boost::system::error_code ignored;
+    s.acceptor.close(ignored);
+    s.accept_retry.cancel();
+    while (!s.connections.empty()) s.connections.front()->Close();
+  });
+  s.workers.join();  // answers being made finish; what they post back finds its connection closed
+  s.io.stop();
+  s.thread.join();
 }
 
 }  // namespace sim

@@ -1,39 +1,51 @@
-// The live page's HTTP server: cpp-httplib on threads of its own, answering through a LiveSite. A
-// fixed number of connections is served at a time; beyond that, new ones wait to be accepted.
+// The live page's HTTP server, the same on Linux and Windows: Boost.Asio's sockets on a thread of their
+// own, each request read by an HttpRequestReader within its bounds and answered by the LiveSite on a
+// small pool of workers. A connection holds no thread while it sends its head, only a bounded buffer
+// and a deadline; when all connections are taken, the one that has waited longest for its head makes
+// room, so clients that send slowly cannot keep the page's own requests out.
+//
+// Only this file's .cpp knows the network library: a program that never serves links none of it.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
-#include <thread>
 
+#include "sim/live/http_request_reader.h"
 #include "sim/live/live_site.h"
-
-namespace httplib {
-class Server;
-}
 
 namespace sim {
 
+class LiveConnection;
+
+struct LiveServerSettings {
+  HttpLimits limits;
+  std::size_t connections = 256;  // open at once
+  int workers = 8;                // requests answered at once
+  // For a whole head, from the connection's start or its last answer (an idle keep-alive too).
+  std::chrono::milliseconds head_deadline{5000};
+  std::chrono::milliseconds write_deadline{10000};  // for a client to take an answer
+};
+
 class LiveServer {
  public:
-  static constexpr int kConnections = 24;  // served at once
-  static constexpr int kWaiting = 32;      // accepted and waiting for a thread
-
-  explicit LiveServer(LiveSite* site);
+  explicit LiveServer(LiveSite* site, LiveServerSettings settings = {});
   ~LiveServer();
+  LiveServer(const LiveServer&) = delete;
+  LiveServer& operator=(const LiveServer&) = delete;
 
-  // Listens on address:port (0 for a free port) and serves from a thread of its own; false with a
-  // message when the address cannot be had.
+  // Listens on address:port (0 for a free port) alone: a port another program (or another `live`)
+  // listens on is refused, never shared. False with "cannot serve on ADDRESS:PORT: why".
   bool Start(const std::string& address, int port, std::string* error);
-  int port() const { return port_; }
-  // Stops accepting, lets the requests being answered finish, and joins the threads.
+  int port() const;
+  // Stops accepting, closes every connection, and joins the threads.
   void Stop();
 
  private:
-  LiveSite* site_;
-  std::unique_ptr<httplib::Server> server_;
-  std::thread thread_;
-  int port_ = 0;
+  friend class LiveConnection;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace sim

@@ -29,6 +29,8 @@ struct LiveRequest {
   std::string_view host;    // the Host header
   std::string_view token;   // the X-Veltrix-Token header
   std::string_view body;
+  std::string_view query_token;   // the query's `token` value
+  std::string_view cookie_token;  // the `veltrix_token` cookie
 };
 
 struct LiveResponse {

@@ -1,14 +1,10 @@
 // Expectations in scripts as a user meets them: what passes and fails (exit 0 and 3, and what is said),
-// what is refused before anything flies (exit 2, FILE:LINE), and the column table they read.
+// and what is refused before anything flies (exit 2, FILE:LINE).
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <cmath>
 #include <string>
 
-#include "sim/files/trace_csv.h"
-#include "sim/files/trace_reader.h"
-#include "sim/flight/trace_columns.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
@@ -16,51 +12,6 @@ namespace {
 
 const char kOneTanker[] = "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n";
 const char kTwoTankers[] = "BEGIN_SHIPS\nA:VELTRIX\nEND\nB:VELTRIX\nEND\nEND_SHIPS\n";
-
-TEST(TraceColumnsTest, NamesAreTheTraceHeaderInOrder) {
-  std::string names;
-  for (std::size_t i = 0; i < sim::TraceColumnCount(); ++i) {
-    names += (i ? "," : "") + std::string(sim::TraceColumns()[i].name);
-  }
-  EXPECT_EQ(names, sim::kTraceHeader);
-}
-
-TEST(TraceColumnsTest, EveryColumnReadsWhatTheTraceWritesInItsPlace) {
-  // Every field of the row a different value, so a column reading its neighbour shows.
-  sim::TraceRow row;
-  row.t = 1.5;
-  row.vessel = "Tanker-1";
-  row.pump_state = 2;
-  row.pipe_pos = 0.25;
-  row.pipe_anim = 0.375;
-  row.propellant_kg = 1000.5;
-  row.docked_to = "Tanker-2";
-  row.pos = {11, 12, 13};
-  row.vel = {21, 22, 23};
-  row.att_deg = {31, 32, 33};
-  row.vrot_deg_s = {41, 42, 43};
-  row.mass_kg = 2000.25;
-  for (int i = 0; i < sim::kTraceGroups; ++i) row.levels[i] = (i + 1) / 16.0;
-  std::string line;
-  sim::AppendTraceRow(row, &line);
-  line.pop_back();  // the line break
-  std::vector<std::string> fields;
-  ASSERT_TRUE(sim::detail::SplitCsvLine(line, &fields));
-  ASSERT_EQ(fields.size(), sim::TraceColumnCount());
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    const sim::TraceColumn& column = sim::TraceColumns()[i];
-    SCOPED_TRACE(column.name);
-    if (column.kind == sim::ColumnKind::kText) {
-      EXPECT_EQ(column.text(row), fields[i]);
-    } else {
-      double written = 0;
-      ASSERT_EQ(std::from_chars(fields[i].data(), fields[i].data() + fields[i].size(), written).ec, std::errc());
-      EXPECT_EQ(column.number(row), written);
-    }
-  }
-  EXPECT_EQ(sim::FindTraceColumn("pump_state")->kind, sim::ColumnKind::kPumpState);
-  EXPECT_EQ(sim::FindTraceColumn("Pump_State"), nullptr);
-}
 
 struct Outcome {
   const char* what;

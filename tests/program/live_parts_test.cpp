@@ -122,7 +122,7 @@ class LiveSiteTest : public ::testing::Test {
   }
   sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host, std::string_view token,
                          std::string_view body = "", std::string_view after = "") {
-    return site_.Handle(sim::LiveRequest{method, path, after, host, token, body});
+    return site_.Handle(sim::LiveRequest{method, path, after, host, token, body, {}, {}});
   }
 
   sim::LiveCommandQueue queue_;

@@ -11,8 +11,8 @@ constexpr double AsNumber(std::string_view) { return 0; }
 constexpr std::string_view AsText(double) { return {}; }
 constexpr std::string_view AsText(std::string_view text) { return text; }
 
-#define VX_TABLE_ENTRY(name, unit, kind, read)                                                          \
-  {#name, unit, ColumnKind::kind,                                                                       \
+#define VX_TABLE_ENTRY(name, unit, kind, read)                                                        \
+  {#name, unit, ColumnKind::kind,                                                                     \
    ColumnKind::kind == ColumnKind::kName ? nullptr : +[](Row r) -> double { return AsNumber(read); }, \
    ColumnKind::kind == ColumnKind::kName ? +[](Row r) -> std::string_view { return AsText(read); } : nullptr},
 const TraceColumn kColumns[] = {VX_TRACE_COLUMNS(VX_TABLE_ENTRY)};

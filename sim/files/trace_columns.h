@@ -40,39 +40,39 @@ enum class ColumnKind {
 
 // Every column in trace order: X(NAME, UNIT, KIND, READ), READ an expression of the row `r` (a number,
 // or a name for kName). UNIT is "" for a pure number, a state or a name.
-#define VX_TRACE_COLUMNS(X)                                \
-  X(t, "s", kNumber, r.t)                                  \
-  X(vessel, "", kName, r.vessel)                           \
-  X(pump_state, "", kState, r.pump_state)                  \
-  X(pipe_pos, "", kNumber, r.pipe_pos)                     \
-  X(pipe_anim, "", kNumber, r.pipe_anim)                   \
-  X(propellant_kg, "kg", kNumber, r.propellant_kg)         \
-  X(docked, "", kNumber, r.docked_to.empty() ? 0 : 1)      \
-  X(pos_x_m, "m", kNumber, r.pos.x)                        \
-  X(pos_y_m, "m", kNumber, r.pos.y)                        \
-  X(pos_z_m, "m", kNumber, r.pos.z)                        \
-  X(vel_x_m_s, "m/s", kNumber, r.vel.x)                    \
-  X(vel_y_m_s, "m/s", kNumber, r.vel.y)                    \
-  X(vel_z_m_s, "m/s", kNumber, r.vel.z)                    \
-  X(att_x_deg, "deg", kAngle, r.att_deg.x)                 \
-  X(att_y_deg, "deg", kAngle, r.att_deg.y)                 \
-  X(att_z_deg, "deg", kAngle, r.att_deg.z)                 \
-  X(vrot_x_deg_s, "deg/s", kNumber, r.vrot_deg_s.x)        \
-  X(vrot_y_deg_s, "deg/s", kNumber, r.vrot_deg_s.y)        \
-  X(vrot_z_deg_s, "deg/s", kNumber, r.vrot_deg_s.z)        \
-  X(mass_kg, "kg", kNumber, r.mass_kg)                     \
-  X(level_pitchup, "", kNumber, r.levels[0])               \
-  X(level_pitchdown, "", kNumber, r.levels[1])             \
-  X(level_yawleft, "", kNumber, r.levels[2])               \
-  X(level_yawright, "", kNumber, r.levels[3])              \
-  X(level_bankleft, "", kNumber, r.levels[4])              \
-  X(level_bankright, "", kNumber, r.levels[5])             \
-  X(level_right, "", kNumber, r.levels[6])                 \
-  X(level_left, "", kNumber, r.levels[7])                  \
-  X(level_up, "", kNumber, r.levels[8])                    \
-  X(level_down, "", kNumber, r.levels[9])                  \
-  X(level_forward, "", kNumber, r.levels[10])              \
-  X(level_back, "", kNumber, r.levels[11])                 \
+#define VX_TRACE_COLUMNS(X)                           \
+  X(t, "s", kNumber, r.t)                             \
+  X(vessel, "", kName, r.vessel)                      \
+  X(pump_state, "", kState, r.pump_state)             \
+  X(pipe_pos, "", kNumber, r.pipe_pos)                \
+  X(pipe_anim, "", kNumber, r.pipe_anim)              \
+  X(propellant_kg, "kg", kNumber, r.propellant_kg)    \
+  X(docked, "", kNumber, r.docked_to.empty() ? 0 : 1) \
+  X(pos_x_m, "m", kNumber, r.pos.x)                   \
+  X(pos_y_m, "m", kNumber, r.pos.y)                   \
+  X(pos_z_m, "m", kNumber, r.pos.z)                   \
+  X(vel_x_m_s, "m/s", kNumber, r.vel.x)               \
+  X(vel_y_m_s, "m/s", kNumber, r.vel.y)               \
+  X(vel_z_m_s, "m/s", kNumber, r.vel.z)               \
+  X(att_x_deg, "deg", kAngle, r.att_deg.x)            \
+  X(att_y_deg, "deg", kAngle, r.att_deg.y)            \
+  X(att_z_deg, "deg", kAngle, r.att_deg.z)            \
+  X(vrot_x_deg_s, "deg/s", kNumber, r.vrot_deg_s.x)   \
+  X(vrot_y_deg_s, "deg/s", kNumber, r.vrot_deg_s.y)   \
+  X(vrot_z_deg_s, "deg/s", kNumber, r.vrot_deg_s.z)   \
+  X(mass_kg, "kg", kNumber, r.mass_kg)                \
+  X(level_pitchup, "", kNumber, r.levels[0])          \
+  X(level_pitchdown, "", kNumber, r.levels[1])        \
+  X(level_yawleft, "", kNumber, r.levels[2])          \
+  X(level_yawright, "", kNumber, r.levels[3])         \
+  X(level_bankleft, "", kNumber, r.levels[4])         \
+  X(level_bankright, "", kNumber, r.levels[5])        \
+  X(level_right, "", kNumber, r.levels[6])            \
+  X(level_left, "", kNumber, r.levels[7])             \
+  X(level_up, "", kNumber, r.levels[8])               \
+  X(level_down, "", kNumber, r.levels[9])             \
+  X(level_forward, "", kNumber, r.levels[10])         \
+  X(level_back, "", kNumber, r.levels[11])            \
   X(docked_to, "", kName, r.docked_to)
 
 // The list as a table, for code that picks columns by name at run time.

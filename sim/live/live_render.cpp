@@ -6,7 +6,10 @@
 
 namespace sim {
 
-LiveRenderer::LiveRenderer(LivePublished* published) : published_(published), thread_([this] { Run(); }) {}
+LiveRenderer::LiveRenderer(LivePublished* published) : published_(published) {
+  for (int band = 1; band < kBands; ++band) band_threads_[band - 1] = std::thread([this, band] { PaintBands(band); });
+  thread_ = std::thread([this] { Run(); });
+}
 
 LiveRenderer::~LiveRenderer() {
   {
@@ -14,7 +17,36 @@ LiveRenderer::~LiveRenderer() {
     stopping_ = true;
   }
   handed_.notify_all();
+  round_started_.notify_all();
   thread_.join();
+  for (std::thread& t : band_threads_) t.join();
+}
+
+bool LiveRenderer::PaintBand(int band) {
+  const CockpitCamera& camera = painting_.frame.camera();
+  const int top = camera.height * band / kBands, bottom = camera.height * (band + 1) / kBands;
+  if (bottom <= top) return true;
+  std::uint8_t* rows = pixels_.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(camera.width) * 4;
+  return painters_[band].Paint(painting_.frame, rows, top, bottom - top);
+}
+
+void LiveRenderer::PaintBands(int band) {
+  long seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      round_started_.wait(lock, [&] { return round_ != seen || stopping_; });
+      if (round_ == seen) return;  // stopping, and no round begun that waits for this band
+      seen = round_;
+    }
+    // The frame and the pixels are the encoding thread's until every band is done: read only here.
+    const bool ok = PaintBand(band);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      painted_band_[band] = ok;
+      if (--bands_left_ == 0) round_done_.notify_one();
+    }
+  }
 }
 
 void LiveRenderer::HandOver(long commands) {
@@ -44,8 +76,21 @@ void LiveRenderer::Run() {
       has_waiting_ = false;
     }
     const CockpitCamera& camera = painting_.frame.camera();
+    if (!painting_.frame.taken() || camera.width < 1 || camera.height < 1) continue;
     pixels_.resize(static_cast<std::size_t>(camera.width) * static_cast<std::size_t>(camera.height) * 4);
-    if (!painter_.Paint(painting_.frame, pixels_.data())) continue;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      bands_left_ = kBands - 1;
+      ++round_;
+    }
+    round_started_.notify_all();
+    bool ok = PaintBand(0);
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      round_done_.wait(lock, [this] { return bands_left_ == 0; });
+      for (int band = 1; band < kBands; ++band) ok = ok && painted_band_[band];
+    }
+    if (!ok) continue;
     std::string why;
     if (!EncodePng(pixels_.data(), camera.width, camera.height, kLiveFrame, &png_, &why)) continue;
     published_->PublishFrame(png_, camera.width, camera.height, painting_.commands);

@@ -1,7 +1,8 @@
 // The live page's eye view, painted and encoded off the flight's thread: the flight takes what the
-// frame shows (a CockpitFrame, a copy of a millisecond or so) and hands it over; a thread of the
-// renderer's own paints it into a picture it keeps and encodes it as PNG for the page. The newest
-// frame wins: one handed over while another is painted replaces any that waits.
+// frame shows (a CockpitFrame, a copy of a millisecond or so) and hands it over; threads of the
+// renderer's own paint it, one band of rows each, into a picture they keep, and one encodes it as PNG
+// for the page. The newest frame wins: one handed over while another is painted replaces any that
+// waits.
 #pragma once
 
 #include <condition_variable>
@@ -32,12 +33,17 @@ class LiveRenderer {
   // Frames painted and published so far.
   long painted() const;
 
+  static constexpr int kBands = 4;  // threads painting one frame together
+
  private:
   struct Slot {
     CockpitFrame frame;
     long commands = 0;
   };
   void Run();
+  // A band thread: paints band `band` of each frame the encoding thread starts.
+  void PaintBands(int band);
+  bool PaintBand(int band);
 
   LivePublished* published_;
   Slot filling_, waiting_, painting_;  // the flight's, the one handed over, the thread's
@@ -46,11 +52,17 @@ class LiveRenderer {
   bool has_waiting_ = false;
   bool stopping_ = false;
   long painted_ = 0;
-  // The thread's own: kept from frame to frame.
-  CockpitPainter painter_;
+  // The threads' own: kept from frame to frame.
+  CockpitPainter painters_[kBands];
+  bool painted_band_[kBands] = {};
   std::vector<std::uint8_t> pixels_;
   std::string png_;
-  std::thread thread_;  // last: started once the rest is made
+  // One frame's bands: the encoding thread starts a round, the band threads paint and count down.
+  std::condition_variable round_started_, round_done_;
+  long round_ = 0;
+  int bands_left_ = 0;
+  std::thread band_threads_[kBands - 1];  // bands 1.., band 0 is the encoding thread's
+  std::thread thread_;                    // last: started once the rest is made
 };
 
 }  // namespace sim

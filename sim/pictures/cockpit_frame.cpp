@@ -100,8 +100,12 @@ class TriangleCoordinates {
   double u_[3], v_[3];
 };
 
+// The raster holds the picture's rows from `top` on (a band of it): the triangles move up by `top` and
+// the colour of a pixel is asked at its place in the whole picture. The edges are in fixed point and
+// top is whole, so a band's pixels are the whole picture's, bit for bit (for corners within the
+// raster's reach of 2^20 pixels, beyond which it cuts triangles off).
 void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<MeshVertex>& posed,
-               const MeshGroup& group, const Cover& cover) {
+               const MeshGroup& group, const Cover& cover, int top) {
   const Rgb flat{group.color[0], group.color[1], group.color[2]};
   for (std::size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
     const unsigned index[3] = {group.triangles[t], group.triangles[t + 1], group.triangles[t + 2]};
@@ -122,8 +126,10 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
       const TriangleCoordinates& coordinates;
       Rgb shaded_flat;
       Vec3 normal, towards_light;
-    } shading{cover, coordinates, shaded_flat, normal, towards_light};
-    const Raster::ColourAt colour_at = [s = &shading](double x, double y, Rgb* out) {
+      double top;
+    } shading{cover, coordinates, shaded_flat, normal, towards_light, static_cast<double>(top)};
+    const Raster::ColourAt colour_at = [s = &shading](double x, double band_y, Rgb* out) {
+      const double y = band_y + s->top;
       const Cover& cover = s->cover;
       const TriangleCoordinates& coordinates = s->coordinates;
       double u, v;
@@ -147,9 +153,10 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
     };
     Vec3 clipped[4];
     const int n = ClipNear(corners, clipped);
+    const Vec3 up{0, static_cast<double>(top), 0};
     for (int f = 1; f + 1 < n; ++f) {
-      raster.FillTriangle(ToPicture(camera, clipped[0]), ToPicture(camera, clipped[f]),
-                          ToPicture(camera, clipped[f + 1]), colour_at);
+      raster.FillTriangle(ToPicture(camera, clipped[0]) - up, ToPicture(camera, clipped[f]) - up,
+                          ToPicture(camera, clipped[f + 1]) - up, colour_at);
     }
   }
 }
@@ -231,12 +238,16 @@ void CockpitFrame::Take(const Vessel& vessel, const Cockpit& cockpit, const Cock
 }
 
 bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* pixels) {
+  return Paint(frame, pixels, 0, frame.camera_.height);
+}
+
+bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* band, int top, int rows) {
   const CockpitCamera& camera = frame.camera_;
   if (!frame.taken_ || camera.width < 1 || camera.height < 1 || camera.width > kMaxViewSide ||
-      camera.height > kMaxViewSide) {
+      camera.height > kMaxViewSide || top < 0 || rows < 1 || top + rows > camera.height) {
     return false;
   }
-  raster_.Retarget(pixels, camera.width, camera.height);
+  raster_.Retarget(band, camera.width, rows);
   raster_.Fill(kBackground);
   for (const CockpitFrame::Group& g : frame.groups_) {
     const std::vector<MeshVertex>& vertices = g.group->vertices;
@@ -244,9 +255,9 @@ bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* pixels) {
     for (MeshVertex& v : posed_) v.pos += g.shift;
     Cover cover;
     if (g.image >= 0) cover = Cover{&frame.images_[static_cast<std::size_t>(g.image)], g.glows, g.see_through_black};
-    DrawGroup(raster_, camera, posed_, *g.group, cover);
+    DrawGroup(raster_, camera, posed_, *g.group, cover, top);
   }
-  raster_.Text(10, 10, frame.title_, kTextScale, kText);
+  raster_.Text(10, 10 - top, frame.title_, kTextScale, kText);
   return true;
 }
 

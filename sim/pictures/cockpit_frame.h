@@ -54,8 +54,8 @@ class CockpitFrame {
   friend class CockpitPainter;
   struct Group {
     const MeshGroup* group = nullptr;
-    Vec3 shift;         // added to every vertex: the animations' pose and the mesh's offset
-    int image = -1;     // the copy it is covered with; -1 for the group's flat colour
+    Vec3 shift;      // added to every vertex: the animations' pose and the mesh's offset
+    int image = -1;  // the copy it is covered with; -1 for the group's flat colour
     bool glows = false;
     bool see_through_black = false;
   };
@@ -78,6 +78,9 @@ class CockpitPainter {
   // Paints the frame into pixels of the frame's camera size; false (nothing painted) when that size is
   // not in 1..kMaxViewSide or nothing was taken.
   bool Paint(const CockpitFrame& frame, std::uint8_t* pixels);
+  // Only the rows [top, top + rows) of it, into band (their pixels, the first of them first): painters
+  // of their own, one a band, paint one frame together, and the bands are the whole picture's rows.
+  bool Paint(const CockpitFrame& frame, std::uint8_t* band, int top, int rows);
 
  private:
   Raster raster_{nullptr, 0, 0};

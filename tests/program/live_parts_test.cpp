@@ -352,6 +352,15 @@ TEST(LiveFlightTest, AFrameTakenAndPaintedIsThePictureAndAllocatesNothingOnceWar
   ASSERT_TRUE(painter.Paint(frame, pixels.data()));
   EXPECT_EQ(Allocations().news - before, 0u);
   EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
+  // Painted in bands of rows by painters of their own (as the live renderer's threads do), the same.
+  std::vector<std::uint8_t> banded(pixels.size());
+  sim::CockpitPainter bands[3];
+  const int cuts[4] = {0, 7, camera.height / 2, camera.height};
+  for (int b = 0; b < 3; ++b) {
+    ASSERT_TRUE(bands[b].Paint(frame, banded.data() + static_cast<std::size_t>(cuts[b]) * camera.width * 4, cuts[b],
+                               cuts[b + 1] - cuts[b]));
+  }
+  EXPECT_EQ(std::memcmp(banded.data(), picture->pixels(), banded.size()), 0);
 }
 
 // Any change of warp keeps the page live: after each one, the state goes on changing at once, not only

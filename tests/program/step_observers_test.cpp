@@ -38,10 +38,10 @@ ExpectationChecker Checker(const std::string& script_text) {
 TEST(StepObserversTest, ExpectationsReadTheNamedVesselOrTheFocusAndJudgeSpansToTheirEnd) {
   ExpectationChecker checker = Checker(
       "0 @B expect docked_to == A\n"
-      "0..1 expect pump_state == DEPLOY\n"        // the focus vessel: B
-      "0.5 @A expect pipe_pos > 0\n"              // A's pipe never moves
+      "0..1 expect pump_state == DEPLOY\n"           // the focus vessel: B
+      "0.5 @A expect pipe_pos > 0\n"                 // A's pipe never moves
       "0..2 @B expect pipe_pos <= 0.5 within 0.1\n"  // breaks at t = 2
-      "5 expect pump_state == READY\n");          // after the flight: never checked
+      "5 expect pump_state == READY\n");             // after the flight: never checked
   std::string error;
   const std::vector<TraceRow> t0 = Rows(0, 3, 0);
   ASSERT_TRUE(checker.Start(StepSnapshot(0, 0, t0, 1), &error));

@@ -67,10 +67,10 @@ TEST(TraceColumnsTest, KindsAndUnitsAreThoseTheNamesSay) {
     const char* unit;
   };
   const Case cases[] = {
-      {"t", ColumnKind::kNumber, "s"},          {"vessel", ColumnKind::kName, ""},
-      {"pump_state", ColumnKind::kState, ""},   {"docked_to", ColumnKind::kName, ""},
-      {"att_x_deg", ColumnKind::kAngle, "deg"}, {"att_y_deg", ColumnKind::kAngle, "deg"},
-      {"att_z_deg", ColumnKind::kAngle, "deg"}, {"vrot_z_deg_s", ColumnKind::kNumber, "deg/s"},
+      {"t", ColumnKind::kNumber, "s"},           {"vessel", ColumnKind::kName, ""},
+      {"pump_state", ColumnKind::kState, ""},    {"docked_to", ColumnKind::kName, ""},
+      {"att_x_deg", ColumnKind::kAngle, "deg"},  {"att_y_deg", ColumnKind::kAngle, "deg"},
+      {"att_z_deg", ColumnKind::kAngle, "deg"},  {"vrot_z_deg_s", ColumnKind::kNumber, "deg/s"},
       {"vel_y_m_s", ColumnKind::kNumber, "m/s"}, {"mass_kg", ColumnKind::kNumber, "kg"},
   };
   for (const Case& c : cases) {

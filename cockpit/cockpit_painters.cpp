@@ -6,10 +6,19 @@
 #include "module/module_fonts.h"
 #include "vessel/veltrix.h"
 
+// A build may restyle the pump status line: the host's reload test builds a second module so, to see
+// which one paints. These are the craft's own.
+#ifndef VELTRIX_PUMP_STATUS_PREFIX
+#define VELTRIX_PUMP_STATUS_PREFIX "PUMP: "
+#endif
+#ifndef VELTRIX_PUMP_MOVING_COLOR
+#define VELTRIX_PUMP_MOVING_COLOR 0x00C4D2
+#endif
+
 namespace {
 const COLORREF LIGHT_GREY = 0xC4C4C4;
 const COLORREF GREEN = 0x00C400;
-const COLORREF YELLOW = 0x00C4D2;
+const COLORREF YELLOW = VELTRIX_PUMP_MOVING_COLOR;
 
 // The common end of every painter, on every path: the previous font back, the context released.
 void FinishPainting(SURFHANDLE surf, HDC dc, HGDIOBJ previous_font) {
@@ -56,10 +65,10 @@ void VELTRIX::PaintPumpStatus(SURFHANDLE surf) {
   const char* text = nullptr;
   COLORREF color = GREEN;  // resting states green, moving states yellow
   switch (pumpState) {
-    case PUMP_LOCKED: text = "PUMP: LOCKED"; break;
-    case PUMP_READY: text = "PUMP: READY"; break;
-    case PUMP_RETRACT: text = "PUMP: RETRACT", color = YELLOW; break;
-    case PUMP_DEPLOY: text = "PUMP: DEPLOY", color = YELLOW; break;
+    case PUMP_LOCKED: text = VELTRIX_PUMP_STATUS_PREFIX "LOCKED"; break;
+    case PUMP_READY: text = VELTRIX_PUMP_STATUS_PREFIX "READY"; break;
+    case PUMP_RETRACT: text = VELTRIX_PUMP_STATUS_PREFIX "RETRACT", color = YELLOW; break;
+    case PUMP_DEPLOY: text = VELTRIX_PUMP_STATUS_PREFIX "DEPLOY", color = YELLOW; break;
     default: break;  // a state only a scenario file can hold: the line stays blank
   }
   if (text) {

@@ -10,6 +10,9 @@ VX_LINT_PACKAGES="clang-format-14 clang-tidy-14"
 # through tests/program/live_page_browser.py): Chromium driven through its WebDriver by Debian's python3
 # with selenium. The tests skip, saying so, without them.
 VX_BROWSER_PACKAGES="chromium chromium-driver python3-selenium"
+# The suite test's second reader of the JUnit file (tests/program/suite_test.cpp): Debian's python3 with
+# junitparser. The test skips, saying so, without it.
+VX_JUNIT_PACKAGES="python3-junitparser"
 # The sanitizer build (scripts/test-asan.sh): the native build's packages; g++ brings the sanitizers.
 VX_ASAN_PACKAGES="$VX_NATIVE_PACKAGES"
 # The Windows build, tested under Wine (scripts/test-windows.sh). GoogleTest is built from libgtest-dev's

@@ -10,6 +10,7 @@
 
 #include "sim/cli/inspect.h"
 #include "sim/cli/run.h"
+#include "sim/cli/test_command.h"
 #include "sim/flight/version.h"
 #include "sim/io/number.h"
 #include "sim/judge/diff.h"
@@ -22,12 +23,14 @@ const char kUsage[] =
     "                        [--record DIR] [--playback DIR [--partial]] [--png DIR] [--report DIR]\n"
     "                        [--pipe-frames DIR] [--summary-json FILE] [--junit FILE] [--modules DIR]\n"
     "                        [--data DIR] [--flight-model 0|1] [--quiet] [--fps F | --no-frames]\n"
+    "       veltrix-sim test PATH... [-j N] [--junit FILE] [--summary-json FILE] [--shard K/N] [...]\n"
     "       veltrix-sim diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]\n"
     "       veltrix-sim inspect CLASS [--json] [--modules DIR] [--data DIR]\n"
     "       veltrix-sim live SCENARIO [--port N] [--warp X] [--listen ADDR] [--out DIR] [run's options]\n"
     "       veltrix-sim help | --help | --version | COMMAND --help\n"
     "\n"
     "  run SCENARIO     fly the scenario's vessels headlessly\n"
+    "  test PATH...     fly a suite of flights, in parallel, for one verdict (test --help)\n"
     "  diff A B         compare two traces, saves or recordings, numbers within tolerances\n"
     "  inspect CLASS    what a vessel of the class registers with the host, as a table or --json\n"
     "  --script FILE    timed input events (keys, clicks, thrust, focus, save) and expectations\n"
@@ -63,6 +66,8 @@ const char kUsage[] =
     "  --listen ADDR    serve on another address than 127.0.0.1 (any page that reaches it can operate\n"
     "                   the cockpit)\n"
     "  --out DIR        where the page's saves and recordings go (default live-out)\n"
+    "  --reload         reload the vessel module when its file changes (a rebuild), every vessel carried\n"
+    "                   over; the page's reload button and the reload command do it at any time\n"
     "\n"
     "An option's value follows it (--until 5) or is joined to it (--until=5); each option is given once.\n"
     "After -- the SCENARIO may start with '-'.\n"
@@ -222,6 +227,7 @@ struct FlyingCommand {
   CLI::Option* scenario = nullptr;
   CLI::Option* flight_model = nullptr;
   std::vector<CLI::Option*> text, number, flag, live;  // by table entry; null where the command has none
+  CLI::Option* reload = nullptr;                       // live's one flag
 };
 
 FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
@@ -241,6 +247,7 @@ FlyingCommand AddFlyingCommand(CLI::App* top, const char* name, bool live) {
   }
   for (const char* o : kLiveOptions) c.live.push_back(value(o, live));
   c.flight_model = value(kFlightModel, true);
+  if (live) c.reload = c.app->add_flag("--reload")->disable_flag_override();
   return c;
 }
 
@@ -255,6 +262,11 @@ bool ParsePort(const std::string& text, int* port) {
 // live's own options; false with a message.
 bool ParseLiveOptions(const FlyingCommand& c, LiveOptions* live, std::string* error) {
   live->on = true;
+  if (c.reload->count() > 1) {
+    *error = "--reload is given " + std::to_string(c.reload->count()) + " times; give it once";
+    return false;
+  }
+  live->reload = c.reload->count() == 1;
   std::string value;
   for (std::size_t i = 0; i < c.live.size(); ++i) {
     if (!c.live[i]->count()) continue;
@@ -346,7 +358,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
         const std::string name = word.substr(0, word.find('='));
         *error = "unknown option '" + name + "'" + DidYouMean(name, {"--help", "--version"});
       } else {
-        *error = "unknown command '" + word + "'" + DidYouMean(word, {"run", "live", "diff", "inspect", "help"});
+        *error = "unknown command '" + word + "'" +
+                 DidYouMean(word, {"run", "test", "live", "diff", "inspect", "help"});
       }
     }
     return false;
@@ -379,6 +392,7 @@ bool ParseCommandLine(int argc, const char* const* argv, Command* command, RunOp
       for (const char* o : kLiveOptions) {
         if (name == o) *error = name + " is an option of live, not of run";
       }
+      if (name == "--reload") *error = name + " is an option of live, not of run";
       return false;
     }
     *error = c.scenario->count()
@@ -474,6 +488,7 @@ struct OwnCommand {
 const OwnCommand kOwnCommands[] = {
     {"diff", RunDiffCommand},
     {"inspect", RunInspectCommand},
+    {"test", RunTestCommand},
 };
 
 }  // namespace

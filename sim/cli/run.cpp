@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <new>
 
 #include "sim/files/file_write.h"
@@ -22,8 +23,19 @@ namespace sim {
 
 namespace {
 
-int Fail(int status, const std::string& message) {
+const char kOutOfMemory[] = "out of memory: the run needed more than the system would give";
+
+// What the run has said and written, for the JUnit file a run that cannot fly still leaves.
+struct RunState {
+  std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
+  std::string failure;           // the line said for a run that could not fly
+  bool outputs_checked = false;  // CheckOutputs passed: the outcome files' names are safe to write
+  std::vector<InputDigest> digests;
+};
+
+int Fail(RunState* state, int status, const std::string& message) {
   std::fprintf(stderr, "veltrix-sim: %s\n", message.c_str());
+  state->failure = message;
   return status;
 }
 
@@ -91,24 +103,68 @@ void ReportFailedExpectations(const ExpectationChecker& checker) {
   }
 }
 
+// The flight's inputs and their digests as the JUnit suite's properties.
+JunitSuiteHead SuiteHead(const RunOptions& options, const RunState& state, double wall) {
+  JunitSuiteHead head;
+  head.name = options.script.empty() ? "veltrix-sim run" : options.script;
+  head.timestamp = JunitTimestamp(state.started);
+  head.time = wall;
+  for (const InputDigest& input : state.digests) {
+    head.properties.emplace_back(input.role, input.path);
+    head.properties.emplace_back(input.role + " sha256", input.sha256);
+  }
+  char number[32];
+  std::snprintf(number, sizeof number, "%.17g", options.dt);
+  head.properties.emplace_back("dt", number);
+  std::snprintf(number, sizeof number, "%.17g", options.until);
+  head.properties.emplace_back("until", number);
+  return head;
+}
+
 // The outcome files, after the flight's own: the JUnit file, then the JSON, which lists every file
-// written, itself last. wall is the time up to here.
-bool WriteOutcomeFiles(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
+// written, itself last. Both are made before either takes its place, so memory or a disk that gives out
+// leaves neither half-written nor one without the other. wall is the time up to here.
+bool WriteOutcomeFiles(const RunOptions& options, const RunState& state, Flight& flight,
                        const ExpectationChecker& checker, double wall, std::vector<std::string>* files,
                        std::string* error) {
   const int status = checker.failed() ? 3 : 0;
+  OutputFile junit, json;
   if (!options.junit.empty()) {
-    const std::string suite = options.script.empty() ? "veltrix-sim run" : options.script;
-    if (!WriteFileAtomically(options.junit, JunitXml(checker, suite, wall), error)) return false;
-    files->push_back(options.junit);
-  }
-  if (!options.summary_json.empty()) {
-    files->push_back(options.summary_json);
-    if (!WriteFileAtomically(options.summary_json, SummaryJson(options, inputs, flight, checker, wall, *files, status),
-                             error)) {
+    if (!junit.Open(options.junit, Destination::kNamed, false, error)) return false;
+    OutcomeStream out(&junit);
+    const JunitSuiteHead head = SuiteHead(options, state, wall);
+    JunitCounts counts;
+    counts.tests = checker.results().size();
+    counts.failures = checker.failed();
+    if (!out.Add(JunitOpen(counts, wall)) ||
+        !WriteFlightSuite(checker, options.script.empty() ? options.scenario : options.script, head, state.started,
+                          &out) ||
+        !out.Add(JunitClose()) || !out.Flush()) {
+      *error = out.error();
       return false;
     }
   }
+  std::vector<std::string> written = *files;
+  if (!options.junit.empty()) written.push_back(options.junit);
+  if (!options.summary_json.empty()) {
+    written.push_back(options.summary_json);
+    if (!json.Open(options.summary_json, Destination::kNamed, false, error)) return false;
+    OutcomeStream out(&json);
+    SummaryContext context;
+    context.options = &options;
+    context.inputs = &state.digests;
+    context.files = &written;
+    context.wall = wall;
+    context.started = JunitTimestamp(state.started);
+    context.status = status;
+    if (!WriteSummaryJson(context, flight, checker, &out) || !out.Flush()) {
+      *error = out.error();
+      return false;
+    }
+  }
+  if (junit.is_open() && !junit.Commit(error)) return false;
+  if (json.is_open() && !json.Commit(error)) return false;
+  *files = std::move(written);
   return true;
 }
 
@@ -128,22 +184,26 @@ bool CheckFonts(const RunOptions& options, Simulation* simulation, std::string* 
   return false;
 }
 
-int RunFlight(const RunOptions& options) {
+int RunFlight(const RunOptions& options, RunState* state) {
   const auto start = std::chrono::steady_clock::now();
   InstallStopHandlers();
   std::string error;
   long steps = 0;
-  if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(2, error);
+  if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(state, 2, error);
   FlightInputs inputs;
-  if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
+  if (!ReadFlightInputs(options, &inputs, &error)) return Fail(state, 2, error);
   std::vector<Expectation> expectations;
-  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(2, error);
-  if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
-  std::vector<InputDigest> digests;
-  if (!options.summary_json.empty() && !DigestInputs(options, &digests, &error)) return Fail(2, error);
+  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(state, 2, error);
+  // The compiled ones are what the run keeps: a script of a million expectations is not held twice.
+  std::vector<ScriptExpectation>().swap(inputs.script.expectations);
+  if (!CheckOutputs(options, inputs, &error)) return Fail(state, 2, error);
+  state->outputs_checked = true;
+  if ((!options.summary_json.empty() || !options.junit.empty()) && !DigestInputs(options, &state->digests, &error)) {
+    return Fail(state, 2, error);
+  }
   // A replay flies with the recorded step length, an interrupted one only up to where it stopped.
   const RunOptions flown = FlownOptions(options, inputs);
-  if (!CountSteps(flown.until, flown.dt, &steps, &error)) return Fail(2, error);
+  if (!CountSteps(flown.until, flown.dt, &steps, &error)) return Fail(state, 2, error);
   if (inputs.replay && inputs.recording.end == RecordingEnd::kInterrupted) {
     // Said even with --quiet: this replay is only the first part of the flight.
     std::fprintf(stderr, "veltrix-sim: %s: the recording was interrupted at %s; replaying it up to there\n",
@@ -154,39 +214,98 @@ int RunFlight(const RunOptions& options) {
   ExpectationChecker checker(std::move(expectations));
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
-  if (!flight.SetUp(&error)) return Fail(2, error);
+  report.SetExpectations(&checker);
+  if (!flight.SetUp(&error)) return Fail(state, 2, error);
   std::vector<std::string> vessels;
   for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
   if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {
-    return Fail(2, error);
+    return Fail(state, 2, error);
   }
-  if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(1, error);
-  if (!flight.Fly(steps, &error)) return Fail(1, error);
+  if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(state, 1, error);
+  if (!flight.Fly(steps, &error)) return Fail(state, 1, error);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();
-    std::fprintf(stderr,
-                 "veltrix-sim: stopped by %s at t = %s: the trace and the recording end there, the "
-                 "scenario was not saved\n",
-                 StopSignalName(signal_number), FormatSeconds(flight.summary().time).c_str());
-    return 128 + signal_number;
+    return Fail(state, 128 + signal_number,
+                std::string("stopped by ") + StopSignalName(signal_number) +
+                    " at t = " + FormatSeconds(flight.summary().time) +
+                    ": the trace and the recording end there, the scenario was not saved");
   }
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   std::vector<std::string> files = flight.summary().files;
-  if (!WriteOutcomeFiles(flown, digests, flight, checker, wall.count(), &files, &error)) return Fail(1, error);
+  if (!WriteOutcomeFiles(flown, *state, flight, checker, wall.count(), &files, &error)) {
+    state->outputs_checked = false;  // the JUnit file itself may be what failed
+    return Fail(state, 1, error);
+  }
   if (!options.quiet) PrintSummary(options, flight, checker, wall.count(), files);
   ReportFailedExpectations(checker);
   return checker.failed() ? 3 : 0;
 }
 
+// A JUnit file may be named only where the checks before the flight would allow it: never onto an input
+// or another output. Before those checks ran, only a name no other file of the run has.
+bool JunitNameIsSafe(const RunOptions& options, const RunState& state) {
+  if (options.junit.empty()) return false;
+  if (state.outputs_checked) return true;
+  std::string why;
+  const std::filesystem::path target = WriteTarget(options.junit, &why);
+  if (target.empty()) return false;
+  std::error_code ec;
+  if (std::filesystem::is_directory(target, ec)) return false;
+  for (const std::string* other :
+       {&options.scenario, &options.script, &options.save, &options.trace, &options.summary_json}) {
+    if (other->empty()) continue;
+    const std::filesystem::path theirs = WriteTarget(*other, &why);
+    if (theirs.empty() || theirs == target) return false;
+  }
+  if (!options.playback_dir.empty() || !options.record_dir.empty()) {
+    for (const std::string& dir : {options.playback_dir, options.record_dir}) {
+      if (dir.empty()) continue;
+      const std::filesystem::path folder = WriteTarget(dir, &why);
+      if (folder.empty() || target.parent_path() == folder) return false;
+    }
+  }
+  return true;
+}
+
+// A flight that could not run is one test case with an error element, so a CI page shows it failed
+// instead of missing it.
+void WriteErrorJunit(const RunOptions& options, const RunState& state, int status) {
+  if (!JunitNameIsSafe(options, state)) return;
+  JunitSuiteHead head = SuiteHead(options, state, 0);
+  head.counts.tests = head.counts.errors = 1;
+  JunitCase c;
+  c.classname = options.script.empty() ? options.scenario : options.script;
+  c.name = "flight";
+  c.timestamp = head.timestamp;
+  c.result = CaseResult::kError;
+  c.message = state.failure.empty() ? "the flight ended with status " + std::to_string(status) : state.failure;
+  c.text = c.message + " (exit status " + std::to_string(status) + ")";
+  std::string error;
+  const std::string xml = JunitOpen(head.counts, 0) + JunitSuiteOpen(head) + JunitCaseXml(c) + JunitSuiteClose() +
+                          JunitClose();
+  if (!WriteFileAtomically(options.junit, xml, &error)) {
+    std::fprintf(stderr, "veltrix-sim: %s\n", error.c_str());
+  }
+}
+
 }  // namespace
 
 int Run(const RunOptions& options) {
+  RunState state;
+  int status = 1;
   // Memory the system refuses ends the run like any other failure, with one line, never an abort.
   try {
-    return RunFlight(options);
+    status = RunFlight(options, &state);
   } catch (const std::bad_alloc&) {
-    return Fail(1, "out of memory: the run needed more than the system would give");
+    status = Fail(&state, 1, kOutOfMemory);
   }
+  if (status != 0 && status != 3) {
+    try {
+      WriteErrorJunit(options, state, status);
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  return status;
 }
 
 }  // namespace sim

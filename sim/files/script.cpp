@@ -164,18 +164,20 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       word = tokens.Next();
     }
     if (word.empty()) return fail("missing event after the time");
-    if (word == "expect") {
+    if (word == "expect" || word == "sometime") {
       ScriptExpectation expectation;
       expectation.line = line_no;
       expectation.from = event.time;
       expectation.to = dots == std::string_view::npos ? event.time : to + 0.0;
       expectation.span = dots != std::string_view::npos;
+      expectation.sometime = word == "sometime";
+      if (expectation.sometime && !expectation.span) return fail("sometime takes a span T1..T2 to hold in");
       expectation.vessel = event.vessel;
       if (!ParseExpectation(&tokens, &expectation, fail)) return false;
       script.expectations.push_back(std::move(expectation));
       continue;
     }
-    if (dots != std::string_view::npos) return fail("a span T1..T2 is for expect only");
+    if (dots != std::string_view::npos) return fail("a span T1..T2 is for expect and sometime only");
     if (!last_time_text.empty() && event.time < last_time) {
       return fail("time " + std::string(time_text) + " is earlier than the event before it (" + last_time_text + ")");
     }
@@ -249,7 +251,8 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       }
       event.text = std::string(file);
     } else {
-      return fail("unknown event " + Quoted(word) + " (expected key, click, click-at, thrust, focus, save or expect)");
+      return fail("unknown event " + Quoted(word) +
+                  " (expected key, click, click-at, thrust, focus, save, expect or sometime)");
     }
     const std::string_view more = tokens.Next();
     if (!more.empty()) return fail("extra argument " + Quoted(more) + " for " + std::string(word));

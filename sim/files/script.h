@@ -8,6 +8,7 @@
 //   T save FILE                      write the scenario now
 //   T [@VESSEL] expect COLUMN OP VALUE [within TOL]       a check after the step that ends at or after T
 //   T1..T2 [@VESSEL] expect COLUMN OP VALUE [within TOL]  a check after every step that ends in T1..T2
+//   T1..T2 [@VESSEL] sometime COLUMN OP VALUE [within TOL]  holds after at least one step that ends in T1..T2
 //
 // Tokens are separated by spaces or tabs; CRLF line ends are fine; '#' starts a comment anywhere on a line;
 // blank lines are skipped. T is a finite number >= 0, and times must not go backwards: an event may share
@@ -52,10 +53,11 @@ const char* ExpectOpText(ExpectOp op);
 
 struct ScriptExpectation {
   int line = 0;
-  double from = 0;     // T, or T1 of a span
-  double to = 0;       // T2 of a span; T for a single check
-  bool span = false;   // written T1..T2
-  std::string vessel;  // empty: the focus vessel when it is checked
+  double from = 0;        // T, or T1 of a span
+  double to = 0;          // T2 of a span; T for a single check
+  bool span = false;      // written T1..T2
+  bool sometime = false;  // a span that must hold after one of its steps, not all
+  std::string vessel;     // empty: the focus vessel when it is checked
   std::string column;
   ExpectOp op = ExpectOp::kEq;
   std::string value;  // as written

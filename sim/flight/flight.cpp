@@ -18,6 +18,7 @@ SimulationOptions HostOptions(const RunOptions& options) {
   host.data_dir = options.data_dir.empty() ? here : options.data_dir;
   host.modules_dir = options.modules_dir.empty() ? here + "/Modules" : options.modules_dir;
   host.quiet = options.quiet;
+  host.module_copies_dir = options.module_copies_dir;
   host.flight_model = options.flight_model;
   return host;
 }

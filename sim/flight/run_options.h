@@ -14,6 +14,7 @@ struct LiveOptions {
   double warp = 1;  // times real time; 0 for as fast as it goes
   std::string listen = "127.0.0.1";
   std::string out_dir = "live-out";  // where the page's saves and recordings go
+  bool reload = false;               // reload a vessel module whose file changes
 };
 
 struct RunOptions {
@@ -38,6 +39,9 @@ struct RunOptions {
   bool no_frames = false;  // the cockpit painted only for clicks and pictures
   bool partial = false;    // replay an interrupted recording up to where it stopped
   int flight_model = 1;    // the simulator's setting each vessel is made with: 0 simple, 1 realistic
+  // Not a command-line option: where the session loads module files from copies (live does, so that a
+  // build can replace them and a reload take the new one); empty for the files themselves.
+  std::string module_copies_dir;
   LiveOptions live;
 };
 

@@ -7,13 +7,15 @@
 #include <vector>
 
 #include "sim/flight/run_options.h"
+#include "sim/judge/outcome_stream.h"
 
 namespace sim {
 
 class ExpectationChecker;
 class Flight;
 
-inline constexpr int kSummaryJsonVersion = 1;
+// 2: an expectation's actual value of a number column is a number (a pump state's, with actual_name).
+inline constexpr int kSummaryJsonVersion = 2;
 
 struct InputDigest {
   std::string role;  // "scenario", "script", "recording scenario", "recording events", "recording inputs"
@@ -26,9 +28,17 @@ struct InputDigest {
 // False with the reader's message for a file that cannot be read.
 bool DigestInputs(const RunOptions& options, std::vector<InputDigest>* out, std::string* error);
 
-// wall: seconds from reading the inputs to now; files: every file written, this one last.
-std::string SummaryJson(const RunOptions& options, const std::vector<InputDigest>& inputs, Flight& flight,
-                        const ExpectationChecker& checker, double wall, const std::vector<std::string>& files,
-                        int status);
+struct SummaryContext {
+  const RunOptions* options = nullptr;
+  const std::vector<InputDigest>* inputs = nullptr;
+  const std::vector<std::string>* files = nullptr;  // every file written, this one last
+  double wall = 0;                                  // s from reading the inputs to now
+  std::string started;                              // when the run started, as JUnit's timestamps
+  int status = 0;
+};
+
+// The summary into out, piece by piece; false with the write's message in out->error().
+bool WriteSummaryJson(const SummaryContext& context, Flight& flight, const ExpectationChecker& checker,
+                      OutcomeStream* out);
 
 }  // namespace sim

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <limits>
 #include <new>
 
@@ -13,6 +14,7 @@
 #include "sim/live/live_flight.h"
 #include "sim/live/live_segments.h"
 #include "sim/live/live_server.h"
+#include "sim/live/live_site.h"
 #include "sim/report/report_outputs.h"
 
 namespace sim {
@@ -50,6 +52,33 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
 }
 
+// The folder the session loads module files from copies in, so that a build can replace a module file
+// while it flies and a reload take the new one; removed with everything in it when the command ends.
+class ModuleCopies {
+ public:
+  ModuleCopies() {
+    std::error_code ec;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(ec);
+    if (ec) return;
+    // A name no one can guess ahead, made anew: never a folder someone else has planted.
+    for (int n = 0; n < 10 && path_.empty(); ++n) {
+      const std::filesystem::path dir = temp / ("veltrix-sim-modules-" + MakeLiveToken().substr(0, 16));
+      if (std::filesystem::create_directory(dir, ec)) path_ = dir.string();
+    }
+  }
+  ~ModuleCopies() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  ModuleCopies(const ModuleCopies&) = delete;
+  ModuleCopies& operator=(const ModuleCopies&) = delete;
+  // Empty when no folder could be made: the files are then loaded themselves, and a reload is refused.
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
 int LiveFlight(const RunOptions& options) {
   InstallStopHandlers();
   std::string error;
@@ -60,6 +89,8 @@ int LiveFlight(const RunOptions& options) {
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
   RunOptions flown = options;
   flown.until = std::numeric_limits<double>::infinity();  // flown until stopped
+  const ModuleCopies copies;
+  flown.module_copies_dir = copies.path();
 
   const LiveOptions& live = options.live;
   if (!IsLoopback(live.listen)) {

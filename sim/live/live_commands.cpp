@@ -64,6 +64,8 @@ bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** 
     no_args(LiveCommandKind::kSave);
   } else if (verb == "reset") {
     no_args(LiveCommandKind::kReset);
+  } else if (verb == "reload") {
+    no_args(LiveCommandKind::kReload);
   } else if (verb == "warp") {
     c.kind = LiveCommandKind::kWarp;
     if (a == "max" && b.empty()) {

@@ -23,7 +23,8 @@ enum class LiveCommandKind {
   kSave,
   kRecordStart,
   kRecordStop,
-  kReset
+  kReset,
+  kReload
 };
 
 struct LiveCommand {
@@ -50,7 +51,7 @@ struct LiveAnswer {
 
 // One command line as the page sends it:
 //   click-at U V | key CODE [up] | pause | resume | step | warp X|max | focus VESSEL | save |
-//   record start|stop | reset
+//   record start|stop | reset | reload
 // False with a short reason for anything else (the numbers must be finite, the warp positive and at
 // most kMaxWarp, the code 0..255, the vessel name plain and shorter than kNameSize).
 bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** why);

@@ -1,5 +1,6 @@
 #include "sim/live/live_flight.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "sim/flight/click_effect.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/session/module_reload.h"
 
 namespace sim {
 namespace {
@@ -46,6 +48,16 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
   flight_.AddHook(this);
   ++live_->flight;
   if (live_->flight > 1) page_.AddAction(0, live_->status);  // how the last segment ended, and where it is
+  if (flight_.options().live.reload) {
+    const ModuleSet& modules = simulation_.module_host().modules();
+    std::vector<std::string> names;
+    for (const auto& vessel : simulation_.world().vessels()) {
+      const Module* module = vessel->module();
+      if (!module || std::find(names.begin(), names.end(), module->name()) != names.end()) continue;
+      names.push_back(module->name());
+      watches_.emplace_back(modules.PathFor(module->name()));
+    }
+  }
   RebaseClock();
   UpdateStatus();
 }
@@ -60,9 +72,23 @@ void LiveDriver::UpdateStatus() {
                                    flight_.recorder().recording(), live_->status.c_str()});
 }
 
+bool LiveDriver::WatchModules() {
+  bool rebuilt = false;
+  const auto now = std::chrono::steady_clock::now();
+  for (ModuleWatch& watch : watches_) rebuilt = watch.Rebuilt(now) || rebuilt;
+  if (!rebuilt) return false;
+  Reload();
+  UpdateStatus();
+  return true;
+}
+
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
-  Drain();
+  const bool reloaded = WatchModules();
+  if (!Drain() && reloaded) {  // Drain shows what the commands changed itself
+    flight_.pacer().PaintNow();
+    page_.PublishNow();
+  }
   while (!reset_ && !StopRequested()) {
     Clock::duration wait = kPoll;
     if (live_->paused) {
@@ -85,7 +111,12 @@ bool LiveDriver::BeforeStep(std::string*) {
     // millisecond, so it reads the clock once in tens of thousands of calls), and it must read it again.
     flight_.pacer().Slowed();
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
-    if (!Drain() && flight_.pacer().Due()) {
+    const bool rebuilt = WatchModules();
+    const bool drained = Drain();
+    if (rebuilt && !drained) {
+      flight_.pacer().PaintNow();
+      page_.PublishNow();
+    } else if (!drained && !rebuilt && flight_.pacer().Due()) {
       // Steps slower than frames (real time, a pause): the display goes on at its own rate.
       flight_.pacer().PaintNow();
       page_.PublishPainted();
@@ -179,6 +210,7 @@ int LiveDriver::Apply(const LiveCommand& command) {
       reset_ = true;
       live_->status = "reset to the scenario";
       return 200;
+    case LiveCommandKind::kReload: Reload(); return 200;
   }
   return 400;
 }
@@ -222,6 +254,43 @@ int LiveDriver::Save() {
   flight_.AddFile(path);
   live_->status = "saved " + path;
   return 200;
+}
+
+void LiveDriver::Reload() {
+  const double t = simulation_.world().time();
+  std::vector<std::string> names;
+  for (const auto& vessel : simulation_.world().vessels()) {
+    const Module* module = vessel->module();
+    if (module && std::find(names.begin(), names.end(), module->name()) == names.end()) names.push_back(module->name());
+  }
+  std::string message;
+  int carried = 0;
+  bool reloaded = false;
+  for (const std::string& name : names) {
+    const ReloadOutcome outcome = ReloadModule(&simulation_, name);
+    if (!outcome.reloaded) {
+      message += (message.empty() ? "" : "; ") + std::string("reload refused: ") + outcome.message;
+      continue;
+    }
+    reloaded = true;
+    carried = outcome.carried;  // every reload carries the whole fleet over
+    if (!outcome.message.empty()) message += (message.empty() ? "" : "; ") + outcome.message;
+  }
+  if (names.empty()) message = "reload: no vessel flies with a module";
+  if (reloaded) {
+    char said[96];
+    std::snprintf(said, sizeof said, "module reloaded at t = %.2f s: %d vessel%s carried over", t, carried,
+                  carried == 1 ? "" : "s");
+    message = said + (message.empty() ? "" : "; " + message);
+    // A recording holds one module's flight: the one going on ends here and another starts.
+    if (flight_.recorder().recording()) {
+      Record(false);
+      Record(true);
+      message += "; " + live_->status;
+    }
+  }
+  page_.Note(t, message);
+  live_->status = message;
 }
 
 int LiveDriver::Record(bool start) {

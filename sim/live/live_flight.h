@@ -4,10 +4,12 @@
 
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "sim/flight/flight.h"
 #include "sim/live/live_control.h"
 #include "sim/live/live_page.h"
+#include "sim/live/module_watch.h"
 
 namespace sim {
 
@@ -28,6 +30,11 @@ class LiveDriver : public FlightHooks {
   int Click(double u, double v);
   int Save();
   int Record(bool start);
+  // Reloads every module a vessel flies with from its file as it is now, each vessel carried over; a
+  // recording goes on in a new one from there. What happened goes to the status and the event log.
+  void Reload();
+  // With --reload: a module file rebuilt is reloaded. True when it was.
+  bool WatchModules();
   void RebaseClock();
   void UpdateStatus();
 
@@ -35,6 +42,7 @@ class LiveDriver : public FlightHooks {
   Simulation& simulation_;
   LiveControl* live_;
   LivePage page_;
+  std::vector<ModuleWatch> watches_;  // with --reload, one a module file
   bool reset_ = false;
   bool step_once_ = false;
   std::chrono::steady_clock::time_point wall_;  // the wall clock's time when simulation time was sim_

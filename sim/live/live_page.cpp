@@ -64,6 +64,12 @@ void LivePage::WatchDocking(const StepSnapshot& snapshot) {
   }
 }
 
+void LivePage::Note(double time, const std::string& text) {
+  if (notes_.size() == kLiveEvents) notes_.erase(notes_.begin());
+  notes_.push_back(HostNote{time, text});
+  ++notes_total_;
+}
+
 bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   for (LivePlots::Line& line : plots_->lines) line.count = 0;
   for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) mates_[i] = snapshot.vessel(i).docked_to();
@@ -193,15 +199,23 @@ void LivePage::PublishState(std::chrono::steady_clock::time_point now) {
     rate_wall_ = now;
     rate_sim_ = state_.time;
   }
-  // The newest events, oldest first.
+  // The newest events, the modules' and the host's merged by time (a module's first at a tie), oldest
+  // first: filled from the newest back.
   const std::vector<RecordedEvent>& log = simulation_.flight_log().event_log();
-  state_.event_total = log.size();
-  state_.event_count = std::min(log.size(), kLiveEvents);
-  for (std::size_t i = 0; i < state_.event_count; ++i) {
-    const RecordedEvent& e = log[log.size() - state_.event_count + i];
+  state_.event_total = log.size() + notes_total_;
+  state_.event_count = std::min(log.size() + notes_.size(), kLiveEvents);
+  std::size_t from_log = log.size(), from_notes = notes_.size();
+  for (std::size_t i = state_.event_count; i-- > 0;) {
     LiveEvent& out = state_.events[i];
-    out.time = e.time;
-    std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
+    if (from_notes && (!from_log || notes_[from_notes - 1].time >= log[from_log - 1].time)) {
+      const HostNote& note = notes_[--from_notes];
+      out.time = note.time;
+      std::snprintf(out.text, sizeof out.text, "%s", note.text.c_str());
+    } else {
+      const RecordedEvent& e = log[--from_log];
+      out.time = e.time;
+      std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
+    }
   }
   if (now >= plots_due_) {
     plots_->flight = state_.flight;

@@ -6,6 +6,8 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "sim/flight/craft.h"
 #include "sim/flight/frame_pacer.h"
@@ -39,6 +41,8 @@ class LivePage : public StepObserver {
   void SetStatus(const LiveFlightStatus& status);
   // One line of the page's own log: what the person did, at simulation time t.
   void AddAction(double t, std::string_view text);
+  // An event of the host's own (a module reloaded) for the event log, among the modules' by time.
+  void Note(double time, const std::string& text);
   // Publishes at once (after the page's commands): the cockpit as last painted.
   void PublishNow();
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused).
@@ -67,6 +71,12 @@ class LivePage : public StepObserver {
   PumpProbe probe_;                                  // for PublishNow, which has no snapshot
   std::array<const Vessel*, kLiveVessels> mates_{};  // what each shown vessel was docked to
   LiveRenderer renderer_;                            // last: its thread stops before the rest goes
+  struct HostNote {
+    double time;
+    std::string text;
+  };
+  std::vector<HostNote> notes_;  // the newest kLiveEvents
+  std::size_t notes_total_ = 0;
 };
 
 }  // namespace sim

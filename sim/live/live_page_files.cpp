@@ -50,7 +50,7 @@ svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .
 <span>warp</span><button data-warp="1">1&times;</button><button data-warp="10">10&times;</button>
 <button data-warp="100">100&times;</button><button data-warp="max">max</button>
 <span>focus</span><select id="focus"></select>
-<button id="save" title="save the scenario as it is now">save</button><button id="record">record</button><button id="reset" title="fly the scenario again from t = 0; what this flight wrote is kept">reset</button>
+<button id="save" title="save the scenario as it is now">save</button><button id="record">record</button><button id="reset" title="fly the scenario again from t = 0; what this flight wrote is kept">reset</button><button id="reload" title="load the vessel module anew from its file, every vessel carried over">reload</button>
 </div>
 <div id="message"></div>
 </div>
@@ -251,6 +251,7 @@ $('reset').addEventListener('click', () => {
   // One question: a reset ends this flight (its trace and recording are kept under numbered names).
   if (confirm('Reset: fly the scenario again from t = 0? What this flight wrote is kept under numbered names.')) send('reset');
 });
+$('reload').addEventListener('click', () => send('reload'));
 
 frameLoop(); stateLoop(); sideLoop(); plotLoop();
 )JS";

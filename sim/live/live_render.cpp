@@ -4,7 +4,28 @@
 
 #include "sim/pictures/png_writer.h"
 
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#elif defined(_WIN32)
+#include <windows.h>
+#endif
+
 namespace sim {
+namespace {
+
+// The pictures give way to the flight: on a busy machine the page shows fewer frames, the flight keeps
+// its warp. (Linux gives each thread a nice value of its own; failing to set it changes nothing else.)
+void YieldToTheFlight() {
+#if defined(__linux__)
+  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
+#elif defined(_WIN32)
+  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
+#endif
+}
+
+}  // namespace
 
 LiveRenderer::LiveRenderer(LivePublished* published) : published_(published) {
   for (int band = 1; band < kBands; ++band) band_threads_[band - 1] = std::thread([this, band] { PaintBands(band); });
@@ -31,6 +52,7 @@ bool LiveRenderer::PaintBand(int band) {
 }
 
 void LiveRenderer::PaintBands(int band) {
+  YieldToTheFlight();
   long seen = 0;
   for (;;) {
     {
@@ -67,6 +89,7 @@ long LiveRenderer::painted() const {
 void LiveRenderer::Run() {
   // Made for speed rather than size: a frame's budget is a few milliseconds.
   constexpr PngSettings kLiveFrame{PngFilter::kSub, 1};
+  YieldToTheFlight();
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);

@@ -108,7 +108,8 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
   for (const Picture& frame : inputs.frames) pictures.push_back(ForPage(frame));
   std::vector<Plot> plots;
   if (inputs.series) plots = ReportPlots(*inputs.series, inputs.events);
-  const std::string page = ReportPage(inputs.title, inputs.summary, plots, inputs.events, pictures);
+  const std::string page = ReportPage(inputs.title, inputs.summary, plots, inputs.events, pictures, inputs.expectations,
+                                      inputs.expectations_total);
   if (!MakeDirectories(dir, error)) return false;
   const std::string path = dir + "/report.html";
   if (!WriteFileAtomically(path, page, error)) return false;

@@ -18,9 +18,11 @@ struct ReportInputs {
   std::string title;
   ReportSummary summary;
   const ReportSeries* series = nullptr;
-  std::vector<FlightEvent> events;  // the first kReportEvents; summary.events counts them all
-  std::vector<Picture> pictures;    // shown as the cockpit, the scene, the side views, the click map
-  std::vector<Picture> frames;      // the pipe in motion (--pipe-frames), shown small in a strip
+  std::vector<FlightEvent> events;              // the first kReportEvents; summary.events counts them all
+  std::vector<Picture> pictures;                // shown as the cockpit, the scene, the side views, the click map
+  std::vector<Picture> frames;                  // the pipe in motion (--pipe-frames), shown small in a strip
+  std::vector<ReportExpectation> expectations;  // the first kReportEvents of the script's
+  std::size_t expectations_total = 0;
 };
 
 // Writes DIR/report.html; false with a message, writing nothing then.

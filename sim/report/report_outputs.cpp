@@ -1,5 +1,7 @@
 #include "sim/report/report_outputs.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 
 #include "sim/report/flight_report.h"
@@ -7,6 +9,38 @@
 #include "sim/report/report.h"
 
 namespace sim {
+namespace {
+
+// The expectations for the page's table, and each failure that was checked as a mark at its time.
+void AddExpectations(const ExpectationChecker& checker, ReportInputs* report) {
+  const std::vector<Expectation>& expectations = checker.expectations();
+  report->expectations_total = expectations.size();
+  std::vector<FlightEvent> failures;
+  for (std::size_t i = 0; i < expectations.size(); ++i) {
+    const Expectation& x = expectations[i];
+    const ExpectationResult& r = checker.results()[i];
+    const std::string where = std::filesystem::path(x.file).filename().string() + ":" + std::to_string(x.script.line);
+    if (report->expectations.size() < kReportEvents) {
+      char t[32] = "";
+      if (r.checked) std::snprintf(t, sizeof t, "%.10g", r.time);
+      report->expectations.push_back(ReportExpectation{where, ExpectationText(x.script),
+                                                       !r.checked ? "not checked"
+                                                       : r.passed ? "held"
+                                                                  : "failed",
+                                                       t, r.actual});
+    }
+    if (r.checked && !r.passed) {
+      failures.push_back(FlightEvent{r.time, "expectation", r.vessel,
+                                     where + ": expected " + ExpectationText(x.script) + ", actual " + r.actual});
+    }
+  }
+  if (failures.empty()) return;
+  std::vector<FlightEvent>& events = report->events;
+  events.insert(events.end(), failures.begin(), failures.end());
+  std::stable_sort(events.begin(), events.end(), [](const FlightEvent& a, const FlightEvent& b) { return a.t < b.t; });
+}
+
+}  // namespace
 
 ReportOutputs::ReportOutputs(Flight* flight) : flight_(*flight), pipe_frames_(flight->options().pipe_frames_dir) {
   const bool report = !flight_.options().report_dir.empty();
@@ -54,6 +88,7 @@ bool ReportOutputs::WriteReportPage(std::vector<std::string>* files, std::string
   report.series = &series_;
   report.events = FlightEvents(flight_.inputs().script, options.until, flight_.simulation().flight_log().event_log(),
                                flight_.click_effects(), docks_.events());
+  if (checker_) AddExpectations(*checker_, &report);
   report.summary.events = report.events.size();
   if (report.events.size() > kReportEvents) report.events.resize(kReportEvents);
   report.pictures = std::move(pictures_);

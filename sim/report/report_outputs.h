@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/flight/flight.h"
+#include "sim/judge/expectations.h"
 #include "sim/report/dock_watch.h"
 #include "sim/report/picture.h"
 #include "sim/report/pipe_frames.h"
@@ -18,6 +19,9 @@ class ReportOutputs : public FlightHooks {
  public:
   // Adds its observers and itself to flight, which it outlives.
   explicit ReportOutputs(Flight* flight);
+
+  // The script's expectations, listed on the page and their failures marked on its plots; before Fly.
+  void SetExpectations(const ExpectationChecker* checker) { checker_ = checker; }
 
   void ListFiles(std::vector<std::string>* files) override;
   bool WriteOutputs(std::vector<std::string>* files, std::string* error) override;
@@ -31,6 +35,7 @@ class ReportOutputs : public FlightHooks {
   PipeFrames pipe_frames_;
   DockWatch docks_;
   std::vector<Picture> pictures_;
+  const ExpectationChecker* checker_ = nullptr;
 };
 
 }  // namespace sim

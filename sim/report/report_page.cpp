@@ -20,6 +20,8 @@ svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; }
 svg .series { fill: none; stroke-width: 1.5; }
 svg .mark { stroke-width: 1; stroke-dasharray: 3 3; } svg .mark.script { stroke: #c8c8c8; } svg .mark.recorder { stroke: #f05050; }
 svg .mark.docking { stroke: #50d0e0; stroke-width: 2; stroke-dasharray: none; } svg .key { stroke-width: 2; }
+svg .mark.expectation { stroke: #d040d0; stroke-width: 2; stroke-dasharray: none; }
+table.expectations tr.failed td { color: #d040d0; }
 svg .hover { stroke: transparent; stroke-width: 9; pointer-events: stroke; } svg .event:hover .mark { stroke-width: 3; }
 .key span { display: inline-block; width: 18px; border-top: 2px dashed; margin: 0 4px 3px 12px; }
 figure { display: inline-block; margin: 0 16px 16px 0; vertical-align: top; } figure img { max-width: 100%; display: block; }
@@ -45,7 +47,8 @@ std::string SpeedFigure(double flown, double wall_seconds) {
 }
 
 std::string ReportPage(const std::string& title, const ReportSummary& summary, const std::vector<Plot>& plots,
-                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures) {
+                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures,
+                       const std::vector<ReportExpectation>& expectations, std::size_t expectations_total) {
   std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
                      HtmlEscape(title) + "</title>\n<style>" + kStyle + "</style>\n</head>\n<body>\n";
   page += "<h1>" + HtmlEscape(title) + "</h1>\n<table class=\"summary\">\n";
@@ -70,8 +73,24 @@ std::string ReportPage(const std::string& title, const ReportSummary& summary, c
   page +=
       "</table>\n<h2>Against time</h2>\n<p class=\"key\">Events:<span style=\"color:#c8c8c8\"></span>the "
       "script's<span style=\"color:#f05050\"></span>the recorder's<span style=\"color:#50d0e0;border-top-style:solid\">"
-      "</span>docking and undocking (hover a mark for its text)</p>\n";
+      "</span>docking and undocking<span style=\"color:#d040d0;border-top-style:solid\"></span>a failed "
+      "expectation (hover a mark for its text)</p>\n";
   for (const Plot& plot : plots) page += PlotSvg(plot);
+  if (!expectations.empty()) {
+    page +=
+        "<h2 id=\"expectations\">Expectations</h2>\n<table class=\"expectations\">\n<tr><th>line</th><th>"
+        "expectation</th><th>result</th><th>t (s)</th><th>actual</th></tr>\n";
+    for (const ReportExpectation& x : expectations) {
+      page += "<tr class=\"" + std::string(x.status == "held" ? "held" : "failed") + "\"><td>" + HtmlEscape(x.where) +
+              "</td><td>" + HtmlEscape(x.what) + "</td><td>" + HtmlEscape(x.status) + "</td><td>" + HtmlEscape(x.t) +
+              "</td><td>" + HtmlEscape(x.actual) + "</td></tr>\n";
+    }
+    page += "</table>\n";
+    if (expectations_total > expectations.size()) {
+      page += "<p class=\"note\">The first " + std::to_string(expectations.size()) + " of " +
+              std::to_string(expectations_total) + " expectations are listed; the summary holds them all.</p>\n";
+    }
+  }
 
   page +=
       "<h2>Events</h2>\n<table class=\"events\">\n<tr><th>t (s)</th><th>from</th><th>vessel</th><th>event</th></tr>\n";

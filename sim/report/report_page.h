@@ -41,6 +41,15 @@ struct FlightEvent {
   std::string text;
 };
 
+// One of the script's expectations as the page lists it.
+struct ReportExpectation {
+  std::string where;   // "demo.inp:62"
+  std::string what;    // "pump_state == READY"
+  std::string status;  // "held", "failed", "not checked"
+  std::string t;       // of its deciding check ("" when not checked)
+  std::string actual;  // as the result shows it
+};
+
 struct ReportPicture {
   bool frame = false;  // one of the pipe-motion frames: shown small, in a strip
   std::string title;
@@ -48,7 +57,9 @@ struct ReportPicture {
   std::string png;  // the file's bytes
 };
 
+// expectations: the first kReportEvents of the script's, of expectations_total.
 std::string ReportPage(const std::string& title, const ReportSummary& summary, const std::vector<Plot>& plots,
-                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures);
+                       const std::vector<FlightEvent>& events, const std::vector<ReportPicture>& pictures,
+                       const std::vector<ReportExpectation>& expectations = {}, std::size_t expectations_total = 0);
 
 }  // namespace sim

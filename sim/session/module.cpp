@@ -1,9 +1,14 @@
 #include "sim/session/module.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 
 #include "sim/files/class_config.h"
+#include "sim/files/file_util.h"
 #include "sim/files/names.h"
+#include "sim/io/input_file.h"
 #include "sim/session/module_image.h"
 
 #if defined(_WIN32)
@@ -26,7 +31,9 @@ class LinkedModule : public Module {
 
 class LibraryModule : public Module {
  public:
-  LibraryModule(const std::string& name, void* library) : Module(name), library_(library) {}
+  // copy: the file the library was loaded from when it is a copy of the session's own, removed with it.
+  LibraryModule(const std::string& name, void* library, std::string copy)
+      : Module(name), library_(library), copy_(std::move(copy)) {}
   HINSTANCE instance() const override { return static_cast<HINSTANCE>(library_); }
   // Unloading runs the module's entry routine, which calls its exit function.
   ~LibraryModule() override {
@@ -35,6 +42,10 @@ class LibraryModule : public Module {
 #else
     dlclose(library_);
 #endif
+    if (!copy_.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(copy_).parent_path(), ignored);
+    }
   }
 
   template <typename F>
@@ -62,26 +73,67 @@ class LibraryModule : public Module {
 
  private:
   void* library_;
+  std::string copy_;
 };
 
-void* OpenLibrary(const std::string& path, std::string* error) {
+#if !defined(_WIN32)
+// Every occurrence of from in text replaced by to.
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  if (from.empty() || from == to) return text;
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+#endif
+
+// The library at load (path itself, or a copy of it already checked); null with "cannot load module
+// PATH...", where the system's reason names path in place of the copy.
+void* OpenLibrary(const std::string& path, const std::string& load, bool checked, std::string* error) {
   std::string why;
-  if (!CheckModuleImage(path, &why)) {
+  if (!checked && !CheckModuleImage(path, &why)) {
     *error = "cannot load module " + path + ": " + why;
     return nullptr;
   }
 #if defined(_WIN32)
-  HMODULE library = LoadLibraryA(path.c_str());
+  HMODULE library = LoadLibraryA(load.c_str());
   if (!library) *error = "cannot load module " + path + " (error " + std::to_string(GetLastError()) + ")";
   return library;
 #else
-  void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* library = dlopen(load.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (!library) {
-    const char* why = dlerror();
-    *error = "cannot load module " + path + ": " + (why ? why : "unknown error");
+    const char* reason = dlerror();
+    *error = "cannot load module " + path + ": " + Replaced(reason ? reason : "unknown error", load, path);
   }
   return library;
 #endif
+}
+
+// The module file's bytes, checked, written under the file's own name into a new folder dir: what is
+// loaded is what was checked, whatever the build writes to the file meanwhile.
+bool CopyModuleFile(const std::string& path, const std::string& dir, std::string* copy, std::string* error) {
+  std::string bytes, why;
+  if (!ReadInputFile(path, &bytes, &why)) {
+    const std::string prefix = path + ": ";  // the reason alone: the message names the path itself
+    *error = "cannot load module " + path + ": " +
+             (why.compare(0, prefix.size(), prefix) == 0 ? why.substr(prefix.size()) : why);
+    return false;
+  }
+  if (!CheckModuleImageBytes(bytes, &why)) {
+    *error = "cannot load module " + path + ": " + why;
+    return false;
+  }
+  if (!MakeDirectories(dir, error)) return false;
+  *copy = dir + "/" + std::filesystem::path(path).filename().string();
+  // A copy of the session's own, in a folder it has just made: nothing to keep whole across a crash, so
+  // not synced (a sync is most of a reload's time).
+  std::ofstream out(*copy, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) {
+    *error = "cannot write " + *copy + ": " + std::strerror(errno);
+    return false;
+  }
+  return true;
 }
 
 // Where this platform's module is missing but the other platform's is there (a Linux run pointed at the
@@ -106,7 +158,10 @@ std::string OtherPlatformModule(const std::string& path) {
 ModuleSet::ModuleSet(std::string modules_dir, std::string data_dir)
     : modules_dir_(std::move(modules_dir)), data_dir_(std::move(data_dir)) {}
 
-ModuleSet::~ModuleSet() { loaded_.clear(); }
+ModuleSet::~ModuleSet() {
+  loaded_.clear();
+  staged_.clear();
+}
 
 void ModuleSet::AddLinked(const std::string& class_name, const ModuleExports& exports) {
   linked_[class_name] = exports;
@@ -148,29 +203,91 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
     return found->second.get();
   }
   std::unique_ptr<Module> module;
-  if (linked != linked_.end()) {
+  auto staged = staged_.find(name);
+  if (staged != staged_.end()) {
+    module = std::move(staged->second);
+    staged_.erase(staged);
+  } else if (linked != linked_.end()) {
     if (linked->second.attach) linked->second.attach(nullptr);  // what a loaded module's entry routine does
     module = std::make_unique<LinkedModule>(class_name, linked->second);
   } else {
-    void* library = OpenLibrary(PathFor(name), error);
-    if (!library) {
-      *error += OtherPlatformModule(PathFor(name));
+    bool mapped = false;
+    module = OpenFile(name, &mapped, error);
+    if (!module) {
+      if (!mapped) *error += OtherPlatformModule(PathFor(name));
       return nullptr;
     }
-    files_loaded_.push_back(PathFor(name));
-    auto lib = std::make_unique<LibraryModule>(name, library);
-    std::string missing;
-    if (!lib->FindExports(&missing)) {
-      *error = "module " + PathFor(name) + " does not export " + missing;
-      return nullptr;
-    }
-    module = std::move(lib);
   }
   module->exports().InitModule(module->instance());
   module->vessel_count = 1;
   Module* result = module.get();
   loaded_[name] = std::move(module);
   return result;
+}
+
+std::unique_ptr<Module> ModuleSet::OpenFile(const std::string& name, bool* mapped, std::string* error) {
+  const std::string path = PathFor(name);
+  std::string copy;
+  if (!copies_dir_.empty() && !CopyModuleFile(path, copies_dir_ + "/" + std::to_string(++copies_made_), &copy, error)) {
+    return nullptr;
+  }
+  void* library = OpenLibrary(path, copy.empty() ? path : copy, !copy.empty(), error);
+  if (!library) {
+    if (!copy.empty()) {
+      std::error_code ignored;
+      std::filesystem::remove_all(std::filesystem::path(copy).parent_path(), ignored);
+    }
+    return nullptr;
+  }
+  *mapped = true;
+  files_loaded_.push_back(path);
+  auto lib = std::make_unique<LibraryModule>(name, library, copy);
+  std::string missing;
+  if (!lib->FindExports(&missing)) {
+    *error = "module " + path + " does not export " + missing;
+    return nullptr;
+  }
+  return lib;
+}
+
+std::unique_ptr<Module> ModuleSet::Open(const std::string& module, std::string* error) {
+  const std::string path = PathFor(module);
+  const std::string file = std::filesystem::path(path).filename().string();
+  if (linked_.count(module)) {
+    *error = file + ": the module is linked into the program, not loaded from a file";
+    return nullptr;
+  }
+  bool mapped = false;
+  std::unique_ptr<Module> opened = OpenFile(module, &mapped, error);
+  if (opened) return opened;
+  // The file's name and the reason alone: the messages above name the whole path, the system's twice.
+  for (const std::string& prefix :
+       {"cannot load module " + path + ": " + path + ": ", "cannot load module " + path + ": ",
+        "cannot load module " + path + " ", "module " + path + " "}) {
+    if (error->compare(0, prefix.size(), prefix) == 0) {
+      *error = file + ": " + error->substr(prefix.size());
+      break;
+    }
+  }
+  return nullptr;
+}
+
+void ModuleSet::Stage(std::unique_ptr<Module> module) {
+  std::string name = module->name();
+  staged_[name] = std::move(module);
+}
+
+std::unique_ptr<Module> ModuleSet::Unstage(const std::string& module) {
+  auto found = staged_.find(module);
+  if (found == staged_.end()) return nullptr;
+  std::unique_ptr<Module> staged = std::move(found->second);
+  staged_.erase(found);
+  return staged;
+}
+
+Module* ModuleSet::Loaded(const std::string& module) const {
+  auto found = loaded_.find(module);
+  return found == loaded_.end() ? nullptr : found->second.get();
 }
 
 void ModuleSet::Release(Module* module) {

@@ -50,6 +50,11 @@ class ModuleSet {
 
   // Serves class_name from exports linked into this program instead of the folder.
   void AddLinked(const std::string& class_name, const ModuleExports& exports);
+  // Loads each module file from a copy of it made below dir (a folder of the session's own), so that a
+  // build can replace the file while its module is loaded: a loaded DLL cannot be overwritten, and a
+  // shared library overwritten in place faults the process that mapped it. Empty: the files themselves.
+  void set_copies_dir(std::string dir) { copies_dir_ = std::move(dir); }
+  const std::string& copies_dir() const { return copies_dir_; }
 
   // The module of a class, loading it (and calling InitModule) when no vessel uses it yet. Null with a
   // message when the class's file names none, or the module cannot be loaded or lacks an export.
@@ -57,6 +62,18 @@ class ModuleSet {
   // One vessel fewer; the module is unloaded after its last.
   void Release(Module* module);
 
+  // The module file as it is now, loaded (from a fresh copy when copies are on) and its exports found,
+  // but not started: no InitModule. Null with "FILE: why" (FILE the module's file name) when the file
+  // does not load or lacks an export; a linked module cannot be opened again.
+  std::unique_ptr<Module> Open(const std::string& module, std::string* error);
+  // The next Acquire that needs the module named module->name() starts this one rather than opening its
+  // file: a reload opens and checks the new module before it lets the old one go.
+  void Stage(std::unique_ptr<Module> module);
+  // The staged module of that name no Acquire took; null when there is none.
+  std::unique_ptr<Module> Unstage(const std::string& module);
+
+  // The module by its name; null when not loaded.
+  Module* Loaded(const std::string& module) const;
   // By module name (a linked module: by its class).
   bool IsLoaded(const std::string& module) const { return loaded_.count(module) != 0; }
   std::string PathFor(const std::string& module) const;
@@ -64,6 +81,9 @@ class ModuleSet {
   const std::vector<std::string>& files_loaded() const { return files_loaded_; }
 
  private:
+  // The module's file loaded and its exports found; null with the message Acquire gives (*mapped: the
+  // file was loaded, an export is missing).
+  std::unique_ptr<Module> OpenFile(const std::string& name, bool* mapped, std::string* error);
   // The module name of a class, from its file once and then remembered.
   bool ModuleOf(const std::string& class_name, std::string* module, std::string* error);
 
@@ -72,6 +92,9 @@ class ModuleSet {
   std::map<std::string, ModuleExports> linked_;
   std::map<std::string, std::string> module_of_class_;
   std::map<std::string, std::unique_ptr<Module>> loaded_;  // by module name
+  std::map<std::string, std::unique_ptr<Module>> staged_;  // opened, waiting for their first vessel
+  std::string copies_dir_;
+  int copies_made_ = 0;
   std::vector<std::string> files_loaded_;
 };
 

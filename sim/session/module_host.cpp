@@ -19,7 +19,8 @@ ModuleHost::ModuleHost(std::string modules_dir, std::string data_dir, int flight
       warnings_(warnings) {}
 
 Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& class_name,
-                                 const std::vector<ScenarioLine>* lines, std::string* error) {
+                                 const std::vector<ScenarioLine>* lines, std::string* error,
+                                 const std::function<void(Vessel*)>& host_state) {
   Module* module = modules_.Acquire(class_name, error);
   if (!module) return nullptr;
   auto vessel = std::make_unique<Vessel>(name, class_name);
@@ -35,6 +36,7 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
   Vessel* result = world_.Add(std::move(vessel));
 
   iface->clbkSetClassCaps(nullptr);
+  if (host_state) host_state(result);
   unread_items_.clear();
   if (lines) {
     ScenarioReader reader(lines);

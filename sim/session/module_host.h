@@ -2,6 +2,7 @@
 // the step's callback passes, keys, recorded events, saving, destruction).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,9 +29,10 @@ class ModuleHost {
   const ModuleSet& modules() const { return modules_; }
 
   // Creates a vessel of a module class: construction, class capabilities, the scenario lines when
-  // given, post-creation. Null with a message when the module cannot give one.
+  // given, post-creation. Null with a message when the module cannot give one. host_state, when given,
+  // is called after the class capabilities, before the lines: where a scenario's host items are read.
   Vessel* CreateVessel(const std::string& name, const std::string& class_name, const std::vector<ScenarioLine>* lines,
-                       std::string* error);
+                       std::string* error, const std::function<void(Vessel*)>& host_state = nullptr);
   // Every vessel of a scenario, then the docking links between them; the pilot enters the first.
   // False with a message.
   bool LoadScenario(const ScenarioFile& scenario, std::string* error);

@@ -13,6 +13,7 @@ Simulation::Simulation(SimulationOptions options)
       warnings_(options_.quiet),
       world_(options_.data_dir),
       cockpit_host_(flight_log_) {
+  module_host_.modules().set_copies_dir(options_.module_copies_dir);
   current = this;
 }
 

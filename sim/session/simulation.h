@@ -18,6 +18,9 @@ struct SimulationOptions {
   std::string data_dir;     // holds Config/Vessels/, Meshes/ and Textures/
   std::string modules_dir;  // holds CLASS.so / CLASS.dll
   bool quiet = false;       // keep warnings off standard error (they are still collected)
+  // Module files are loaded from copies made in this folder, which the session owns (module.h says
+  // why); empty: from the files themselves.
+  std::string module_copies_dir;
   // The simulator's flight-model setting, handed to each module's ovcInit: 0 the simple model, 1 the
   // realistic one.
   int flight_model = 1;

@@ -172,6 +172,12 @@ try:
     time.sleep(0.5)
     browser.find_element(By.ID, "record").click()
     note("status_after_record", wait_for(lambda: not state()["recording"] and state()["status"], 10))
+    # The module reloaded from the page's button, the event log saying so.
+    browser.find_element(By.ID, "reload").click()
+    note("status_after_reload", wait_for(lambda: state()["status"].startswith("module reloaded") and state()["status"],
+                                         10) or state()["status"])
+    note("reload_in_event_log", bool(wait_for(lambda: "module reloaded at t = " in browser.find_element(
+        By.ID, "events").text, 10)))
     # Reset asks once; refused, nothing happens; accepted, the flight starts again and the page says
     # where the ended segment's files are.
     browser.find_element(By.ID, "reset").click()

@@ -147,6 +147,10 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   EXPECT_EQ(seen["status_after_save"], "saved " + dir + "/out/save-001.scn");
   EXPECT_NE(ReadText(dir + "/out/save-001.scn").find("PIPE 3 "), std::string::npos);
   EXPECT_EQ(seen["status_after_record"], "recording stopped");
+  EXPECT_EQ(seen["status_after_reload"].rfind("module reloaded at t = ", 0), 0u) << seen["status_after_reload"];
+  EXPECT_NE(seen["status_after_reload"].find(" s: 1 vessel carried over"), std::string::npos)
+      << seen["status_after_reload"];
+  EXPECT_EQ(seen["reload_in_event_log"], "True");
   const std::string events = ReadText(dir + "/out/recording-001/events.log");
   const std::size_t end = events.rfind("end complete ");
   ASSERT_NE(end, std::string::npos) << events;

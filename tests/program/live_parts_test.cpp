@@ -45,7 +45,8 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                          {"focus Tanker-2", LiveCommandKind::kFocus},
                                          {"record start", LiveCommandKind::kRecordStart},
                                          {"record stop", LiveCommandKind::kRecordStop},
-                                         {"reset", LiveCommandKind::kReset}}) {
+                                         {"reset", LiveCommandKind::kReset},
+                                         {"reload", LiveCommandKind::kReload}}) {
     LiveCommand c;
     const char* why = nullptr;
     EXPECT_TRUE(sim::ParseLiveCommand(g.text, &c, &why)) << g.text << ": " << (why ? why : "");
@@ -370,6 +371,7 @@ TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
   sim::RunOptions options;
   options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
   options.quiet = true;
+  options.fps = 30;  // as live flies unless told
   options.live.on = true;
   options.until = 1e9;
   sim::FlightInputs inputs;

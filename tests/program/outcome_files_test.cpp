@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <map>
 #include <string>
 
 #include "sim/judge/junit_report.h"
@@ -63,7 +64,7 @@ TEST(SummaryJsonTest, ReadsBackInItsDocumentedShape) {
                                   kAwkwardValue + "\n");
   ASSERT_EQ(o.result.status, 3) << o.result.err;
   const nlohmann::json doc = nlohmann::json::parse(ReadText(o.dir + "/summary.json"));
-  EXPECT_EQ(doc["version"], 1);
+  EXPECT_EQ(doc["version"], 2);
   EXPECT_EQ(doc["program"]["name"], "veltrix-sim");
   EXPECT_EQ(doc["status"], 3);
   ASSERT_EQ(doc["inputs"].size(), 2u);
@@ -77,6 +78,10 @@ TEST(SummaryJsonTest, ReadsBackInItsDocumentedShape) {
   EXPECT_EQ(run["steps"], 100);
   EXPECT_EQ(run["time_flown"], 2);
   EXPECT_GT(run["wall_time"].get<double>(), 0);
+  // The speed the console and the report give: of the flight's own wall time, not the whole run's.
+  ASSERT_GT(run["flight_wall_time"].get<double>(), 0);
+  EXPECT_LE(run["flight_wall_time"].get<double>(), run["wall_time"].get<double>());
+  EXPECT_DOUBLE_EQ(run["speed"].get<double>(), 2 / run["flight_wall_time"].get<double>());
   EXPECT_EQ(run["recorded_events"], 1);
   ASSERT_EQ(doc["vessels"].size(), 1u);
   const nlohmann::json& vessel = doc["vessels"][0];
@@ -98,7 +103,10 @@ TEST(SummaryJsonTest, ReadsBackInItsDocumentedShape) {
   EXPECT_EQ(passed["value"], "DEPLOY");
   EXPECT_EQ(passed["tolerance"], nullptr);
   EXPECT_EQ(passed["passed"], true);
-  EXPECT_EQ(passed["actual"], "DEPLOY");
+  // A number column's actual value is a number; a pump state's has its name beside it.
+  EXPECT_EQ(passed["actual"], 3);
+  EXPECT_EQ(passed["actual_name"], "DEPLOY");
+  EXPECT_EQ(passed["name"], "s.inp:002 pump_state == DEPLOY");
   const nlohmann::json& failed = doc["expectations"][1];
   EXPECT_EQ(failed["span"], true);
   EXPECT_EQ(failed["from"], 0);
@@ -129,17 +137,26 @@ TEST(JunitTest, OneTestCasePerExpectationAFailureWithItsMessageAndTextEscaped) {
   const XmlElement& suite = root.children[0];
   EXPECT_EQ(suite.name, "testsuite");
   EXPECT_EQ(suite.attributes.at("name"), o.dir + "/s.inp");
-  ASSERT_EQ(suite.children.size(), 3u);
-  for (const XmlElement& test : suite.children) {
+  // The inputs and their digests first, then a case per expectation, named to sort in line order.
+  ASSERT_EQ(suite.children.size(), 4u);
+  EXPECT_EQ(suite.children[0].name, "properties");
+  std::map<std::string, std::string> properties;
+  for (const XmlElement& p : suite.children[0].children) properties[p.attributes.at("name")] = p.attributes.at("value");
+  EXPECT_EQ(properties["scenario"], o.dir + "/one.scn");
+  EXPECT_EQ(properties["scenario sha256"], sim::Sha256Hex(kOneTanker));
+  EXPECT_EQ(properties["dt"], "0.02");
+  for (std::size_t i = 1; i < suite.children.size(); ++i) {
+    const XmlElement& test = suite.children[i];
     EXPECT_EQ(test.name, "testcase");
     EXPECT_EQ(test.attributes.at("classname"), o.dir + "/s.inp");
+    EXPECT_EQ(test.attributes.at("timestamp").size(), 19u);
   }
-  EXPECT_EQ(suite.children[0].attributes.at("name"), "line 2: Tanker-1 pump_state == DEPLOY");
-  EXPECT_TRUE(suite.children[0].children.empty());
-  EXPECT_EQ(suite.children[1].attributes.at("name"), std::string("line 3: Tanker-1 vessel != ") + kAwkwardValue);
+  EXPECT_EQ(suite.children[1].attributes.at("name"), "s.inp:002 pump_state == DEPLOY");
   EXPECT_TRUE(suite.children[1].children.empty());
-  const XmlElement& failing = suite.children[2];
-  EXPECT_EQ(failing.attributes.at("name"), std::string("line 4: Tanker-1 vessel == ") + kAwkwardValue);
+  EXPECT_EQ(suite.children[2].attributes.at("name"), std::string("s.inp:003 vessel != ") + kAwkwardValue);
+  EXPECT_TRUE(suite.children[2].children.empty());
+  const XmlElement& failing = suite.children[3];
+  EXPECT_EQ(failing.attributes.at("name"), std::string("s.inp:004 vessel == ") + kAwkwardValue);
   ASSERT_EQ(failing.children.size(), 1u);
   const XmlElement& failure = failing.children[0];
   EXPECT_EQ(failure.name, "failure");

@@ -133,6 +133,36 @@ TEST(ReportItems, DockingIsMarkedClicksSayWhatTheyDidAndTheSpeedIsTheConsoles) {
     EXPECT_NE(page.find(std::string("<td>") + said + "</td>"), std::string::npos) << said;
   }
   EXPECT_EQ(page.find("class=\"mark docking\""), std::string::npos) << "nothing docks in the demo";
+  // Every expectation held: listed, and no failure marked.
+  EXPECT_NE(page.find("<tr class=\"held\"><td>demo.inp:62</td><td>pump_state == READY</td><td>held</td><td>12</td>"
+                      "<td>READY</td></tr>"),
+            std::string::npos);
+  EXPECT_EQ(page.find("class=\"mark expectation\""), std::string::npos);
+}
+
+TEST(ReportItems, ExpectationsAreListedAndEachFailureMarkedAtItsTime) {
+  using namespace vxtest;
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/s.inp",
+            "0.5 key 25\n1 expect pump_state == LOCKED\n0..2 sometime pump_state == DEPLOY\n"
+            "1.5 expect pipe_pos > 0.5\n9 expect t > 0\n");
+  ProgramResult r = RunSim({"run", ProgramDirectory() + "/flights/demo.scn", "--script", dir + "/s.inp", "--until", "2",
+                            "--report", dir + "/rep", "--no-frames", "--quiet"});
+  ASSERT_EQ(r.status, 3) << r.err;
+  const std::string page = ReadText(dir + "/rep/report.html");
+  for (const char* row : {"<tr class=\"failed\"><td>s.inp:2</td><td>pump_state == LOCKED</td><td>failed</td><td>1</td>"
+                          "<td>DEPLOY</td></tr>",
+                          "<tr class=\"held\"><td>s.inp:3</td><td>sometime pump_state == DEPLOY</td><td>held</td>"
+                          "<td>0.52</td><td>DEPLOY</td></tr>",
+                          "<tr class=\"failed\"><td>s.inp:5</td><td>t &gt; 0</td><td>not checked</td><td></td>"}) {
+    EXPECT_NE(page.find(row), std::string::npos) << row;
+  }
+  // The two failures that were checked, marked at their times in each plot (the one never checked has no time).
+  const std::string mark = "<title>1 s: Tanker-1: s.inp:2: expected pump_state == LOCKED, actual DEPLOY</title>";
+  EXPECT_NE(page.find(mark), std::string::npos);
+  EXPECT_NE(page.find("class=\"mark expectation\""), std::string::npos);
+  EXPECT_NE(page.find("s.inp:4: expected pipe_pos &gt; 0.5"), std::string::npos);
+  EXPECT_EQ(page.find("s.inp:5: expected"), std::string::npos);
 }
 
 }  // namespace

@@ -306,9 +306,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"only a time", kBefore + "2 # nothing\n", "3: missing event after the time"},
         BadLine{"only a time and vessel", kBefore + "2 @A\n", "3: missing event after the time"},
         BadLine{"unknown event", kBefore + "2 press 1\n",
-                "3: unknown event 'press' (expected key, click, click-at, thrust, focus, save or expect)"},
+                "3: unknown event 'press' (expected key, click, click-at, thrust, focus, save, expect or sometime)"},
         BadLine{"event word in capitals", kBefore + "2 KEY 1\n",
-                "3: unknown event 'KEY' (expected key, click, click-at, thrust, focus, save or expect)"},
+                "3: unknown event 'KEY' (expected key, click, click-at, thrust, focus, save, expect or sometime)"},
         BadLine{"at with empty name", kBefore + "2 @ key 1\n", "3: '@' without a vessel name"},
         BadLine{"vessel name with colon", kBefore + "2 @A:B key 1\n",
                 "3: invalid vessel name 'A:B' (no ':', '@' or control characters)"},
@@ -403,7 +403,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"span backwards", kBefore + "5..2 expect t > 0\n", "3: the span 5..2 ends before it starts"},
         BadLine{"span end not a number", kBefore + "2..x expect t > 0\n",
                 "3: time 'x' is not a finite non-negative number"},
-        BadLine{"span for an event", kBefore + "1..2 key 1\n", "3: a span T1..T2 is for expect only"}),
+        BadLine{"span for an event", kBefore + "1..2 key 1\n", "3: a span T1..T2 is for expect and sometime only"},
+        BadLine{"sometime at one time", kBefore + "2 sometime t > 0\n", "3: sometime takes a span T1..T2 to hold in"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return NameOf(info.param.what); });
 
 TEST(ParseScript, MessageKeepsNulBytesOfTheLine) {

@@ -394,10 +394,17 @@ TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
     ASSERT_TRUE(queue.Push(c));
   };
   // True when, within 0.5 s of the change, the flight shows warp `warp` and then a later time than the
-  // first state that showed it (the command's own publication does not count).
+  // first state that showed it (the command's own publication does not count). A sanitized build runs
+  // several times slower, beside the other suites on a busy machine: it gets 2 s (the stall this catches
+  // lasted minutes).
   using Clock = std::chrono::steady_clock;
+#if defined(__SANITIZE_ADDRESS__)
+  const auto window = std::chrono::milliseconds(2000);
+#else
+  const auto window = std::chrono::milliseconds(500);
+#endif
   auto keeps_coming = [&](double warp) {
-    const auto end = Clock::now() + std::chrono::milliseconds(500);
+    const auto end = Clock::now() + window;
     double first = -1;
     while (Clock::now() < end) {
       const sim::LiveState s = published.State();

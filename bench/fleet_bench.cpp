@@ -118,20 +118,15 @@ void BM_FleetLoopFloor(benchmark::State& state) {
 BENCHMARK(BM_FleetLoopFloor)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FleetLoopFloor)->Arg(kBigFleet)->Iterations(300)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The floor of an idle fleet's step: the bytes it must touch and nothing else. The two callbacks the
-// host owes every module object, in a pass each over the fleet's object array (clbkPreStep, which
-// VELTRIX leaves to the host's default: the call reads the object's table pointer and the table; and
-// VELTRIX's clbkPostStep, which reads its pump state and returns), and the pass over the rest marks.
-// The objects are the module's own allocations.
+// The floor of an idle fleet's step: what it cannot do without. The host owes each module object the
+// step callbacks its class overrides: for VELTRIX, clbkPostStep alone (which reads its pump state and
+// returns), in a pass over the fleet's object array; the default clbkPreStep is the host's own, and the
+// resting vessels are not in the step's range at all. The objects are the module's own allocations.
 void BM_IdleStepFloor(benchmark::State& state) {
   int n = static_cast<int>(state.range(0));
   auto sim = Fleet(n);
   const sim::Fleet& fleet = sim->world().fleet();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(0.0, kDt, 0.0);
-    std::size_t resting = 0;
-    for (std::size_t i = 0; i < fleet.size(); ++i) resting += fleet.Resting(i, kDt) ? 1 : 0;
-    benchmark::DoNotOptimize(resting);
     for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPostStep(0.0, kDt, 0.0);
   }
   ReportPerVesselStep(state, n);

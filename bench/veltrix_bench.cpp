@@ -10,6 +10,7 @@
 
 #include "bench/alloc_count.h"
 #include "bench/bench_session.h"
+#include "sim/world/physics.h"
 
 namespace {
 
@@ -128,3 +129,23 @@ BENCHMARK(BM_RepaintMemcpyFloor)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();
+
+namespace {
+
+// The moving craft's floor: the integration of one rotating body alone (thrust summed, its body's mass
+// and inertia, the turn and the drift), as the demo flight leaves the craft after its bursts, with none
+// of the step around it (callbacks, resting, docking, the flight's observers). bench/end_to_end.sh
+// sets the moving craft's ns per step beside it.
+void BM_MovingCraftFloor(benchmark::State& state) {
+  auto sim = vxbench::NewSession();
+  sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
+  v->mutable_state().vel = {0.3, -0.1, 0.05};
+  v->mutable_state().vrot = {0.01, -0.02, 0.005};
+  for (auto _ : state) sim::detail::AdvanceSingle(*v, kDt);
+  benchmark::DoNotOptimize(v->state());
+  state.counters["ns/step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_MovingCraftFloor);
+
+}  // namespace

@@ -109,8 +109,8 @@ UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wsc
   def.pos = ToVec(pos);
   def.dir = ToVec(dir);
   def.texture = tex;
-  vessel.exhausts.push_back({vessel.FindThruster(th), Interned<ExhaustDefinition>(def)});
-  return static_cast<UINT>(vessel.exhausts.size() - 1);
+  vessel.AddExhaust(vessel.FindThruster(th), def);
+  return static_cast<UINT>(vessel.exhausts().size() - 1);
 }
 
 THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int nt, THGROUP_TYPE thgt) {

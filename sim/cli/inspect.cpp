@@ -160,15 +160,16 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
                                 {"tank", IndexIn(t->resource, vessel.resources)}});
   }
   doc["exhausts"] = ordered_json::array();
-  for (const Exhaust& e : vessel.exhausts) {
-    const ExhaustDefinition& def = *e.def;
+  for (const Exhaust& e : vessel.exhausts()) {
+    const ExhaustDefinition& def = e.def;
     const std::string texture = simulation.world().ExhaustTextureName(static_cast<const Surface*>(def.texture));
-    doc["exhausts"].push_back({{"thruster", e.thruster ? ordered_json(e.thruster->index) : ordered_json(nullptr)},
-                               {"length_scale", def.length_scale},
-                               {"width_scale", def.width_scale},
-                               {"pos", V(def.pos)},
-                               {"dir", V(def.dir)},
-                               {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}});
+    doc["exhausts"].push_back(
+        {{"thruster", e.thruster != Exhaust::kNoThruster ? ordered_json(e.thruster) : ordered_json(nullptr)},
+         {"length_scale", def.length_scale},
+         {"width_scale", def.width_scale},
+         {"pos", V(def.pos)},
+         {"dir", V(def.dir)},
+         {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}});
   }
   doc["groups"] = ordered_json::array();
   for (const auto& g : vessel.groups) {

@@ -35,6 +35,7 @@ class LibraryModule : public Module {
   LibraryModule(const std::string& name, void* library, std::string copy)
       : Module(name), library_(library), copy_(std::move(copy)) {}
   HINSTANCE instance() const override { return static_cast<HINSTANCE>(library_); }
+  const std::string& copy() const override { return copy_; }
   // Unloading runs the module's entry routine, which calls its exit function.
   ~LibraryModule() override {
 #if defined(_WIN32)
@@ -108,16 +109,19 @@ void* OpenLibrary(const std::string& path, const std::string& load, bool checked
 #endif
 }
 
-// The module file's bytes, checked, written under the file's own name into a new folder dir: what is
-// loaded is what was checked, whatever the build writes to the file meanwhile.
-bool CopyModuleFile(const std::string& path, const std::string& dir, std::string* copy, std::string* error) {
-  std::string bytes, why;
-  if (!ReadInputFile(path, &bytes, &why)) {
+// The module file's bytes (or image, bytes of it read before), checked, written under the file's own name
+// into a new folder dir: what is loaded is what was checked, whatever the build writes to the file
+// meanwhile.
+bool CopyModuleFile(const std::string& path, const std::string* image, const std::string& dir, std::string* copy,
+                    std::string* error) {
+  std::string read, why;
+  if (!image && !ReadInputFile(path, &read, &why)) {
     const std::string prefix = path + ": ";  // the reason alone: the message names the path itself
     *error = "cannot load module " + path + ": " +
              (why.compare(0, prefix.size(), prefix) == 0 ? why.substr(prefix.size()) : why);
     return false;
   }
+  const std::string& bytes = image ? *image : read;
   if (!CheckModuleImageBytes(bytes, &why)) {
     *error = "cannot load module " + path + ": " + why;
     return false;
@@ -176,6 +180,10 @@ std::string ModuleSet::PathFor(const std::string& module) const {
   return modules_dir_ + "/" + module + suffix;
 }
 
+std::string ModuleSet::FileName(const std::string& module) const {
+  return std::filesystem::path(PathFor(module)).filename().string();
+}
+
 bool ModuleSet::ModuleOf(const std::string& class_name, std::string* module, std::string* error) {
   auto known = module_of_class_.find(class_name);
   if (known != module_of_class_.end()) {
@@ -212,7 +220,7 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
     module = std::make_unique<LinkedModule>(class_name, linked->second);
   } else {
     bool mapped = false;
-    module = OpenFile(name, &mapped, error);
+    module = OpenFile(name, nullptr, &mapped, error);
     if (!module) {
       if (!mapped) *error += OtherPlatformModule(PathFor(name));
       return nullptr;
@@ -225,10 +233,12 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
   return result;
 }
 
-std::unique_ptr<Module> ModuleSet::OpenFile(const std::string& name, bool* mapped, std::string* error) {
+std::unique_ptr<Module> ModuleSet::OpenFile(const std::string& name, const std::string* image, bool* mapped,
+                                            std::string* error) {
   const std::string path = PathFor(name);
   std::string copy;
-  if (!copies_dir_.empty() && !CopyModuleFile(path, copies_dir_ + "/" + std::to_string(++copies_made_), &copy, error)) {
+  if (!copies_dir_.empty() &&
+      !CopyModuleFile(path, image, copies_dir_ + "/" + std::to_string(++copies_made_), &copy, error)) {
     return nullptr;
   }
   void* library = OpenLibrary(path, copy.empty() ? path : copy, !copy.empty(), error);
@@ -250,7 +260,7 @@ std::unique_ptr<Module> ModuleSet::OpenFile(const std::string& name, bool* mappe
   return lib;
 }
 
-std::unique_ptr<Module> ModuleSet::Open(const std::string& module, std::string* error) {
+std::unique_ptr<Module> ModuleSet::Open(const std::string& module, std::string* error, const std::string* image) {
   const std::string path = PathFor(module);
   const std::string file = std::filesystem::path(path).filename().string();
   if (linked_.count(module)) {
@@ -258,7 +268,11 @@ std::unique_ptr<Module> ModuleSet::Open(const std::string& module, std::string* 
     return nullptr;
   }
   bool mapped = false;
-  std::unique_ptr<Module> opened = OpenFile(module, &mapped, error);
+  if (image && copies_dir_.empty()) {
+    *error = file + ": a module's bytes are loaded only from a copy";
+    return nullptr;
+  }
+  std::unique_ptr<Module> opened = OpenFile(module, image, &mapped, error);
   if (opened) return opened;
   // The file's name and the reason alone: the messages above name the whole path, the system's twice.
   for (const std::string& prefix :

@@ -31,6 +31,12 @@ class Module {
   const std::string& name() const { return name_; }
   const ModuleExports& exports() const { return exports_; }
   virtual HINSTANCE instance() const { return nullptr; }
+  // The copy of its file the module was loaded from; empty when it was loaded from the file itself or
+  // linked in.
+  virtual const std::string& copy() const {
+    static const std::string none;
+    return none;
+  }
   int vessel_count = 0;
 
  protected:
@@ -62,10 +68,11 @@ class ModuleSet {
   // One vessel fewer; the module is unloaded after its last.
   void Release(Module* module);
 
-  // The module file as it is now, loaded (from a fresh copy when copies are on) and its exports found,
-  // but not started: no InitModule. Null with "FILE: why" (FILE the module's file name) when the file
-  // does not load or lacks an export; a linked module cannot be opened again.
-  std::unique_ptr<Module> Open(const std::string& module, std::string* error);
+  // The module file as it is now (or image, its bytes as read before, when copies are on), loaded (from a
+  // fresh copy when copies are on) and its exports found, but not started: no InitModule. Null with
+  // "FILE: why" (FILE the module's file name) when the file does not load or lacks an export; a linked
+  // module cannot be opened again.
+  std::unique_ptr<Module> Open(const std::string& module, std::string* error, const std::string* image = nullptr);
   // The next Acquire that needs the module named module->name() starts this one rather than opening its
   // file: a reload opens and checks the new module before it lets the old one go.
   void Stage(std::unique_ptr<Module> module);
@@ -77,13 +84,15 @@ class ModuleSet {
   // By module name (a linked module: by its class).
   bool IsLoaded(const std::string& module) const { return loaded_.count(module) != 0; }
   std::string PathFor(const std::string& module) const;
+  // The file name of PathFor, without the folder ("VELTRIX.so").
+  std::string FileName(const std::string& module) const;
   // Every class file read and module file loaded in this session, unloaded ones too.
   const std::vector<std::string>& files_loaded() const { return files_loaded_; }
 
  private:
   // The module's file loaded and its exports found; null with the message Acquire gives (*mapped: the
   // file was loaded, an export is missing).
-  std::unique_ptr<Module> OpenFile(const std::string& name, bool* mapped, std::string* error);
+  std::unique_ptr<Module> OpenFile(const std::string& name, const std::string* image, bool* mapped, std::string* error);
   // The module name of a class, from its file once and then remembered.
   bool ModuleOf(const std::string& class_name, std::string* module, std::string* error);
 

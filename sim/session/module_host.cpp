@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/files/host_items.h"
+#include "sim/session/step_callbacks.h"
 #include "sim/world/docking.h"
 #include "sim/world/teardown_links.h"
 
@@ -32,7 +33,7 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
   }
   // Every vessel class derives from VESSEL2, which carries the callback table.
   VESSEL2* iface = static_cast<VESSEL2*>(created);
-  vessel->set_iface(iface, module);
+  vessel->set_iface(iface, module, StepCallbacksOf(iface));
   Vessel* result = world_.Add(std::move(vessel));
 
   iface->clbkSetClassCaps(nullptr);
@@ -49,6 +50,7 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
 }
 
 bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) {
+  world_.Reserve(world_.vessels().size() + scenario.ships.size());
   for (const ScenarioShip& ship : scenario.ships) {
     std::string why;
     if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {
@@ -140,14 +142,27 @@ void ModuleHost::Remove(World::VesselList::const_iterator it) {
   modules_.Release(module);
 }
 
+namespace {
+
+// Calls call(object) for every object of the fleet whose class overrides the callback, in list order;
+// for every object while host calls are watched, so that the trace shows each call.
+template <typename Call>
+void CallEach(const Fleet& fleet, StepCallback callback, Call call) {
+  const bool every = fleet.callers(callback) == fleet.size() || EveryStepCallbackCalled();
+  if (!every && fleet.callers(callback) == 0) return;
+  for (std::size_t i = 0; i < fleet.size(); ++i) {
+    if (every || (fleet.calls(i) & callback)) call(fleet.object(i));
+  }
+}
+
+}  // namespace
+
 void ModuleHost::PreStep(double simt, double simdt) {
-  const Fleet& fleet = world_.fleet();
-  for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPreStep(simt, simdt, 0.0);
+  CallEach(world_.fleet(), kPreStep, [&](VESSEL2* object) { object->clbkPreStep(simt, simdt, 0.0); });
 }
 
 void ModuleHost::PostStep(double simt, double simdt) {
-  const Fleet& fleet = world_.fleet();
-  for (std::size_t i = 0; i < fleet.size(); ++i) fleet.object(i)->clbkPostStep(simt, simdt, 0.0);
+  CallEach(world_.fleet(), kPostStep, [&](VESSEL2* object) { object->clbkPostStep(simt, simdt, 0.0); });
 }
 
 std::vector<ScenarioLine> ModuleHost::SaveVessel(const Vessel& vessel) const {

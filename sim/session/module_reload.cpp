@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "sim/io/input_file.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
 
@@ -57,6 +58,25 @@ void PutBack(const CarriedVessel& carried, Vessel* vessel) {
   vessel->docked_name = carried.docked_name;
 }
 
+// Every vessel made again in list order, each with its items and the host's state; the lost ones with
+// why. At the first one lost when first_only, no further one is tried.
+std::vector<std::string> MakeAgain(ModuleHost* host, const std::vector<CarriedVessel>& fleet, bool first_only,
+                                   std::map<std::string, Vessel*>* by_name) {
+  std::vector<std::string> lost;
+  for (const CarriedVessel& carried : fleet) {
+    std::string why;
+    Vessel* vessel = host->CreateVessel(carried.name, carried.class_name, &carried.items, &why,
+                                        [&carried](Vessel* v) { PutBack(carried, v); });
+    if (!vessel) {
+      lost.push_back(carried.name + ": " + why);
+      if (first_only) break;
+      continue;
+    }
+    (*by_name)[carried.name] = vessel;
+  }
+  return lost;
+}
+
 }  // namespace
 
 ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
@@ -92,22 +112,33 @@ ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
   const Vessel* focus = simulation->cockpit_host().focus();
   const std::string focus_name = focus ? focus->name() : std::string();
 
+  // The old module's bytes, to go back to should the new one not make every vessel again.
+  std::string old_image, unread;
+  const bool can_go_back = ReadInputFile(modules.Loaded(name)->copy(), &old_image, &unread);
+
   host.DestroyAll();  // the old module is unloaded after its last vessel
   modules.Stage(std::move(fresh));
-
   std::map<std::string, Vessel*> by_name;
-  std::vector<std::string> lost;
-  for (const CarriedVessel& carried : fleet) {
+  std::vector<std::string> lost = MakeAgain(&host, fleet, can_go_back, &by_name);
+  outcome.reloaded = lost.empty() || !can_go_back;
+  if (!lost.empty() && can_go_back) {
+    // Every vessel or none: the old module is loaded again, from its own bytes, and makes them all.
+    host.DestroyAll();
+    std::unique_ptr<Module> unused = modules.Unstage(name);
     std::string why;
-    Vessel* vessel = host.CreateVessel(carried.name, carried.class_name, &carried.items, &why,
-                                       [&carried](Vessel* v) { PutBack(carried, v); });
-    if (!vessel) {
-      lost.push_back(carried.name + " (" + why + ")");
-      continue;
+    std::unique_ptr<Module> old = modules.Open(name, &why, &old_image);
+    outcome.message = modules.FileName(name) + ": the new module did not make every vessel again (" + lost.front() +
+                      "): the old one flies on";
+    by_name.clear();
+    lost.clear();
+    if (old) {
+      modules.Stage(std::move(old));
+      lost = MakeAgain(&host, fleet, false, &by_name);
+    } else {
+      for (const CarriedVessel& carried : fleet) lost.push_back(carried.name + " (" + why + ")");
     }
-    by_name[carried.name] = vessel;
-    ++outcome.carried;
   }
+  outcome.carried = static_cast<int>(by_name.size());
   for (const CarriedVessel& carried : fleet) {
     auto vessel = by_name.find(carried.name);
     if (vessel == by_name.end()) continue;
@@ -123,9 +154,8 @@ ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
 
   auto pilot = by_name.find(focus_name);
   if (pilot != by_name.end()) simulation->cockpit_host().Enter(pilot->second);
-  outcome.reloaded = true;
   for (std::size_t i = 0; i < lost.size(); ++i) {
-    outcome.message += (i ? "; " : "not carried over: ") + lost[i];
+    outcome.message += (i ? "; " : outcome.message.empty() ? "not carried over: " : "; not carried over: ") + lost[i];
   }
   return outcome;
 }

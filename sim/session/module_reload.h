@@ -11,7 +11,7 @@ class Simulation;
 
 struct ReloadOutcome {
   bool reloaded = false;
-  int carried = 0;      // vessels carried over to the new module
+  int carried = 0;      // vessels carried over (to the old module again when the new one is refused)
   std::string message;  // why it was refused, or what went wrong carrying a vessel over
 };
 
@@ -26,7 +26,9 @@ struct ReloadOutcome {
 //     started (InitModule);
 //  4. every vessel is created again in its place in the list as on a scenario load: ovcInit, class caps,
 //     the host's state put back exactly, the module's items (clbkLoadStateEx), post-creation; the
-//     docking links as they were; the pilot back in the cockpit of the vessel that had the focus.
+//     docking links as they were; the pilot back in the cockpit of the vessel that had the focus. Should
+//     the new module not make one of them (ovcInit gives none), every vessel made so far is destroyed
+//     and the old module loaded again from its own bytes to make them all: refused, flying on as before.
 // Vessels of other modules are carried over the same way, their modules kept loaded. The clock does not
 // move. A module that is not loaded has nothing to carry over and is refused, as is one loaded from its
 // file rather than a copy (SimulationOptions::module_copies_dir).

@@ -152,13 +152,14 @@ void Docking::Unplace(std::size_t index) {
   slot.placed = false;
 }
 
-void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels) {
+void Docking::Resync(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged) {
   // From the first vessel that is not the one the slot was made for, every slot is made again: the
   // list changed there (a vessel destroyed or made), and the places after it moved.
-  std::size_t same = 0;
+  std::size_t same = std::min({unchanged, slots_.size(), vessels.size()});
   while (same < slots_.size() && same < vessels.size() && slots_[same].vessel == vessels[same]->serial()) ++same;
   for (std::size_t i = slots_.size(); i-- > same;) Unplace(i);
   slots_.resize(same);
+  slots_.reserve(vessels.size());
   for (std::size_t i = same; i < vessels.size(); ++i) {
     slots_.emplace_back();
     slots_.back().vessel = vessels[i]->serial();
@@ -209,24 +210,13 @@ void Docking::FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, 
   }
 }
 
-void Docking::DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels) {
-  BeginStep(vessels);
-  for (std::size_t i = 0; i < vessels.size(); ++i) PlacePort(vessels, i);
-  FinishStep(vessels);
-}
-
-void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels) {
-  if (slots_.size() != vessels.size() || (!vessels.empty() && slots_.back().vessel != vessels.back()->serial())) {
-    Resync(vessels);
-  }
+void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged) {
+  if (slots_.size() != vessels.size() || unchanged < slots_.size()) Resync(vessels, unchanged);
   moved_.clear();
 }
 
 void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
   const Vessel& v = *vessels[i];
-  // The list changed here, keeping its length: the slots from here on are made again, while those
-  // before, placed this step already, stay as they are.
-  if (slots_[i].vessel != v.serial()) Resync(vessels);
   detail::PortSlot& slot = slots_[i];
   if (!IsFreePort(v)) {
     if (slot.placed) Unplace(i);
@@ -242,7 +232,7 @@ void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std
   Place(i, pos, dir);
 }
 
-void Docking::Clear() {
+void Docking::Forget() {
   joined_.clear();
   if (slots_.empty()) return;
   for (std::size_t i = slots_.size(); i-- > 0;) Unplace(i);

@@ -47,21 +47,26 @@ class Docking {
   // another port is in the cells around theirs. They look in the cells of opposite direction alone, so
   // a crowd facing one way costs linear in the crowd; a crowd that truly meets costs its meetings.
   // Allocates when the vessel list changed, and for more meetings in one step than there are vessels.
-  void DockMeetingPorts(const std::vector<std::unique_ptr<Vessel>>& vessels);
-
-  // The same in three parts, for a pass over the fleet that does more at each vessel: BeginStep, then
-  // PlacePort for every index in order, each once the vessel is where the step leaves it, then FinishStep.
-  void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  //
+  // In three parts, for a pass over the fleet that does more at each vessel: BeginStep, then PlacePort
+  // for every vessel that may have moved since the last step, in any order, each once the vessel is where
+  // the step leaves it, then FinishStep. The list's first `unchanged` vessels are known to be those of
+  // the last call in the same places; from there on the slots are checked (by each vessel's serial)
+  // and made again where the list changed, waking those vessels so that their ports are placed anew.
+  void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged = 0);
   void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
   void FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
   // The pairs the last FinishStep docked, (leader, mate) by list index.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& joined() const { return joined_; }
   // Forgets every port, as for a fleet of one, whose port has nothing to meet; the next BeginStep
   // places every port afresh.
-  void Clear();
+  void Clear() {
+    if (!slots_.empty() || !joined_.empty()) Forget();
+  }
 
  private:
-  void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels);
+  void Forget();
+  void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged);
   void Place(std::size_t index, Vec3 pos, Vec3 dir);
   void Unplace(std::size_t index);
   void FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);

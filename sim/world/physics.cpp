@@ -132,6 +132,10 @@ void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, d
   k.vel = vc - k.rot * Cross(k.vrot, body.com);
 }
 
+}  // namespace
+
+namespace detail {
+
 void AdvanceSingle(Vessel& vessel, double dt) {
   detail::Body body = detail::SingleBody(vessel);  // the mass the step starts with
   Wrench w = Burn(vessel, dt);
@@ -150,19 +154,28 @@ void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
   detail::PlaceMate(leader, &mate);
 }
 
-// Vessel i's part of Move: its link (joined on the first of the pair in list order, as Move's first
-// pass does), then its motion, or its pair's when it leads. Move's two passes give the same, since a
-// join touches the pair alone and the later of the two finds it joined.
-void MoveVessel(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i, double dt) {
-  Vessel& v = *vessels[i];
+}  // namespace detail
+
+namespace {
+
+// Vessel i's part of the step: its link (a pair joins with the earlier of the two in list order as its
+// leader, whichever of them the pass meets first), then its motion, or its pair's when it leads. A join
+// touches the pair alone, and the later of the two finds it joined.
+void MoveVessel(Vessel& v, double dt) {
   Vessel* mate = detail::PairedMate(v);
   if (!mate) {
     if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
-    AdvanceSingle(v, dt);
+    detail::AdvanceSingle(v, dt);
     return;
   }
-  if (v.dock_link.mate != mate || mate->dock_link.mate != &v) detail::JoinPair(&v, mate);
-  if (v.dock_link.leader) AdvancePair(v, *mate, dt);
+  if (v.dock_link.mate != mate || mate->dock_link.mate != &v) {
+    if (v.list_index() < mate->list_index()) {
+      detail::JoinPair(&v, mate);
+    } else {
+      detail::JoinPair(mate, &v);
+    }
+  }
+  if (v.dock_link.leader) detail::AdvancePair(v, *mate, dt);
 }
 
 bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
@@ -186,32 +199,35 @@ Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
 
 void Physics::Step(Fleet& fleet, double dt) {
-  // One pass: each vessel moves, then its port is placed, while its lines are still in the cache. Only
-  // a leader moves another vessel (its mate), and a mate's port is not free, so each port is placed
-  // where the whole step leaves it; ports meet after the pass, as in Move followed by DockMeetingPorts.
-  // A lone vessel has no port to meet: no docking at all.
+  // One pass over the awake vessels: each moves, then its port is placed, while its lines are still in the
+  // cache. Only a leader moves another vessel (its mate), and a mate's port is not free, so each port is
+  // placed where the whole step leaves it; ports meet after the pass. The pass walks the awake range
+  // downwards, so that a vessel put to rest (whose place the range's last takes) is behind it. The order
+  // changes nothing: each vessel's motion is its own (a pair's, its leader's), and who docks with whom
+  // is decided in list order after the pass. A lone vessel has no port to meet: no docking at all.
   const std::vector<std::unique_ptr<Vessel>>& vessels = fleet.vessels();
-  const std::size_t n = vessels.size();
-  const bool dock = n >= 2;
+  const bool dock = vessels.size() >= 2;
+  const std::size_t unchanged = fleet.TakeUnchangedPrefix();
   if (dock) {
-    docking_.BeginStep(vessels);
+    docking_.BeginStep(vessels, unchanged);  // wakes the vessels whose places in the list changed
   } else {
     docking_.Clear();
   }
-  for (std::size_t i = 0; i < n; ++i) {
-    // At rest, nothing written since: this step would leave it as it is, and its port where it is.
-    if (fleet.Resting(i, dt)) continue;
-    Vessel& v = *vessels[i];
+  fleet.WakeForStep(dt);
+  for (std::size_t place = fleet.awake(); place-- > 0;) {
+    Vessel& v = fleet.awake_vessel(place);
     const bool may_rest = MayRest(v);
     Kinematics before;
     if (may_rest) before = v.state();
-    MoveVessel(vessels, i, dt);
+    MoveVessel(v, dt);
     // Checked here, while the values just written are at hand; a mate is moved by its leader.
     fleet.NoteFinite(v.step_state(), v.Finite());
     if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
-    if (dock) docking_.PlacePort(vessels, i);
+    if (dock) docking_.PlacePort(vessels, v.list_index());
     // A docking below wakes it again.
-    if (may_rest && !v.lit().any() && Still(v.state()) && Same(before, v.state())) fleet.SetResting(i, RestLimit(v));
+    if (may_rest && !v.lit().any() && Still(v.state()) && Same(before, v.state())) {
+      fleet.PutToRest(place, RestLimit(v));
+    }
   }
   if (dock) {
     docking_.FinishStep(vessels);
@@ -221,26 +237,6 @@ void Physics::Step(Fleet& fleet, double dt) {
     }
   }
   fleet.FinishPass();
-}
-
-void Physics::Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt) {
-  // A pair loaded from a scenario, or relinked since, is joined as it stands on its first step.
-  for (const auto& v : vessels) {
-    Vessel* mate = detail::PairedMate(*v);
-    if (!mate) {
-      if (v->dock_link.mate) v->dock_link = DockLink{};  // written only when it changes: most vessels are free
-    } else if (v->dock_link.mate != mate || mate->dock_link.mate != v.get()) {
-      detail::JoinPair(v.get(), mate);
-    }
-  }
-  for (const auto& v : vessels) {
-    Vessel* mate = detail::PairedMate(*v);
-    if (!mate) {
-      AdvanceSingle(*v, dt);
-    } else if (v->dock_link.leader) {
-      AdvancePair(*v, *mate, dt);
-    }
-  }
 }
 
 }  // namespace sim

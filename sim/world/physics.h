@@ -1,9 +1,6 @@
 // The host's physics: thrusters push and draw propellant, vessels and docked pairs move, free ports dock.
 #pragma once
 
-#include <memory>
-#include <vector>
-
 #include "sim/world/docking.h"
 #include "sim/world/vec.h"
 
@@ -17,19 +14,24 @@ class Vessel;
 Vec3 NetForce(const Vessel& vessel);
 Vec3 NetTorque(const Vessel& vessel);
 
+namespace detail {
+// A free vessel moved on by dt: thrust and propellant flow from the mass it starts with, then motion.
+void AdvanceSingle(Vessel& vessel, double dt);
+// A docked pair moved on by dt as one body, the mate placed from its leader through the leader's link.
+void AdvancePair(Vessel& leader, Vessel& mate, double dt);
+}  // namespace detail
+
 class Physics {
  public:
   // Advances every vessel by dt seconds with semi-implicit Euler: thrust and propellant flow (a tank
   // that runs dry within the step gives its thrusters proportionally less), then translation in the
   // global frame and rotation by Euler's equations in the vessel frame; a docked pair moves as one
   // rigid body about its common centre of mass. Then free ports that meet dock. Cost per step is
-  // linear in the vessels that do not rest plus the docking broad phase (see Docking); the fleet is
-  // read in one pass. A vessel a step leaves exactly as it was rests (see Fleet): later steps of the
-  // same length skip it until something writes to it.
+  // linear in the awake vessels plus the docking broad phase (see Docking); the awake vessels are read
+  // in one pass and the resting ones not at all. A vessel a step leaves exactly as it was rests (see
+  // Fleet): later steps skip it until something writes to it. Gives exactly what moving every vessel
+  // (AdvanceSingle, AdvancePair) and then docking every meeting port in list order gives.
   void Step(Fleet& fleet, double dt);
-  // The same without the docking, in its plain form: every pair's link first, then every motion.
-  // Step gives exactly what this followed by Docking::DockMeetingPorts gives.
-  void Move(const std::vector<std::unique_ptr<Vessel>>& vessels, double dt);
 
  private:
   Docking docking_;

@@ -1,6 +1,7 @@
 // Tanks, thrusters, exhausts and thruster groups as the host keeps them for a vessel.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -55,9 +56,27 @@ inline auto FieldsOf(const ExhaustDefinition& s) {
   return std::tie(s.length_scale, s.width_scale, s.pos, s.dir, s.texture);
 }
 
+// An exhaust names its thruster by its index in the vessel's list, so that vessels defined alike share
+// one list of them (interned.h).
 struct Exhaust {
-  Thruster* thruster = nullptr;
-  Interned<ExhaustDefinition> def;
+  static constexpr std::uint32_t kNoThruster = ~std::uint32_t{0};
+  std::uint32_t thruster = kNoThruster;
+  ExhaustDefinition def;
+};
+inline auto FieldsOf(const Exhaust& e) { return std::tuple_cat(std::tie(e.thruster), FieldsOf(e.def)); }
+using ExhaustList = std::vector<Exhaust>;
+// Hash and identity of a list: every byte of every field of every exhaust.
+struct ExhaustListHash {
+  std::size_t operator()(const ExhaustList& list) const {
+    std::size_t h = list.size();
+    for (const Exhaust& e : list) h = (h * 1000003 ^ e.thruster) * 1000003 ^ SameFields<ExhaustDefinition>()(e.def);
+    return h;
+  }
+  bool operator()(const ExhaustList& a, const ExhaustList& b) const {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const Exhaust& x, const Exhaust& y) {
+             return x.thruster == y.thruster && SameFields<ExhaustDefinition>()(x.def, y.def);
+           });
+  }
 };
 
 struct IndexListHash {

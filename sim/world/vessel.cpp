@@ -18,40 +18,50 @@ Vessel::Vessel(std::string name, std::string class_name)
 
 Vessel::~Vessel() = default;
 
+void Vessel::AddExhaust(const Thruster* thruster, const ExhaustDefinition& def) {
+  ExhaustList list = *exhausts_;
+  Exhaust e;
+  if (thruster) e.thruster = thruster->index;
+  e.def = def;
+  list.push_back(e);
+  exhausts_ = Interned<ExhaustList, ExhaustListHash, ExhaustListHash>(list);
+}
+
 void* StepState::operator new(std::size_t size) { return PartPool<StepState>().Allocate(size); }
 void StepState::operator delete(void* p, std::size_t size) { PartPool<StepState>().Free(p, size); }
 
 void* Vessel::operator new(std::size_t size) { return PartPool<Vessel>().Allocate(size); }
 void Vessel::operator delete(void* p, std::size_t size) { PartPool<Vessel>().Free(p, size); }
 
-void Vessel::Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id) {
-  if (!fleet) {
-    // Leaving the fleet: the state comes back with the vessel.
-    own_ = std::make_unique<StepState>(*hot_);
-    hot_ = own_.get();
-  } else {
-    hot_ = state;
-    own_.reset();
-  }
+void Vessel::Join(Fleet* fleet, std::uint32_t index, std::uint32_t place, StepState* state) {
+  hot_ = state;
+  own_.reset();
   fleet_ = fleet;
   index_ = index;
-  id_ = id;
+  place_ = place;
+}
+
+void Vessel::Leave() {
+  own_ = std::make_unique<StepState>(*hot_);
+  hot_ = own_.get();
+  fleet_ = nullptr;
+  index_ = place_ = 0;
 }
 
 bool Vessel::Finite() const {
-  // x * 0 is 0 for a finite x and NaN for an infinite or NaN one: one comparison for all nineteen
-  // (each multiplied on its own: a sum of finite values could overflow).
-  double v[18];
-  static_assert(sizeof(Kinematics) == sizeof v, "Kinematics is 18 doubles");
-  std::memcpy(v, &hot_->motion, sizeof v);
-  // Three sums side by side, so that the additions do not wait on each other.
-  double sum[3] = {PropellantMass() * 0.0, 0.0, 0.0};
-  for (std::size_t i = 0; i < 18; i += 3) {
-    sum[0] += v[i] * 0.0;
-    sum[1] += v[i + 1] * 0.0;
-    sum[2] += v[i + 2] * 0.0;
-  }
-  return sum[0] + sum[1] + sum[2] == 0;
+  // A double is infinite or NaN exactly when its exponent bits are all ones. Adding one to an all-ones
+  // exponent carries into the sign bit, so one OR over the nineteen numbers' bits (pose and motion, then
+  // the propellant's total, which may overflow where each tank does not) holds the answer, in a loop
+  // without branches or floating-point work.
+  std::uint64_t bits[19];
+  static_assert(sizeof(Kinematics) == 18 * sizeof(double), "Kinematics is 18 doubles");
+  std::memcpy(bits, &hot_->motion, sizeof(Kinematics));
+  const double propellant = PropellantMass();
+  std::memcpy(bits + 18, &propellant, sizeof propellant);
+  const std::uint64_t kExponent = 0x7FF0000000000000u, kOne = 0x0010000000000000u, kSign = 0x8000000000000000u;
+  std::uint64_t carried = 0;
+  for (std::uint64_t b : bits) carried |= (b & kExponent) + kOne;
+  return (carried & kSign) == 0;
 }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {

@@ -74,12 +74,15 @@ class Vessel {
   VESSEL2* iface() const { return iface_; }
   // The same object when its class derives from VESSEL3 (which has the HUD callback), else null.
   VESSEL3* iface3() const { return iface3_; }
-  void set_iface(VESSEL2* v, Module* module) {
+  // calls: the StepCallback bits of the step callbacks the object's class overrides (all, by default).
+  void set_iface(VESSEL2* v, Module* module, std::uint8_t calls = kEveryStepCallback) {
     iface_ = v;
     iface3_ = dynamic_cast<VESSEL3*>(v);
     module_ = module;
-    if (fleet_) fleet_->SetObject(index_, v);
+    step_callbacks_ = calls;
+    if (fleet_) fleet_->SetObject(index_, v, calls);
   }
+  std::uint8_t step_callbacks() const { return step_callbacks_; }
   Module* module() const { return module_; }
 
   const Kinematics& state() const { return hot_->motion; }
@@ -111,15 +114,13 @@ class Vessel {
   }
   // For a change the accessors do not see (a tank's mass written through its handle).
   void Wake() {
-    if (fleet_) fleet_->Wake(index_);
+    if (fleet_) fleet_->Wake(place_);
   }
-  // The fleet's name for the vessel; generation 0 outside a fleet.
-  VesselId id() const { return id_; }
-  // Called by the fleet when it takes the vessel in, moves its state or lets it go (fleet null).
-  void Bind(Fleet* fleet, std::uint32_t index, StepState* state, VesselId id);
   StepState& step_state() { return *hot_; }
   // The fleet that holds the vessel; null outside one.
   const Fleet* fleet() const { return fleet_; }
+  // The vessel's place in its fleet's list.
+  std::uint32_t list_index() const { return index_; }
   // Pose, motion and propellant are finite numbers.
   bool Finite() const;
 
@@ -129,7 +130,14 @@ class Vessel {
   PartVector<std::unique_ptr<Thruster>> thrusters;
 
   PartVector<VesselMesh> meshes;
-  PartVector<Exhaust> exhausts;
+  // What AddExhaust defined, in its order: vessels defined alike share one list.
+  const ExhaustList& exhausts() const { return *exhausts_; }
+  // Appends an exhaust; its thruster by handle (null for none, or one that is not the vessel's).
+  void AddExhaust(const Thruster* thruster, const ExhaustDefinition& def);
+  // The thruster of exhaust e, as the vessel's own.
+  Thruster* ExhaustThruster(const Exhaust& e) const {
+    return e.thruster == Exhaust::kNoThruster ? nullptr : thrusters[e.thruster].get();
+  }
   PartVector<std::unique_ptr<ThrusterGroup>> groups;
   PartVector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
@@ -153,19 +161,26 @@ class Vessel {
   void ForEachPosedTriangle(Visit visit) const;
 
  private:
+  friend class Fleet;
+  // Called by the fleet when it takes the vessel in, and when it lets it go: the state goes with it.
+  void Join(Fleet* fleet, std::uint32_t index, std::uint32_t place, StepState* state);
+  void Leave();
+
   StepState* hot_;                  // the fleet's entry, or own_
   std::unique_ptr<StepState> own_;  // while no fleet holds the vessel
   Fleet* fleet_ = nullptr;
   std::uint32_t index_ = 0;  // in the fleet's list
-  VesselId id_;
+  std::uint32_t place_ = 0;  // in the fleet's step set
   VESSEL2* iface_ = nullptr;
   std::uint64_t serial_;
   Vessel* docked_to_ = nullptr;
   Interned<Definition> def_;
+  Interned<ExhaustList, ExhaustListHash, ExhaustListHash> exhausts_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;
   Module* module_ = nullptr;
+  std::uint8_t step_callbacks_ = kEveryStepCallback;
 };
 
 template <typename Visit>

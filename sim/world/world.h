@@ -27,6 +27,8 @@ class World {
   // The vessels as the step reads them: each one's step state and module object in arrays.
   const Fleet& fleet() const { return fleet_; }
 
+  // Room for n vessels in all, so that a fleet made to a known size is laid out once.
+  void Reserve(std::size_t n) { fleet_.Reserve(n); }
   // Appends a vessel that has its module's object.
   Vessel* Add(std::unique_ptr<Vessel> vessel);
   // Takes a vessel out of the list; what else pointed at it is the caller's.

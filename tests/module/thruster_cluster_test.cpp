@@ -49,17 +49,17 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
     EXPECT_EQ(t.isp_ref, 0.0);
     EXPECT_EQ(t.p_ref, 101400.0);
   }
-  ASSERT_EQ(vessel_->exhausts.size(), 16u);
+  ASSERT_EQ(vessel_->exhausts().size(), 16u);
   for (std::size_t i = 0; i < 16; ++i) {
-    ASSERT_EQ(vessel_->exhausts[i].thruster, vessel_->thrusters[i].get());
-    const sim::ExhaustDefinition& e = *vessel_->exhausts[i].def;
+    ASSERT_EQ(vessel_->ExhaustThruster(vessel_->exhausts()[i]), vessel_->thrusters[i].get());
+    const sim::ExhaustDefinition& e = vessel_->exhausts()[i].def;
     const sim::ThrusterDefinition& t = *vessel_->thrusters[i]->def;
     ExpectVec(e.pos, t.pos * 1.45, 1e-12, "exhaust " + std::to_string(i));
     ExpectVec(e.dir, -t.dir, 0, "exhaust " + std::to_string(i));
     EXPECT_EQ(e.length_scale, 6.0);
     EXPECT_EQ(e.width_scale, 0.13);
     EXPECT_NE(e.texture, nullptr);
-    EXPECT_EQ(e.texture, vessel_->exhausts[0].def->texture);
+    EXPECT_EQ(e.texture, vessel_->exhausts()[0].def.texture);
   }
   ASSERT_EQ(vessel_->groups.size(), 12u);
   for (const auto& g : vessel_->groups) {

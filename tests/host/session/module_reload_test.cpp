@@ -245,6 +245,35 @@ TEST_F(ModuleReloadTest, ABrokenBuildIsRefusedAndTheOldModuleFliesOn) {
   EXPECT_EQ(outcome.carried, 2);
 }
 
+// A build that loads but makes no vessel: the fleet goes back to the old module, as it was.
+TEST_F(ModuleReloadTest, ABuildThatMakesNoVesselGivesTheFleetBackToTheOldModule) {
+  FlyDeploying(1.0);
+  const std::vector<Seen> before = Look();
+  const std::vector<std::uint32_t> strip = StatusStrip();
+  Install("no_vessel");
+  const sim::ReloadOutcome outcome = sim::ReloadModule(sim_.get(), "VELTRIX");
+  EXPECT_FALSE(outcome.reloaded);
+  EXPECT_EQ(outcome.carried, 2);
+  EXPECT_EQ(outcome.message.rfind(std::string(kFile) + ": the new module did not make every vessel again (Tanker-1: ",
+                                  0),
+            0u)
+      << outcome.message;
+  EXPECT_NE(outcome.message.find("the old one flies on"), std::string::npos) << outcome.message;
+  const std::vector<Seen> after = Look();
+  ASSERT_EQ(after.size(), 2u);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    EXPECT_TRUE(Same(after[i].motion, before[i].motion));
+    EXPECT_EQ(after[i].pipe_item, before[i].pipe_item);
+    EXPECT_EQ(after[i].mate, before[i].mate);
+  }
+  EXPECT_EQ(StatusStrip(), strip) << "the old module paints again";
+  Fly(0.2);
+  EXPECT_NEAR(Look()[0].pipe_anim - after[0].pipe_anim, 0.03, 1e-9) << "and moves the pipe on";
+  int copies = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(copies_)) copies += entry.is_directory();
+  EXPECT_EQ(copies, 1) << "only the old module's new copy";
+}
+
 // Ten reloads between the two builds: each carries the fleet over, and each old module's copy goes with
 // it. Under AddressSanitizer the run also shows that nothing leaks across them.
 TEST_F(ModuleReloadTest, TenReloadsInARowKeepTheFlightAndOnlyTheLoadedCopy) {

@@ -17,6 +17,7 @@
 #include "sim/world/rigid_body.h"
 #include "sim/world/thruster_groups.h"
 #include "tests/fixtures/cluster_vessel.h"
+#include "tests/fixtures/reference_step.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool SamePoses(const Vessels& a, const Vessels& b) {
 struct Worlds {
   sim::Simulation simulation{sim::SimulationOptions{}};
   Fleet stepped, reference;
-  sim::Physics physics, reference_physics;
+  sim::Physics physics;
 
   // The same vessel made in both worlds by one set-up.
   void Add(const std::string& name, const std::function<void(sim::Vessel&)>& set_up) {
@@ -86,7 +87,7 @@ struct Worlds {
         between(s, reference);
       }
       physics.Step(stepped, dt);
-      reference_physics.Move(reference.vessels(), dt);
+      vxtest::MoveEvery(reference.vessels(), dt);
       DockByBruteForce(reference.vessels());
       std::string got = Outcome(stepped.vessels()), want = Outcome(reference.vessels());
       EXPECT_EQ(got, want) << "step " << s;

@@ -1,4 +1,4 @@
-// The fleet's layout: ids that outlive no vessel, state that follows its vessel, resting vessels that
+// The fleet's layout: state that follows its vessel through the list and the step set, resting vessels that
 // wake on any write and step exactly as if they had never rested, and the pass's finite check.
 #include <cmath>
 #include <cstring>
@@ -13,6 +13,7 @@
 #include "sim/world/physics.h"
 #include "sim/world/thruster_groups.h"
 #include "tests/fixtures/cluster_vessel.h"
+#include "tests/fixtures/reference_step.h"
 
 namespace {
 
@@ -21,37 +22,50 @@ const double kDt = 0.02;
 // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): 18 doubles without padding; the bits are the point
 bool SameBits(const sim::Kinematics& a, const sim::Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-TEST(FleetTest, AnIdFindsItsVesselWhereverTheListMovesItAndNothingOnceItIsGone) {
+TEST(FleetTest, StateFollowsItsVesselThroughTheListAndTheStepSetAndLeavesWithIt) {
   sim::Fleet fleet;
+  sim::Physics physics;
   sim::Vessel* a = fleet.Add(vxtest::MakeClusterVessel("A"));
   sim::Vessel* b = fleet.Add(vxtest::MakeClusterVessel("B"));
+  sim::Vessel* c = fleet.Add(vxtest::MakeClusterVessel("C"));
   b->mutable_state().pos = {7, 8, 9};
-  const sim::VesselId id_a = a->id(), id_b = b->id();
-  EXPECT_EQ(fleet.Find(id_b), b);
+  c->mutable_state().pos = {-70, 0, 0};
+  c->mutable_state().vel = {0.5, 0, 0};
+  physics.Step(fleet, kDt);  // A and B rest, C drifts
+  ASSERT_EQ(fleet.awake(), 1u);
+  EXPECT_EQ(&fleet.awake_vessel(0), c);
 
-  std::unique_ptr<sim::Vessel> gone = fleet.Remove(0);  // B moves up to place 0
-  EXPECT_EQ(fleet.Find(id_a), nullptr);
-  EXPECT_EQ(fleet.Find(id_b), b);
+  std::unique_ptr<sim::Vessel> gone = fleet.Remove(0);  // B and C move up
+  EXPECT_EQ(b->list_index(), 0u);
+  EXPECT_EQ(c->list_index(), 1u);
   EXPECT_EQ(b->state().pos.z, 9);
-  EXPECT_EQ(gone->id().generation, 0u);  // out of the fleet, its state with it
+  EXPECT_EQ(c->state().vel.x, 0.5);
+  EXPECT_EQ(gone.get(), a);
+  EXPECT_EQ(gone->fleet(), nullptr);  // out of the fleet, its state with it
   gone->mutable_state().pos.x = 1;
   EXPECT_EQ(gone->state().pos.x, 1);
 
-  // The freed slot serves again, under a new generation: the old id still finds nothing.
-  sim::Vessel* c = fleet.Insert(0, vxtest::MakeClusterVessel("C"));
-  EXPECT_EQ(c->id().slot, id_a.slot);
-  EXPECT_EQ(fleet.Find(id_a), nullptr);
-  EXPECT_EQ(fleet.Find(c->id()), c);
-  EXPECT_EQ(&fleet.vessel(1), b);
+  // A write to a resting vessel moves it into the awake range; one taken in comes in awake.
+  b->mutable_state().vel.y = 1;
+  EXPECT_EQ(fleet.awake(), 2u);
+  sim::Vessel* d = fleet.Insert(0, vxtest::MakeClusterVessel("D"));
+  EXPECT_EQ(fleet.awake(), 3u);
+  EXPECT_EQ(&fleet.vessel(0), d);
+  EXPECT_EQ(b->list_index(), 1u);
   EXPECT_EQ(b->state().pos.z, 9);
-  EXPECT_EQ(fleet.Find(sim::VesselId{}), nullptr);
+  EXPECT_EQ(b->state().vel.y, 1);
+  EXPECT_EQ(c->state().vel.x, 0.5);
+  fleet.Reserve(1000);  // the arrays move: every state still its vessel's
+  EXPECT_EQ(b->state().pos.z, 9);
+  EXPECT_EQ(c->state().pos.x, -70 + 0.5 * kDt);
 }
 
-// A world of one resting vessel beside a moving one, and the same world stepped without rest (Move).
+// A world of one resting vessel beside a moving one, and the same world stepped without rest.
 struct RestWorlds {
   sim::Fleet fleet;
   std::vector<std::unique_ptr<sim::Vessel>> reference;
-  sim::Physics physics, reference_physics;
+  sim::Physics physics;
+  vxtest::ReferenceStep reference_step;
 
   RestWorlds() {
     for (int k = 0; k < 2; ++k) {
@@ -70,7 +84,7 @@ struct RestWorlds {
   }
   void Step(double dt) {
     physics.Step(fleet, dt);
-    reference_physics.Move(reference, dt);
+    reference_step.Step(reference, dt);
   }
   bool Same() const {
     for (std::size_t i = 0; i < reference.size(); ++i) {
@@ -138,7 +152,6 @@ TEST(FleetTest, AVesselAtRestStaysSoAtAnyStepLengthAndIsSteppedAgainAfterAVessel
   front_copy->mutable_state().pos = {-50, 0, 0};
   worlds.fleet.Insert(0, std::move(front));
   worlds.reference.insert(worlds.reference.begin(), std::move(front_copy));
-  EXPECT_FALSE(worlds.fleet.Resting(1, kDt / 2));
   worlds.Step(kDt / 2);
   EXPECT_TRUE(worlds.Same());
   EXPECT_TRUE(worlds.fleet.Resting(0, kDt / 2));

@@ -20,13 +20,20 @@ awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%.3f expect propellant_k
 awk -v n="$n" 'BEGIN { for (i = 1; i <= n; i++) printf "%.3f..%.4f expect propellant_kg >= 1000\n", i / 1000, i / 1000 + 0.0005 }' \
   | cat "$out/events.inp" - >"$out/spans.inp"
 echo "flight: demo.scn with the demo's events, --until 1000 --dt 0.001 --no-frames (1,000,000 steps); $n expectations"
-for script in events singles spans; do
-  best=""
+# case SCRIPT LABEL OPTIONS...: the best time of the runs and its peak resident memory.
+case_best() {
+  local script=$1 label=$2 best="" line secs
+  shift 2
   for _ in $(seq "$runs"); do
     line=$(cd "$out" && /usr/bin/time -f "%e %M" "$sim" run "$scenario" --script "$out/$script.inp" --until 1000 \
-      --dt 0.001 --no-frames --quiet --summary-json "$out/s.json" --junit "$out/j.xml" 2>&1 >/dev/null | tail -n 1)
+      --dt 0.001 --no-frames --quiet "$@" 2>&1 >/dev/null | tail -n 1)
     secs=${line% *}
     if [[ -z $best ]] || awk -v a="$secs" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then best=$line; fi
   done
-  printf '  %-8s %6.2f s, peak %4d MB\n' "$script" "${best% *}" "$(( ${best#* } / 1024 ))"
+  printf '  %-8s %-28s %6.2f s, peak %4d MB\n' "$script" "$label" "${best% *}" "$(( ${best#* } / 1024 ))"
+  rm -f "$out/s.json" "$out/j.xml"
+}
+for script in events singles spans; do
+  case_best "$script" "checked"
+  case_best "$script" "and --junit, --summary-json" --junit "$out/j.xml" --summary-json "$out/s.json"
 done

@@ -1,19 +1,18 @@
 #include "sim/cli/cli.h"
 
-#include <CLI/CLI.hpp>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
+#include "sim/cli/command_words.h"
+#include "sim/cli/diff_command.h"
 #include "sim/cli/inspect.h"
 #include "sim/cli/run.h"
 #include "sim/cli/test_command.h"
 #include "sim/flight/version.h"
 #include "sim/io/number.h"
-#include "sim/judge/diff.h"
 #include "sim/live/live.h"
 
 namespace sim {
@@ -131,58 +130,6 @@ bool ParsePositive(const std::string& text, double* out) {
   if (!ReadNumber(text, NumberRule{}, &value) || value <= 0) return false;
   *out = value;
   return true;
-}
-
-// `--save --quiet` would otherwise write a file named --quiet. A file of such a name is still reachable
-// as ./--quiet; a negative number is a value, not an option.
-bool LooksLikeOption(const std::string& value) {
-  if (value.size() < 2 || value[0] != '-') return false;
-  return value[1] == '-' || std::isalpha(static_cast<unsigned char>(value[1]));
-}
-
-// The one value of a value option given at most once; false with a message otherwise.
-bool SingleValue(const char* name, const CLI::Option& option, std::string* value, std::string* error) {
-  const std::vector<std::string>& results = option.results();
-  if (results.size() > 1) {
-    *error = std::string(name) + " is given " + std::to_string(results.size()) + " times; give it once";
-    return false;
-  }
-  *value = results.front();
-  if (value->empty()) {
-    *error = std::string(name) + " needs a value";
-    return false;
-  }
-  return true;
-}
-
-// Edits (insert, delete, replace, swap two neighbours) turning a into b.
-std::size_t EditDistance(const std::string& a, const std::string& b) {
-  std::vector<std::vector<std::size_t>> d(a.size() + 1, std::vector<std::size_t>(b.size() + 1));
-  for (std::size_t i = 0; i <= a.size(); ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= b.size(); ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= a.size(); ++i) {
-    for (std::size_t j = 1; j <= b.size(); ++j) {
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (a[i - 1] != b[j - 1])});
-      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1]) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
-      }
-    }
-  }
-  return d[a.size()][b.size()];
-}
-
-// "; did you mean --until?" for a word a typo or two away from one we know; empty when none is that close.
-std::string DidYouMean(const std::string& word, const std::vector<std::string>& known) {
-  std::string best;
-  std::size_t best_distance = word.size() > 4 ? 2 : 1;  // a short word is near too many others
-  for (const std::string& name : known) {
-    const std::size_t distance = EditDistance(word, name);
-    if (distance <= best_distance && (best.empty() || distance < best_distance)) {
-      best = name;
-      best_distance = distance;
-    }
-  }
-  return best.empty() ? "" : "; did you mean " + best + "?";
 }
 
 std::vector<std::string> RunOptionNames() {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/cli/command_words.h"
 #include "sim/files/file_util.h"
 #include "sim/files/names.h"
 #include "sim/files/scenario_file.h"
@@ -309,40 +310,23 @@ int RunInspectCommand(int argc, char** argv) {
     std::fprintf(stderr, "veltrix-sim inspect: %s\nsee veltrix-sim inspect --help\n", message.c_str());
     return 2;
   };
-  std::string class_name, modules, data;
-  bool json = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (arg == "--help" || arg == "-h") {
-      if (argc != 2) return usage(arg + " takes no arguments");
-      std::fputs(kInspectUsage, stdout);
-      return 0;
-    }
-    if (arg == "--json") {
-      if (json) return usage("--json is given twice; give it once");
-      json = true;
-    } else if (arg == "--modules" || arg == "--data" || arg.rfind("--modules=", 0) == 0 ||
-               arg.rfind("--data=", 0) == 0) {
-      const std::size_t equals = arg.find('=');
-      const std::string name = arg.substr(0, equals);
-      std::string value;
-      if (equals != std::string::npos) {
-        value = arg.substr(equals + 1);
-      } else if (i + 1 < argc) {
-        value = argv[++i];
-      }
-      if (value.empty()) return usage(name + " needs a value");
-      std::string& target = name == "--modules" ? modules : data;
-      if (!target.empty()) return usage(name + " is given twice; give it once");
-      target = value;
-    } else if (!arg.empty() && arg[0] == '-') {
-      return usage("unknown option '" + arg.substr(0, arg.find('=')) + "'");
-    } else if (!class_name.empty()) {
-      return usage("more than one CLASS given ('" + class_name + "', '" + arg + "')");
-    } else {
-      class_name = arg;
-    }
+  CommandWords words;
+  words.Flag("--json");
+  words.Value("--modules");
+  words.Value("--data");
+  std::string error;
+  if (!words.Parse(argc, argv, &error)) return usage(error);
+  if (words.help()) {
+    std::fputs(kInspectUsage, stdout);
+    return 0;
   }
+  const std::vector<std::string>& words_given = words.positionals();
+  if (words_given.size() > 1) {
+    return usage("more than one CLASS given ('" + words_given[0] + "', '" + words_given[1] + "')");
+  }
+  const std::string class_name = words_given.empty() ? "" : words_given[0];
+  const std::string modules = words.value("--modules"), data = words.value("--data");
+  const bool json = words.given("--json");
   if (class_name.empty()) return usage("inspect needs a CLASS");
   if (!IsValidClassName(class_name)) {
     return usage("'" + class_name + "' is not a class name (letters, digits, '_' and '-', 1 to 64 of them)");
@@ -353,7 +337,6 @@ int RunInspectCommand(int argc, char** argv) {
   options.modules_dir = modules.empty() ? here + "/Modules" : modules;
   Simulation simulation(options);
   ScenarioFile scenario;
-  std::string error;
   // The vessel is named after its class, which is always a valid vessel name.
   const std::string text = "BEGIN_SHIPS\n" + class_name + ":" + class_name + "\nEND\nEND_SHIPS\n";
   if (!ParseScenario(text, "inspect", &scenario, &error) || !simulation.module_host().LoadScenario(scenario, &error) ||

@@ -146,10 +146,13 @@ bool WriteOutcomeFiles(const RunOptions& options, const RunState& state, Flight&
   }
   std::vector<std::string> written = *files;
   if (!options.junit.empty()) written.push_back(options.junit);
+  // "-": the JSON on standard output (as `test` reads each flight's), after the JUnit file is in place.
+  const bool to_stdout = options.summary_json == "-";
   if (!options.summary_json.empty()) {
-    written.push_back(options.summary_json);
-    if (!json.Open(options.summary_json, Destination::kNamed, false, error)) return false;
-    OutcomeStream out(&json);
+    if (!to_stdout) written.push_back(options.summary_json);
+    if (!to_stdout && !json.Open(options.summary_json, Destination::kNamed, false, error)) return false;
+    if (to_stdout && junit.is_open() && !junit.Commit(error)) return false;
+    OutcomeStream out(to_stdout ? nullptr : &json);
     SummaryContext context;
     context.options = &options;
     context.inputs = &state.digests;
@@ -193,9 +196,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(state, 2, error);
   std::vector<Expectation> expectations;
-  if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(state, 2, error);
-  // The compiled ones are what the run keeps: a script of a million expectations is not held twice.
-  std::vector<ScriptExpectation>().swap(inputs.script.expectations);
+  if (!CompileExpectations(&inputs.script, &expectations, &error)) return Fail(state, 2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(state, 2, error);
   state->outputs_checked = true;
   if ((!options.summary_json.empty() || !options.junit.empty()) && !DigestInputs(options, &state->digests, &error)) {
@@ -236,7 +237,8 @@ int RunFlight(const RunOptions& options, RunState* state) {
     state->outputs_checked = false;  // the JUnit file itself may be what failed
     return Fail(state, 1, error);
   }
-  if (!options.quiet) PrintSummary(options, flight, checker, wall.count(), files);
+  // Standard output carries the JSON itself with --summary-json -.
+  if (!options.quiet && options.summary_json != "-") PrintSummary(options, flight, checker, wall.count(), files);
   ReportFailedExpectations(checker);
   return checker.failed() ? 3 : 0;
 }

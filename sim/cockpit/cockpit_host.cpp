@@ -43,14 +43,28 @@ void CockpitHost::Frame() {
   if (VESSEL3* v3 = vessel->iface3()) v3->clbkDrawHUD(0, &hud_spec_, &sketchpad_);
 }
 
-bool CockpitHost::Click(int id, int event) {
+ClickOutcome CockpitHost::Click(int id, int event, ClickWatch* watch) {
+  ClickOutcome outcome;
+  outcome.area = id;
+  outcome.event = event;
   Vessel* vessel = cockpit_.vessel();
   const ClickArea* area = cockpit_.FindClickArea(id);
-  if (!vessel || !vessel->iface() || !area) return false;
-  if (!area->Takes(event)) return false;
-  if (replay_.playback() && !(area->mouse & PANEL_MOUSE_ONREPLAY)) return false;
+  if (area) outcome.mask = area->mouse;
+  if (!vessel || !vessel->iface()) {
+    outcome.refusal = ClickRefusal::kNoCockpit;
+  } else if (!area) {
+    outcome.refusal = ClickRefusal::kNoArea;
+  } else if (!area->Takes(event)) {
+    outcome.refusal = ClickRefusal::kNotTaken;
+  } else if (replay_.playback() && !(area->mouse & PANEL_MOUSE_ONREPLAY)) {
+    outcome.refusal = ClickRefusal::kNotOnReplay;
+  }
+  if (!outcome.taken()) return outcome;
+  if (watch) watch->Before();
   VECTOR3 point = ToVector3(area->centre);
-  return vessel->iface()->clbkVCMouseEvent(id, event, point);
+  outcome.answered = vessel->iface()->clbkVCMouseEvent(id, event, point);
+  if (watch) outcome.changed = watch->After();
+  return outcome;
 }
 
 int CockpitHost::PickAt(double u, double v) const {

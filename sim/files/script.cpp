@@ -112,6 +112,10 @@ const char* ExpectOpText(ExpectOp op) {
 bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error) {
   Script script;
   script.path = path;
+  // As many as the text names: a script of a million expectations is read without growing its list.
+  std::size_t mentions = 0;
+  for (std::size_t at = text.find("expect"); at != std::string::npos; at = text.find("expect", at + 6)) ++mentions;
+  script.expectations.reserve(mentions);
   int line_no = 0;
   auto fail = [&](const std::string& message) {
     if (error) *error = AtLine(path, line_no, message);

@@ -19,8 +19,10 @@ void Add(std::string* text, const std::string& part) {
 
 }  // namespace
 
-ClickEffect::ClickEffect(Simulation& simulation) : pump_(FocusPump(simulation)) {
-  const MfdSet& mfds = simulation.mfds();
+void ClickEffect::Before() {
+  pacer_.PaintNow();
+  pump_ = FocusPump(simulation_);
+  const MfdSet& mfds = simulation_.mfds();
   for (int m = 0; m < MfdSet::kCount; ++m) {
     displays_[m] = *mfds.Display(m);
     for (int b = 0; b < 12; ++b) {
@@ -30,8 +32,8 @@ ClickEffect::ClickEffect(Simulation& simulation) : pump_(FocusPump(simulation)) 
   }
 }
 
-std::string ClickEffect::Describe(Simulation& simulation) const {
-  const MfdSet& mfds = simulation.mfds();
+std::string ClickEffect::After() {
+  const MfdSet& mfds = simulation_.mfds();
   std::string text;
   for (int m = 0; m < MfdSet::kCount; ++m) {
     const Mfd& was = displays_[m];
@@ -52,7 +54,7 @@ std::string ClickEffect::Describe(Simulation& simulation) const {
     }
     if (now.page != was.page) Add(&text, name + " label page " + std::to_string(now.page + 1));
   }
-  const int pump = FocusPump(simulation);
+  const int pump = FocusPump(simulation_);
   if (pump != pump_) {
     Add(&text, std::string("pump switch: ") + PumpStateName(pump_) + " to " + PumpStateName(pump));
   }

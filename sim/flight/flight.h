@@ -59,6 +59,9 @@ class Flight {
   FramePacer& pacer() { return pacer_; }
   const FramePacer& pacer() const { return pacer_; }
   Recorder& recorder() { return recorder_; }
+  // A mouse event on the focus vessel's click area, by the one path every click takes (the script's,
+  // the live page's): the cockpit painted first, and what changed said in the outcome.
+  ClickOutcome Click(int area, int event);
   // What each script event that was a click did, by the event's index ("" for the others).
   const std::vector<std::string>& click_effects() const { return click_effects_; }
   double wall_seconds() const { return wall_seconds_; }

@@ -1,23 +1,12 @@
 // The script's events applied to the flight: keys, clicks, thrust, focus changes and saves.
 #include "sim/flight/flight.h"
 
-#include <cstdio>
-
 #include "sim/files/file_util.h"
 #include "sim/flight/click_effect.h"
+#include "sim/io/number.h"
 #include "sim/world/thruster_groups.h"
 
 namespace sim {
-namespace {
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
-
-}  // namespace
-
 // An event without @VESSEL goes where the keyboard and mouse go: to the focus vessel.
 Vessel* Flight::Target(const std::string& name) const {
   if (!name.empty()) return simulation_->world().FindVessel(name);
@@ -50,16 +39,19 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
   return true;
 }
 
+ClickOutcome Flight::Click(int area, int event) {
+  ClickEffect watch(*simulation_, pacer_);
+  return simulation_->cockpit_host().Click(area, event, &watch);
+}
+
 // A click that reaches no area, or an area that does not take the event, is said so: the script is
 // most likely wrong.
 void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
   std::string at = inputs_.script.path + ":" + std::to_string(event.line) + ": ";
   CockpitHost& cockpit = simulation_->cockpit_host();
-  if (vessel != simulation_->cockpit_host().focus()) {
-    simulation_->warnings().Warn(
-        at + "the cockpit is " +
-        (simulation_->cockpit_host().focus() ? simulation_->cockpit_host().focus()->name() : std::string("nobody")) +
-        "'s, click ignored");
+  if (vessel != cockpit.focus()) {
+    simulation_->warnings().Warn(at + "the cockpit is " + (cockpit.focus() ? cockpit.focus()->name() : "nobody") +
+                                 "'s, click ignored");
     return;
   }
   int area = event.code;
@@ -68,31 +60,34 @@ void Flight::ApplyClick(const ScriptEvent& event, Vessel* vessel) {
     area = cockpit.PickAt(event.u, event.v);
     mouse = PANEL_MOUSE_LBDOWN;
     if (area == 0) {
-      simulation_->warnings().Warn(at + "click-at " + Number(event.u) + " " + Number(event.v) +
+      simulation_->warnings().Warn(at + "click-at " + ShortNumber(event.u) + " " + ShortNumber(event.v) +
                                    " reaches no click area of " + vessel->name() + "'s cockpit, ignored");
       return;
     }
   }
-  const ClickArea* target = cockpit.cockpit().FindClickArea(area);
-  if (!target) {
-    simulation_->warnings().Warn(at + "click " + std::to_string(area) + ": " + vessel->name() +
-                                 "'s cockpit has no click area " + std::to_string(area) + ", ignored");
-    return;
+  const ClickOutcome outcome = Click(area, mouse);
+  const std::string click = "click " + std::to_string(area);
+  switch (outcome.refusal) {
+    case ClickRefusal::kNone: break;
+    case ClickRefusal::kNoCockpit:
+      simulation_->warnings().Warn(at + click + ": " + vessel->name() + " has no cockpit to click, ignored");
+      return;
+    case ClickRefusal::kNoArea:
+      simulation_->warnings().Warn(at + click + ": " + vessel->name() + "'s cockpit has no click area " +
+                                   std::to_string(area) + ", ignored");
+      return;
+    case ClickRefusal::kNotTaken:
+      simulation_->warnings().Warn(at + click + " " + std::to_string(mouse) + ": area " + std::to_string(area) +
+                                   " does not take mouse event " + std::to_string(mouse) +
+                                   " (one event, 1 2 4 8 16 or 32, that its mask " + std::to_string(outcome.mask) +
+                                   " holds), ignored");
+      return;
+    case ClickRefusal::kNotOnReplay: return;  // a replay plays the recording's clicks, not the script's
   }
-  if (!target->Takes(mouse)) {
-    simulation_->warnings().Warn(at + "click " + std::to_string(area) + " " + std::to_string(mouse) + ": area " +
-                                 std::to_string(area) + " does not take mouse event " + std::to_string(mouse) +
-                                 " (one event, 1 2 4 8 16 or 32, that its mask " + std::to_string(target->mouse) +
-                                 " holds), ignored");
-    return;
-  }
-  pacer_.PaintNow();  // the click meets the cockpit as it looks now, whatever the frame rate
-  const ClickEffect before(*simulation_);
-  cockpit.Click(area, mouse);
   const std::vector<ScriptEvent>& script = inputs_.script.events;
   if (!script.empty() && &event >= script.data() && &event < script.data() + script.size()) {
     click_effects_.resize(script.size());
-    click_effects_[static_cast<std::size_t>(&event - script.data())] = before.Describe(*simulation_);
+    click_effects_[static_cast<std::size_t>(&event - script.data())] = outcome.changed;
   }
 }
 

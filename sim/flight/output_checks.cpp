@@ -45,7 +45,10 @@ std::vector<NamedFile> NamedFiles(const RunOptions& options, const FlightInputs&
   }
   if (!options.trace.empty()) files.push_back({"--trace", options.trace, Use::kOutput});
   if (!options.record_dir.empty()) add_recording(options.record_dir, "--record", Use::kOutput);
-  if (!options.summary_json.empty()) files.push_back({"--summary-json", options.summary_json, Use::kOutput});
+  // "-" is standard output, no file to check.
+  if (!options.summary_json.empty() && options.summary_json != "-") {
+    files.push_back({"--summary-json", options.summary_json, Use::kOutput});
+  }
   if (!options.junit.empty()) files.push_back({"--junit", options.junit, Use::kOutput});
   if (!options.report_dir.empty()) {
     files.push_back({"--report's report.html", options.report_dir + "/report.html", Use::kOutput, true});

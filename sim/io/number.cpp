@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 
 namespace sim {
 namespace {
@@ -49,6 +50,12 @@ bool ReadInteger(std::string_view token, long long min, long long max, const Int
   if (result.ec != std::errc() || result.ptr != last || v < min || v > max) return false;
   *out = v;
   return true;
+}
+
+std::string ShortNumber(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 }  // namespace sim

@@ -5,6 +5,7 @@
 // reader accepts besides is its rule, named where the reader is.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace sim {
@@ -21,6 +22,8 @@ struct IntegerRule {
 };
 
 bool ReadNumber(std::string_view token, const NumberRule& rule, double* out);
+// A number as messages show it: at most six significant digits ("%g").
+std::string ShortNumber(double value);
 // An integer in [min, max].
 bool ReadInteger(std::string_view token, long long min, long long max, const IntegerRule& rule, long long* out);
 

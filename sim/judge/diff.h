@@ -35,9 +35,4 @@ int DiffTextFiles(const std::string& a, const std::string& b, const Tolerance& t
 int DiffRecordings(const std::string& a, const std::string& b, const Tolerance& tol, std::string* out,
                    std::string* error);
 
-// The command: `diff A B [--tol COLUMN=ABS[:REL]]... [--default-tol ABS[:REL]]`; argv[0] is "diff".
-int RunDiffCommand(int argc, char** argv);
-
-extern const char kDiffUsage[];
-
 }  // namespace sim

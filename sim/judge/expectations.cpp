@@ -67,16 +67,24 @@ std::string Shown(const TraceColumn& column, double value) {
 }  // namespace
 
 bool CompileExpectations(const Script& script, std::vector<Expectation>* out, std::string* error) {
+  Script copy;
+  copy.path = script.path;
+  copy.expectations = script.expectations;
+  return CompileExpectations(&copy, out, error);
+}
+
+bool CompileExpectations(Script* script, std::vector<Expectation>* out, std::string* error) {
   std::vector<Expectation> compiled;
-  compiled.reserve(script.expectations.size());
-  for (const ScriptExpectation& e : script.expectations) {
+  compiled.reserve(script->expectations.size());
+  for (ScriptExpectation& written : script->expectations) {
+    Expectation x;
+    x.file = script->path;
+    x.script = std::move(written);
+    const ScriptExpectation& e = x.script;
     auto fail = [&](const std::string& message) {
-      *error = At(script.path, e.line, message);
+      *error = At(script->path, e.line, message);
       return false;
     };
-    Expectation x;
-    x.file = script.path;
-    x.script = e;
     x.column = FindTraceColumn(e.column);
     if (!x.column) return fail("unknown column '" + e.column + "' (the trace's columns: " + TraceColumnList() + ")");
     switch (x.column->kind) {
@@ -109,6 +117,7 @@ bool CompileExpectations(const Script& script, std::vector<Expectation>* out, st
     }
     compiled.push_back(std::move(x));
   }
+  std::vector<ScriptExpectation>().swap(script->expectations);
   *out = std::move(compiled);
   return true;
 }

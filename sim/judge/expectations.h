@@ -24,6 +24,9 @@ struct Expectation {
 // suits its kind (text columns take == and != only, and no tolerance) and the value is of its kind (a
 // finite number; for pump_state also a state's name). False with "FILE:LINE: what is wrong".
 bool CompileExpectations(const Script& script, std::vector<Expectation>* out, std::string* error);
+// The same, taking the script's expectations over (the list is empty afterwards, whatever the outcome):
+// a million of them are not held twice.
+bool CompileExpectations(Script* script, std::vector<Expectation>* out, std::string* error);
 
 struct ExpectationResult {
   bool checked = false;  // some step was in its time

@@ -11,6 +11,7 @@ namespace sim {
 
 class OutcomeStream {
  public:
+  // file: null for standard output.
   explicit OutcomeStream(OutputFile* file) : file_(file) {}
   // False with the write's message, kept for error().
   bool Add(std::string_view text);

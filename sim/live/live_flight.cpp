@@ -9,6 +9,7 @@
 #include "sim/flight/click_effect.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/io/number.h"
 #include "sim/session/module_reload.h"
 
 namespace sim {
@@ -18,12 +19,6 @@ constexpr auto kPoll = std::chrono::milliseconds(50);       // how often a pause
 constexpr auto kBehind = std::chrono::milliseconds(250);    // later than this, the clock is not caught up
 constexpr auto kFrameCheck = std::chrono::milliseconds(4);  // a frame shown at most this late while waiting
 constexpr std::size_t kDrainAtOnce = 16;
-
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%g", v);
-  return text;
-}
 
 // The first of PREFIX-001, PREFIX-002, ... in dir that names nothing yet.
 std::string NextFree(const std::string& dir, const char* prefix, const char* suffix) {
@@ -166,9 +161,10 @@ int LiveDriver::Apply(const LiveCommand& command) {
         return 409;
       }
       {
-        const ClickEffect before(simulation_);
+        ClickEffect watch(simulation_, flight_.pacer());  // what a key changes, as for a click
+        watch.Before();
         simulation_.module_host().PressKey(focus, static_cast<DWORD>(command.code), command.down);
-        const std::string effect = before.Describe(simulation_);
+        const std::string effect = watch.After();
         live_->status = "key " + std::to_string(command.code) + (command.down ? "" : " up") + " to " + focus->name() +
                         (effect == "no effect" ? "" : ": " + effect);
       }
@@ -193,7 +189,7 @@ int LiveDriver::Apply(const LiveCommand& command) {
     case LiveCommandKind::kWarp:
       live_->warp = command.warp;
       RebaseClock();
-      live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + Number(command.warp) + "x";
+      live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + ShortNumber(command.warp) + "x";
       return 200;
     case LiveCommandKind::kFocus:
       if (Vessel* vessel = simulation_.world().FindVessel(command.vessel)) {
@@ -215,29 +211,33 @@ int LiveDriver::Apply(const LiveCommand& command) {
   return 400;
 }
 
-// As `click-at` in a script: the area under the picture point, by the same picking, takes a press.
+// As `click-at` in a script: the area under the picture point, by the same picking, takes a press by the
+// same path.
 int LiveDriver::Click(double u, double v) {
   CockpitHost& cockpit = simulation_.cockpit_host();
-  if (!simulation_.cockpit_host().focus()) {
+  if (!cockpit.focus()) {
     live_->status = "no vessel has the focus: click ignored";
     return 409;
   }
   const int area = cockpit.PickAt(u, v);
-  const ClickArea* target = area ? cockpit.cockpit().FindClickArea(area) : nullptr;
-  if (!target) {
-    live_->status = "click at " + Number(u) + " " + Number(v) + ": no click area there";
-    return 200;
+  const ClickOutcome outcome = area ? flight_.Click(area, PANEL_MOUSE_LBDOWN) : ClickOutcome{};
+  switch (area ? outcome.refusal : ClickRefusal::kNoArea) {
+    case ClickRefusal::kNone:
+      live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")" +
+                      (outcome.changed.empty() ? "" : ": " + outcome.changed);
+      return 200;
+    case ClickRefusal::kNoArea:
+      live_->status = "click at " + ShortNumber(u) + " " + ShortNumber(v) + ": no click area there";
+      return 200;
+    case ClickRefusal::kNotTaken:
+      live_->status = "area " + std::to_string(area) + " does not take a left-button press";
+      return 200;
+    case ClickRefusal::kNoCockpit: live_->status = "the focus vessel has no cockpit: click ignored"; return 409;
+    case ClickRefusal::kNotOnReplay:
+      live_->status = "area " + std::to_string(area) + " ignores replayed clicks";
+      return 409;
   }
-  if (!(target->mouse & PANEL_MOUSE_LBDOWN)) {
-    live_->status = "area " + std::to_string(area) + " does not take a left-button press";
-    return 200;
-  }
-  flight_.pacer().PaintNow();  // the click meets the cockpit as it looks now
-  const ClickEffect before(simulation_);
-  cockpit.Click(area, PANEL_MOUSE_LBDOWN);
-  live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) +
-                  "): " + before.Describe(simulation_);
-  return 200;
+  return 400;
 }
 
 int LiveDriver::Save() {
@@ -258,6 +258,7 @@ int LiveDriver::Save() {
 
 void LiveDriver::Reload() {
   const double t = simulation_.world().time();
+  for (ModuleWatch& watch : watches_) watch.TakeNow();  // what is loaded now is not a change to take again
   std::vector<std::string> names;
   for (const auto& vessel : simulation_.world().vessels()) {
     const Module* module = vessel->module();

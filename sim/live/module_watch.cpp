@@ -17,6 +17,8 @@ ModuleWatch::Signature ModuleWatch::Look() const {
   return s;
 }
 
+void ModuleWatch::TakeNow() { taken_ = seen_ = Look(); }
+
 bool ModuleWatch::Rebuilt(Clock::time_point now) {
   if (now < next_look_) return false;
   next_look_ = now + kLookEvery;

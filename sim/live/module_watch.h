@@ -23,6 +23,8 @@ class ModuleWatch {
   // changed for kSettle. It is then the one taken, whether its reload succeeds or not: a build that
   // is refused is not tried again until the file changes once more. Looks at most every kLookEvery.
   bool Rebuilt(Clock::time_point now);
+  // The file as it is now is the one loaded (a reload the page asked for took it).
+  void TakeNow();
   const std::string& path() const { return path_; }
 
  private:

@@ -8,14 +8,12 @@
 #else
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-extern char** environ;
 #endif
 
 namespace sim {
@@ -145,20 +143,32 @@ std::string OwnProgramPath() {
 
 bool ChildProcess::Start(const std::vector<std::string>& args, const std::string& folder, const std::string& out_file,
                          const std::string& err_file, std::string* error) {
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 1, out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&actions, 2, err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
   std::vector<char*> argv;
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
-  pid_t pid = -1;
-  const int failed = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed) {
-    *error = "cannot start " + args[0] + ": " + std::strerror(failed);
+  const std::string said = "veltrix-sim: cannot start " + args[0] + "\n";
+  // fork, not posix_spawn: its vfork holds this process until the child's exec is done, which makes
+  // starting many flights one exec after another; a fork of this small process returns at once. A
+  // child that cannot exec says so on its standard error and ends with 127, as a shell's would.
+  const pid_t pid = fork();
+  if (pid == 0) {
+    // The child: only async-signal-safe calls until exec. It gets the signals its parent holds back.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const int in = open("/dev/null", O_RDONLY);
+    const int out = open(out_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const int err = open(err_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (in >= 0 && out >= 0 && err >= 0 && dup2(in, 0) >= 0 && dup2(out, 1) >= 0 && dup2(err, 2) >= 0 &&
+        chdir(folder.c_str()) == 0) {
+      execv(argv[0], argv.data());
+    }
+    ssize_t ignored = write(err >= 0 ? 2 : -1, said.data(), said.size());
+    (void)ignored;
+    _exit(127);
+  }
+  if (pid < 0) {
+    *error = "cannot start " + args[0] + ": " + std::strerror(errno);
     return false;
   }
   pid_ = pid;
@@ -198,6 +208,31 @@ ChildProcess::~ChildProcess() {
 
 #endif
 
-void PauseBriefly() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+#if defined(_WIN32)
+void HoldChildSignals() {}
+void WaitForAChild() { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }
+#else
+namespace {
+sigset_t ChildSignal() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGCHLD);
+  return set;
+}
+}  // namespace
+
+void HoldChildSignals() {
+  const sigset_t set = ChildSignal();
+  sigprocmask(SIG_BLOCK, &set, nullptr);
+}
+
+void WaitForAChild() {
+  // A child's end raises SIGCHLD, held back for this wait; the timeout keeps timeouts and stop
+  // requests seen.
+  const sigset_t set = ChildSignal();
+  const timespec timeout{0, 20 * 1000 * 1000};
+  sigtimedwait(&set, nullptr, &timeout);
+}
+#endif
 
 }  // namespace sim

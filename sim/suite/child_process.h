@@ -37,7 +37,9 @@ class ChildProcess {
 #endif
 };
 
-// Sleeps a little, the poll interval of a loop that waits for children.
-void PauseBriefly();
+// Before starting children: their ends are held back for WaitForAChild (children get them back).
+void HoldChildSignals();
+// Returns when a child may have ended, or after a short while (20 ms) at the latest.
+void WaitForAChild();
 
 }  // namespace sim

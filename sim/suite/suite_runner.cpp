@@ -113,7 +113,8 @@ std::vector<std::string> RunArguments(const SuiteFlight& flight, const SuiteJob&
   if (!flight.data.empty()) args.insert(args.end(), {"--data", flight.data});
   if (flight.no_frames) args.emplace_back("--no-frames");
   if (flight.fps > 0) args.insert(args.end(), {"--fps", Number(flight.fps)});
-  args.insert(args.end(), {"--quiet", "--summary-json", folder + "/summary.json"});
+  // The summary on standard output, which goes to a file of the scratch folder: no synced file to make.
+  args.insert(args.end(), {"--quiet", "--summary-json", "-"});
   if (job.swept) args.insert(args.end(), {"--trace", folder + "/trace.csv"});
   return args;
 }
@@ -134,7 +135,7 @@ void Collect(const SuiteOptions& options, const SuiteFlight& flight, const std::
   const bool summary_expected = job->status == 0 || job->status == 3;
   if (summary_expected) {
     std::string text, why;
-    if (ReadInputFile(folder + "/summary.json", &text, &why)) {
+    if (ReadInputFile(folder + "/out.txt", &text, &why)) {
       try {
         job->summary = nlohmann::ordered_json::parse(text);
       } catch (const nlohmann::json::exception& e) {
@@ -367,7 +368,7 @@ void FlyJobs(const SuiteOptions& options, const std::string& root, SuiteRun* run
       running[k] = std::move(running.back());
       running.pop_back();
     }
-    if (!any_ended) PauseBriefly();
+    if (!any_ended) WaitForAChild();
   }
   // Jobs never started (after --fail-fast or a signal) stay "not run".
   for (SuiteJob& job : run->jobs) {
@@ -492,6 +493,7 @@ int RunSuite(const SuiteOptions& given) {
   if (!MakeScratch(&root, &error)) return Fail(1, error);
   InstallStopHandlers();
   SetStopPhase(StopPhase::kFlying, ": the suite's flights were stopped");
+  HoldChildSignals();
   FlyJobs(options, root, &run);
   run.wall = std::chrono::duration<double>(Clock::now() - start).count();
   run.status = Verdict(run);

@@ -127,7 +127,7 @@ TEST_F(CockpitLayoutTest, AreasThatCannotBeRegisteredLeaveACockpitWithoutThem) {
   EXPECT_TRUE(Sim().cockpit().click_areas().empty());
   EXPECT_TRUE(Sim().cockpit().texture_areas().empty());
   EXPECT_EQ(Sim().cockpit().hud_count(), 1);  // what the failing call does not touch is declared
-  EXPECT_FALSE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN));
+  EXPECT_EQ(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN).refusal, sim::ClickRefusal::kNoArea);
   Sim().Step(0.1);  // and a frame with no texture areas paints nothing and survives
 }
 
@@ -189,25 +189,54 @@ TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
 
 TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) {
   Sim().cockpit_host().Enter(vessel_);
-  EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN));
+  EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN).answered);
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
   // One click is one event of the host's set that the area's mask holds: not the mask's replay flag,
   // not several events at once. Nothing at all reaches the craft then.
   Trace().Enable(true);
   for (int event : {PANEL_MOUSE_LBUP, PANEL_MOUSE_ONREPLAY, PANEL_MOUSE_LBDOWN | PANEL_MOUSE_ONREPLAY,
                     PANEL_MOUSE_LBDOWN | PANEL_MOUSE_RBDOWN, 0x7fffffff, 0}) {
-    EXPECT_FALSE(Sim().cockpit_host().Click(39, event)) << event;
-    EXPECT_FALSE(Sim().cockpit_host().Click(7, event)) << event;
+    for (int area : {39, 7}) {
+      const sim::ClickOutcome outcome = Sim().cockpit_host().Click(area, event);
+      EXPECT_EQ(outcome.refusal, sim::ClickRefusal::kNotTaken) << area << " " << event;
+      EXPECT_FALSE(outcome.answered);
+      EXPECT_NE(outcome.mask, 0);
+    }
   }
-  EXPECT_FALSE(Sim().cockpit_host().Click(37, PANEL_MOUSE_LBDOWN));
-  EXPECT_FALSE(Sim().cockpit_host().Click(31, PANEL_MOUSE_LBDOWN));
+  EXPECT_EQ(Sim().cockpit_host().Click(37, PANEL_MOUSE_LBDOWN).refusal, sim::ClickRefusal::kNoArea);
+  EXPECT_EQ(Sim().cockpit_host().Click(31, PANEL_MOUSE_LBDOWN).refusal, sim::ClickRefusal::kNoArea);
   Trace().Enable(false);
   EXPECT_TRUE(Trace().entries().empty()) << Trace().entries().front();
   EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
   const sim::Mfd* left = Sim().mfds().Display(0);
   EXPECT_TRUE(left->on);
-  EXPECT_TRUE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN));
+  EXPECT_TRUE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN).taken());
   EXPECT_FALSE(left->on);
+}
+
+// The watch is the caller's view around a click: asked only when the vessel hears it, before and after.
+TEST_F(CockpitLayoutTest, AClickWatchSeesOnlyTheClicksTheVesselHears) {
+  struct Watch : sim::ClickWatch {
+    explicit Watch(sim::Vessel* v) : vessel(v) {}
+    void Before() override { state_before = Craft(vessel).pumpState, ++calls; }
+    std::string After() override {
+      return std::to_string(state_before) + " to " + std::to_string(Craft(vessel).pumpState);
+    }
+    sim::Vessel* vessel;
+    int state_before = -1, calls = 0;
+  } watch(vessel_);
+  EXPECT_EQ(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN, &watch).refusal, sim::ClickRefusal::kNoCockpit);
+  Sim().cockpit_host().Enter(vessel_);
+  EXPECT_EQ(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBUP, &watch).refusal, sim::ClickRefusal::kNotTaken);
+  EXPECT_EQ(Sim().cockpit_host().Click(37, PANEL_MOUSE_LBDOWN, &watch).refusal, sim::ClickRefusal::kNoArea);
+  EXPECT_EQ(watch.calls, 0);
+  const sim::ClickOutcome outcome = Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN, &watch);
+  EXPECT_TRUE(outcome.taken());
+  EXPECT_TRUE(outcome.answered);
+  EXPECT_EQ(outcome.area, 39);
+  EXPECT_EQ(outcome.event, PANEL_MOUSE_LBDOWN);
+  EXPECT_EQ(watch.calls, 1);
+  EXPECT_EQ(outcome.changed, std::to_string(PUMP_LOCKED) + " to " + std::to_string(PUMP_DEPLOY));
 }
 
 }  // namespace
@@ -228,7 +257,7 @@ TEST_F(CockpitLayoutTest, ARayFromTheEyeThroughEachHotSpotReachesItsAction) {
     EXPECT_EQ(id, s.id);
     Trace().Clear();
     Trace().Enable(true);
-    EXPECT_TRUE(Sim().cockpit_host().Click(id, PANEL_MOUSE_LBDOWN)) << s.id;
+    EXPECT_TRUE(Sim().cockpit_host().Click(id, PANEL_MOUSE_LBDOWN).answered) << s.id;
     Trace().Enable(false);
     ASSERT_FALSE(Trace().entries().empty()) << s.id;
     const std::string& first = Trace().entries().front();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string>
 
+#include "sim/cli/diff_command.h"
 #include "sim/judge/diff.h"
 #include "tests/fixtures/program_runner.h"
 
@@ -165,6 +166,10 @@ TEST(DiffTest, BadUsageExitsTwo) {
       {{"diff", p.a, p.b, "--default-tol", "1:x"}, "--default-tol needs ABS or ABS:REL, numbers >= 0, not '1:x'"},
       {{"diff", p.a, p.b, "--default-tol"}, "--default-tol needs a value"},
       {{"diff", p.a, p.b, "--exact"}, "unknown option '--exact'"},
+      {{"diff", p.a, p.b, "--defualt-tol", "1"}, "unknown option '--defualt-tol'; did you mean --default-tol?"},
+      {{"diff", p.a, p.b, "--default-tol", "1", "--default-tol=2"}, "--default-tol is given 2 times; give it once"},
+      {{"diff", p.a, p.b, "--tol="}, "--tol needs a value"},
+      {{"diff", "--", p.a, "-b.csv"}, "is a trace and"},  // after --, a path may start with '-'
       {{"diff", p.a, saves.a}, "is a trace and"},
       {{"diff", p.a, dir}, "are not the same kind: a recording is a folder"},
       {{"diff", saves.a, saves.b, "--tol", "t=1"},

@@ -158,6 +158,11 @@ TEST(InspectTest, BadUsageAndUnknownClassesExitTwo) {
       {{"inspect", "VELTRIX", "OTHER"}, "more than one CLASS given"},
       {{"inspect", "VELTRIX", "--yaml"}, "unknown option '--yaml'"},
       {{"inspect", "VELTRIX", "--modules"}, "--modules needs a value"},
+      {{"inspect", "VELTRIX", "--data="}, "--data needs a value"},
+      {{"inspect", "VELTRIX", "--jsn"}, "unknown option '--jsn'; did you mean --json?"},
+      {{"inspect", "VELTRIX", "--json", "--json"}, "--json is given 2 times; give it once"},
+      {{"inspect", "VELTRIX", "--json=1"}, "--json takes no value"},
+      {{"inspect", "VELTRIX", "--help"}, "--help takes no arguments"},
       {{"inspect", "NoSuchClass"}, "NoSuchClass"},
   };
   for (const Case& c : cases) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 
 #if !defined(_WIN32)
 #include <sys/wait.h>
@@ -184,6 +185,45 @@ TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
   EXPECT_EQ(WEXITSTATUS(raw), 1);
   EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
   EXPECT_FALSE(Exists(dir + "/out.scn"));
+}
+
+// Runs the program on one tanker with `count` expectations under a limit of 200 MB of address space;
+// its exit status.
+int FlyExpectationsInLittleMemory(const std::string& dir, int count, const std::string& span) {
+  WriteText(dir + "/one.scn", "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n");
+  std::string script;
+  for (int i = 0; i < count; ++i)
+    script += (span.empty() ? std::to_string(i) + "..1e6" : span) + " expect docked == 0\n";
+  WriteText(dir + "/many.inp", script);
+  const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
+                              "/one.scn' --script '" + dir + "/many.inp' --until 1 --junit '" + dir +
+                              "/j.xml' --summary-json '" + dir + "/s.json' --quiet 2>'" + dir + "/err.txt'";
+  const int raw = std::system(command.c_str());
+  EXPECT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+  return WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+}
+
+TEST(OutOfMemoryTest, ExpectationsNeedMemoryForTheirResultsOnlyAndBeyondItEndTheRunWithStatusOne) {
+  // 150,000 results fit, outcome files and all: those are written a piece at a time, never held whole.
+  const std::string fits = ScratchDir("fits");
+  EXPECT_EQ(FlyExpectationsInLittleMemory(fits, 150000, "0..1e6"), 0) << ReadText(fits + "/err.txt");
+  const std::string junit = ReadText(fits + "/j.xml"), json = ReadText(fits + "/s.json");
+  EXPECT_NE(junit.find("tests=\"150000\" failures=\"0\""), std::string::npos) << junit.substr(0, 200);
+  EXPECT_EQ(junit.substr(junit.size() - 14), "</testsuites>\n");
+  EXPECT_NE(json.find("\"expectations_failed\": 0,\n  \"files\": ["), std::string::npos);
+  EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
+
+  // 600,000 do not: one line, status 1, no summary, no temporary left, and the JUnit file is the error.
+  const std::string dir = ScratchDir("beyond");
+  EXPECT_EQ(FlyExpectationsInLittleMemory(dir, 600000, ""), 1);
+  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  EXPECT_FALSE(Exists(dir + "/s.json"));
+  if (Exists(dir + "/j.xml")) {
+    EXPECT_NE(ReadText(dir + "/j.xml").find("<error message=\"out of memory"), std::string::npos);
+  }
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) {
+    EXPECT_NE(entry.path().extension(), ".tmp") << "a temporary left: " << entry.path();
+  }
 }
 #endif
 

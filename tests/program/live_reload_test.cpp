@@ -280,6 +280,13 @@ TEST(ModuleWatchTest, AChangeIsTakenOnceTheFileHasSettled) {
   EXPECT_FALSE(watch.Rebuilt(t + 3 * settle));
   EXPECT_FALSE(watch.Rebuilt(t + 3 * settle + look / 2)) << "looked at most every kLookEvery";
   EXPECT_TRUE(watch.Rebuilt(t + 4 * settle));
+
+  // A file the page's reload took as it was is no change for the watch.
+  t += 5 * settle;
+  WriteText(path, "fourth build, reloaded from the page");
+  watch.TakeNow();
+  EXPECT_FALSE(watch.Rebuilt(t));
+  EXPECT_FALSE(watch.Rebuilt(t + 2 * settle));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
-// The command line of `veltrix-sim diff` and which comparison its two paths get.
+// The command line of `veltrix-sim diff` (CLI11, as every command's) and which comparison its two paths get.
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "sim/cli/command_words.h"
+#include "sim/cli/diff_command.h"
 #include "sim/judge/diff.h"
 
 namespace sim {
@@ -34,58 +36,23 @@ bool StartsLikeATrace(const std::string& path) {
   return std::getline(in, line) && line.compare(0, 9, "t,vessel,") == 0;
 }
 
-// The value of an option given as `--name value` or `--name=value`; i moves past what it took.
-bool OptionValue(int argc, char** argv, int* i, const std::string& name, std::string* value, bool* matched) {
-  const std::string arg = argv[*i];
-  *matched = false;
-  if (arg == name) {
-    *matched = true;
-    if (*i + 1 >= argc) return false;
-    *value = argv[++*i];
-    return true;
-  }
-  if (arg.compare(0, name.size() + 1, name + "=") == 0) {
-    *matched = true;
-    *value = arg.substr(name.size() + 1);
-    return true;
-  }
-  return true;
-}
-
 }  // namespace
 
 int RunDiffCommand(int argc, char** argv) {
+  CommandWords words;
+  words.Value("--tol", true);
+  words.Value("--default-tol");
+  std::string error;
+  if (!words.Parse(argc, argv, &error)) return Usage(error);
+  if (words.help()) {
+    std::fputs(kDiffUsage, stdout);
+    return 0;
+  }
   DiffOptions options;
-  std::vector<std::string> paths;
-  bool default_given = false, tol_given = false, after_end = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (after_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      paths.push_back(arg);
-      continue;
-    }
-    if (arg == "--") {
-      after_end = true;
-      continue;
-    }
-    if (arg == "--help" || arg == "-h") {
-      if (argc != 2) return Usage(arg + " takes no arguments");
-      std::fputs(kDiffUsage, stdout);
-      return 0;
-    }
-    std::string value;
-    bool matched = false;
-    if (!OptionValue(argc, argv, &i, "--default-tol", &value, &matched)) return Usage("--default-tol needs a value");
-    if (matched) {
-      if (default_given) return Usage("--default-tol is given twice; give it once");
-      if (!ParseTolerance(value, &options.fallback)) {
-        return Usage("--default-tol needs ABS or ABS:REL, numbers >= 0, not '" + value + "'");
-      }
-      default_given = true;
-      continue;
-    }
-    if (!OptionValue(argc, argv, &i, "--tol", &value, &matched)) return Usage("--tol needs COLUMN=ABS[:REL]");
-    if (!matched) return Usage("unknown option '" + arg.substr(0, arg.find('=')) + "'");
+  if (words.given("--default-tol") && !ParseTolerance(words.value("--default-tol"), &options.fallback)) {
+    return Usage("--default-tol needs ABS or ABS:REL, numbers >= 0, not '" + words.value("--default-tol") + "'");
+  }
+  for (const std::string& value : words.values("--tol")) {
     const std::size_t equals = value.find('=');
     Tolerance tol;
     if (equals == 0 || equals == std::string::npos || !ParseTolerance(value.substr(equals + 1), &tol)) {
@@ -94,15 +61,16 @@ int RunDiffCommand(int argc, char** argv) {
     if (!options.columns.emplace(value.substr(0, equals), tol).second) {
       return Usage("--tol gives column '" + value.substr(0, equals) + "' twice");
     }
-    tol_given = true;
   }
+  const bool tol_given = words.given("--tol");
+  const std::vector<std::string>& paths = words.positionals();
   if (paths.size() != 2) return Usage("diff needs two files or two recordings, A and B");
   options.a = paths[0];
   options.b = paths[1];
 
   std::error_code ec;
   const bool dir_a = std::filesystem::is_directory(options.a, ec), dir_b = std::filesystem::is_directory(options.b, ec);
-  std::string out, error;
+  std::string out;
   int status = 0;
   if (dir_a != dir_b) {
     return Usage("'" + options.a + "' and '" + options.b + "' are not the same kind: a recording is a folder");

@@ -6,8 +6,11 @@
 # Headless Chromium through chromedriver (Debian's chromium, chromium-driver, python3-selenium).
 #   bench/live_page_bench.py [PROGRAM] [SECONDS] [BUSY]   PROGRAM defaults to build/native/bin/veltrix-sim,
 #                                                         SECONDS to 10, BUSY to 8
+# PROGRAM is shell words: "build/windows/wine-run.sh build/windows/bin/veltrix-sim.exe" measures the Windows
+# program under Wine.
 import os
 import re
+import shlex
 import statistics
 import subprocess
 import sys
@@ -21,15 +24,15 @@ from headless_browser import start_chromium  # noqa: E402
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
-sim = sys.argv[1] if len(sys.argv) > 1 else os.path.join(root, "build/native/bin/veltrix-sim")
+sim = shlex.split(sys.argv[1]) if len(sys.argv) > 1 else [os.path.join(root, "build/native/bin/veltrix-sim")]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
 busy = int(sys.argv[3]) if len(sys.argv) > 3 else 8
-scenario = os.path.join(os.path.dirname(sim), "flights", "demo.scn")
+scenario = os.path.join(os.path.dirname(sim[-1]), "flights", "demo.scn")
 
 
 def measure(warp):
     scratch = tempfile.mkdtemp()
-    program = subprocess.Popen([sim, "live", scenario, "--port", "0", "--warp", warp, "--quiet", "--out", scratch],
+    program = subprocess.Popen(sim + ["live", scenario, "--port", "0", "--warp", warp, "--quiet", "--out", scratch],
                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     browser = None
     try:
@@ -59,13 +62,13 @@ def measure(warp):
     finally:
         if browser:
             browser.quit()
-        program.terminate()
+        program.send_signal(2)  # SIGINT: Ctrl+C, also under Wine
         program.wait()
 
 
 def run_speed():
     # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s.
-    out = subprocess.run([sim, "run", scenario, "--until", "20000", "--no-frames"], capture_output=True, text=True)
+    out = subprocess.run(sim + ["run", scenario, "--until", "20000", "--no-frames"], capture_output=True, text=True)
     match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
     return float(match.group(1).replace(",", "")) if match else float("nan")
 

@@ -33,7 +33,7 @@ bool Answered(sim::LiveSite* site, sim::LiveCommandQueue* queue, const sim::Http
   if (r.method.size() + r.path.size() > limits.request_line || r.body.size() > limits.body) return false;
   const std::size_t before = queue->pushed();
   const sim::LiveResponse response = site->Handle(
-      sim::LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookie_token});
+      sim::LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookies});
   if (queue->pushed() != before) {
     const bool host_ok = SameHost(r.host, kHost) || SameHost(r.host, "localhost:8470");
     if (!host_ok || r.token != kToken || r.method != "POST" || response.status != 202) return false;

@@ -30,6 +30,7 @@ struct RunState {
   std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
   std::string failure;           // the line said for a run that could not fly
   bool outputs_checked = false;  // CheckOutputs passed: the outcome files' names are safe to write
+  bool outcome_failed = false;   // writing them failed: no error case written in their place
   std::vector<InputDigest> digests;
 };
 
@@ -234,7 +235,8 @@ int RunFlight(const RunOptions& options, RunState* state) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   std::vector<std::string> files = flight.summary().files;
   if (!WriteOutcomeFiles(flown, *state, flight, checker, wall.count(), &files, &error)) {
-    state->outputs_checked = false;  // the JUnit file itself may be what failed
+    // The outcome files themselves could not be written: the earlier ones stay as they were.
+    state->outcome_failed = true;
     return Fail(state, 1, error);
   }
   // Standard output carries the JSON itself with --summary-json -.
@@ -246,7 +248,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
 // A JUnit file may be named only where the checks before the flight would allow it: never onto an input
 // or another output. Before those checks ran, only a name no other file of the run has.
 bool JunitNameIsSafe(const RunOptions& options, const RunState& state) {
-  if (options.junit.empty()) return false;
+  if (options.junit.empty() || state.outcome_failed) return false;
   if (state.outputs_checked) return true;
   std::string why;
   const std::filesystem::path target = WriteTarget(options.junit, &why);

@@ -22,7 +22,7 @@ const TraceColumn kColumns[] = {VX_TRACE_COLUMNS(VX_TABLE_ENTRY)};
 
 #define VX_HEADER_NAME(name, unit, kind, read) "," #name
 // Every name after a comma; the header skips the first one.
-const char* const kTraceHeader = VX_TRACE_COLUMNS(VX_HEADER_NAME) + 1;
+const char* const kTraceHeader = &VX_TRACE_COLUMNS(VX_HEADER_NAME)[1];
 #undef VX_HEADER_NAME
 
 const TraceColumn* TraceColumns() { return kColumns; }

@@ -53,15 +53,23 @@ extern "C" void OnStopSignal(int signal_number) {
   if (!second) g_stop_signal = signal_number;
   if (second || g_phase != static_cast<int>(StopPhase::kFlying)) EndNow();
 #if defined(_WIN32)
-  // The C runtime puts the default handler back before calling this one, on a thread of its own,
-  // which may wait here for the run to end by itself.
-  std::signal(signal_number, OnStopSignal);
+  // Called on a thread of the system's own, which waits here for the run to end by itself (it ends
+  // the process); a console being closed waits for this thread, a few seconds at most.
   Sleep(1000);
   EndNow();
 #else
   alarm(1);
 #endif
 }
+
+#if defined(_WIN32)
+// The console's events: Ctrl+C and Ctrl+Break as SIGINT, the console's close, logoff and shutdown
+// as SIGTERM.
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  OnStopSignal(event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? SIGINT : SIGTERM);
+  return TRUE;
+}
+#endif
 
 #if !defined(_WIN32)
 extern "C" void OnStopTimer(int) { EndNow(); }
@@ -71,8 +79,7 @@ extern "C" void OnStopTimer(int) { EndNow(); }
 
 void InstallStopHandlers() {
 #if defined(_WIN32)
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 #else
   struct sigaction action = {};
   action.sa_handler = OnStopSignal;

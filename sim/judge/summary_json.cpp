@@ -2,7 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <string_view>
 
 #include "sim/files/trace_columns.h"
 #include "sim/flight/craft.h"
@@ -38,38 +41,149 @@ ordered_json Row(const TraceRow& row) {
   return out;
 }
 
-ordered_json ExpectationItem(const ExpectationChecker& checker, std::size_t i, int width) {
+// One expectation's object, written straight as text: a million of them are most of a large file, and
+// building each as a document to print it cost ten times as much. The same shape and escaping as the
+// library's dump(2) four spaces in: strings as JSON wants them, bytes that are not UTF-8 as U+FFFD.
+class ItemWriter {
+ public:
+  explicit ItemWriter(std::string* out) : out_(out) {}
+  void Key(const char* key) {
+    out_->append(first_ ? "{\n      \"" : ",\n      \"");
+    out_->append(key);
+    out_->append("\": ");
+    first_ = false;
+  }
+  void String(const char* key, std::string_view text) {
+    Key(key);
+    Quoted(text);
+  }
+  void Null(const char* key) { Key(key), out_->append("null"); }
+  void Bool(const char* key, bool value) { Key(key), out_->append(value ? "true" : "false"); }
+  void Integer(const char* key, long long value) { Key(key), out_->append(std::to_string(value)); }
+  // As the library prints a double: the shortest form that reads back, with ".0" on a whole one; a
+  // value that is not finite is null.
+  void Double(const char* key, double value) {
+    Key(key);
+    if (!std::isfinite(value)) {
+      out_->append("null");
+      return;
+    }
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    const std::string_view written(text, static_cast<std::size_t>(result.ptr - text));
+    out_->append(written);
+    if (written.find_first_of(".e") == std::string_view::npos) out_->append(".0");
+  }
+  // Whole numbers as integers, as the summary's other numbers.
+  void Number(const char* key, double value) {
+    if (std::fabs(value) < 9e15 && value == std::floor(value)) {
+      Integer(key, static_cast<long long>(value));
+    } else {
+      Double(key, value);
+    }
+  }
+  void End() { out_->append("\n    }"); }
+
+ private:
+  void Quoted(std::string_view text) {
+    out_->push_back('"');
+    for (std::size_t i = 0; i < text.size();) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        const std::size_t n = Utf8Length(text, i);
+        if (n == 0) {
+          out_->append("\xEF\xBF\xBD");
+          ++i;
+        } else {
+          out_->append(text.substr(i, n));
+          i += n;
+        }
+        continue;
+      }
+      switch (c) {
+        case '"': out_->append("\\\""); break;
+        case '\\': out_->append("\\\\"); break;
+        case '\b': out_->append("\\b"); break;
+        case '\f': out_->append("\\f"); break;
+        case '\n': out_->append("\\n"); break;
+        case '\r': out_->append("\\r"); break;
+        case '\t': out_->append("\\t"); break;
+        default:
+          if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out_->append(escaped);
+          } else {
+            out_->push_back(static_cast<char>(c));
+          }
+      }
+      ++i;
+    }
+    out_->push_back('"');
+  }
+  // The length of the well-formed UTF-8 sequence at text[i], or 0.
+  static std::size_t Utf8Length(std::string_view text, std::size_t i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const std::size_t n = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c <= 0xDF ? 2 : 0;
+    if (n == 0 || c >= 0xF5 || i + n > text.size()) return 0;
+    for (std::size_t k = 1; k < n; ++k) {
+      if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return 0;
+    }
+    const auto c1 = static_cast<unsigned char>(text[i + 1]);
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 > 0x9F) || (c == 0xF0 && c1 < 0x90) || (c == 0xF4 && c1 > 0x8F)) {
+      return 0;  // overlong, a surrogate, or past U+10FFFF
+    }
+    return n;
+  }
+
+  std::string* out_;
+  bool first_ = true;
+};
+
+void AppendExpectationItem(const ExpectationChecker& checker, std::size_t i, int width, std::string* out) {
   const Expectation& x = checker.expectations()[i];
   const ScriptExpectation& e = x.script;
   const ExpectationResult& r = checker.results()[i];
-  ordered_json item;
-  item["file"] = x.file;
-  item["line"] = e.line;
-  item["name"] = ExpectationName(x, width);
-  item["from"] = e.from;
-  item["to"] = e.to;
-  item["span"] = e.span;
-  item["sometime"] = e.sometime;
-  item["vessel"] = r.vessel.empty() ? ordered_json(e.vessel.empty() ? nullptr : ordered_json(e.vessel))
-                                    : ordered_json(r.vessel);
-  item["column"] = e.column;
-  item["op"] = ExpectOpText(e.op);
-  item["value"] = e.value;
-  item["tolerance"] = e.has_tolerance ? ordered_json(e.tolerance) : ordered_json(nullptr);
-  item["checked"] = r.checked;
-  item["passed"] = r.passed;
-  item["t"] = r.checked ? ordered_json(r.time) : ordered_json(nullptr);
-  if (!r.checked) {
-    item["actual"] = nullptr;
-  } else if (r.numeric) {
-    item["actual"] = Number(r.value);
-    if (x.column->kind == ColumnKind::kState) item["actual_name"] = r.actual;
+  ItemWriter item(out);
+  item.String("file", x.file);
+  item.Integer("line", e.line);
+  item.String("name", ExpectationName(x, width));
+  item.Double("from", e.from);
+  item.Double("to", e.to);
+  item.Bool("span", e.span);
+  item.Bool("sometime", e.sometime);
+  const std::string& vessel = r.vessel.empty() ? e.vessel : r.vessel;
+  if (vessel.empty()) {
+    item.Null("vessel");
   } else {
-    item["actual"] = r.actual;
+    item.String("vessel", vessel);
   }
-  item["wall"] = r.wall;
-  item["message"] = DescribeResult(x, r, checker.end_time());
-  return item;
+  item.String("column", e.column);
+  item.String("op", ExpectOpText(e.op));
+  item.String("value", e.value);
+  if (e.has_tolerance) {
+    item.Double("tolerance", e.tolerance);
+  } else {
+    item.Null("tolerance");
+  }
+  item.Bool("checked", r.checked);
+  item.Bool("passed", r.passed);
+  if (r.checked) {
+    item.Double("t", r.time);
+  } else {
+    item.Null("t");
+  }
+  if (!r.checked) {
+    item.Null("actual");
+  } else if (r.numeric) {
+    item.Number("actual", r.value);
+    if (x.column->kind == ColumnKind::kState) item.String("actual_name", r.actual);
+  } else {
+    item.String("actual", r.actual);
+  }
+  item.Double("wall", r.wall);
+  item.String("message", DescribeResult(x, r, checker.end_time()));
+  item.End();
 }
 
 // A value as dump(2) writes it inside an object `level` spaces in.
@@ -166,8 +280,11 @@ bool WriteSummaryJson(const SummaryContext& c, Flight& flight, const Expectation
   const std::size_t n = checker.results().size();
   if (!out->Add(",\n  \"expectations\": " + std::string(n ? "[" : "[]"))) return false;
   const int width = ExpectationNameWidth(checker.expectations());
+  std::string item;
   for (std::size_t i = 0; i < n; ++i) {
-    if (!out->Add(std::string(i ? "," : "") + "\n    " + Dumped(ExpectationItem(checker, i, width), 4))) return false;
+    item.assign(i ? ",\n    " : "\n    ");
+    AppendExpectationItem(checker, i, width, &item);
+    if (!out->Add(item)) return false;
   }
   if (n && !out->Add("\n  ]")) return false;
   ordered_json tail;

@@ -44,12 +44,6 @@ std::string QueryValue(std::string_view text) {
   return out;
 }
 
-std::string_view Trimmed(std::string_view text) {
-  while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-  return text;
-}
-
 }  // namespace
 
 // What one request holds, collected as Beast reads it. Every string is bounded by the head or the body.
@@ -61,7 +55,8 @@ class HttpRequestReader::Parser : public http::basic_parser<true> {
     eager(true);
   }
 
-  std::string method, path, after, query_token, host, token, cookie_token, body;
+  std::string method, path, after, query_token, host, token, cookies, body;
+  bool cookie_seen = false;
   int hosts = 0;
   int status = 0;  // set by a refusal of ours; the parser's own errors are mapped by the reader
   std::string why;
@@ -113,16 +108,9 @@ class HttpRequestReader::Parser : public http::basic_parser<true> {
       host = value;
     } else if (SameName(name, "X-Veltrix-Token")) {
       token = value;
-    } else if (SameName(name, "Cookie")) {
-      // "a=1; veltrix_token=...; b=2"; the first of ours counts.
-      std::string_view rest = value;
-      while (!rest.empty() && cookie_token.empty()) {
-        const std::size_t semi = rest.find(';');
-        const std::string_view pair = Trimmed(rest.substr(0, semi));
-        rest.remove_prefix(semi == std::string_view::npos ? rest.size() : semi + 1);
-        constexpr std::string_view kName = "veltrix_token=";
-        if (pair.substr(0, kName.size()) == kName) cookie_token = pair.substr(kName.size());
-      }
+    } else if (SameName(name, "Cookie") && !cookie_seen) {
+      cookie_seen = true;
+      cookies = value;
     }
   }
 
@@ -208,7 +196,7 @@ HttpRequestReader::State HttpRequestReader::Parse() {
   // Two Host headers are one too many: the one checked might not be the one a proxy would use.
   request_.host = p.hosts == 1 ? std::string_view(p.host) : std::string_view();
   request_.token = p.token;
-  request_.cookie_token = p.cookie_token;
+  request_.cookies = p.cookies;
   request_.body = p.body;
   request_.keep_alive = p.keep_alive();
   state_ = State::kDone;

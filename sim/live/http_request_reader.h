@@ -23,12 +23,12 @@ struct HttpLimits {
 // What the live site reads of a request; views into the reader, valid until it is fed or reset.
 struct HttpRequest {
   std::string_view method;
-  std::string_view path;          // the target up to '?'
-  std::string_view after;         // the query's `after` value
-  std::string_view query_token;   // the query's `token` value
-  std::string_view host;          // empty when absent or given more than once
-  std::string_view token;         // X-Veltrix-Token
-  std::string_view cookie_token;  // the `veltrix_token` cookie
+  std::string_view path;         // the target up to '?'
+  std::string_view after;        // the query's `after` value
+  std::string_view query_token;  // the query's `token` value
+  std::string_view host;         // empty when absent or given more than once
+  std::string_view token;        // X-Veltrix-Token
+  std::string_view cookies;      // the Cookie header (the first)
   std::string_view body;
   bool keep_alive = false;
 };

@@ -40,16 +40,21 @@ void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl
   control->status = said;
 }
 
-bool IsLoopback(const std::string& address) {
-  return address == "127.0.0.1" || address == "localhost" || address == "::1";
+std::string Bracketed(const std::string& address) {
+  return address.find(':') != std::string::npos ? "[" + address + "]" : address;
 }
 
-// The Host headers a browser sends for the address served: the address itself and, on loopback, the
-// other names of the loopback address.
+// The Host headers a browser may send for the address served: on loopback the loopback names; beyond
+// it, --listen's own and the names the machine answers to (a browser that reached it by one of them).
 std::vector<std::string> ServedHosts(const std::string& address, int port) {
+  std::vector<std::string> names = {"127.0.0.1", "localhost", "[::1]"};
+  if (!LiveServer::IsLoopback(address)) {
+    for (std::string& name : LiveServer::MachineNames()) names.push_back(std::move(name));
+  }
+  if (address != "0.0.0.0" && address != "::") names.push_back(Bracketed(address));
   const std::string p = ":" + std::to_string(port);
-  if (IsLoopback(address)) return {"127.0.0.1" + p, "localhost" + p, "[::1]" + p};
-  return {(address.find(':') != std::string::npos ? "[" + address + "]" : address) + p};
+  for (std::string& name : names) name += p;
+  return names;
 }
 
 // The folder the session loads module files from copies in, so that a build can replace a module file
@@ -93,21 +98,29 @@ int LiveFlight(const RunOptions& options) {
   flown.module_copies_dir = copies.path();
 
   const LiveOptions& live = options.live;
-  if (!IsLoopback(live.listen)) {
-    std::fprintf(stderr,
-                 "veltrix-sim: warning: serving on %s, not the loopback address: whoever reaches it and "
-                 "loads the page can operate the cockpit\n",
-                 live.listen.c_str());
-  }
   LiveCommandQueue queue;
   LivePublished published;
   LiveSite site(MakeLiveToken(), &queue, &published);
   LiveServer server(&site);
   if (!server.Start(live.listen, live.port, &error)) return Fail(2, error);
   site.SetHosts(ServedHosts(live.listen, server.port()));
-  const std::string host = live.listen.find(':') != std::string::npos ? "[" + live.listen + "]" : live.listen;
+  const bool beyond_loopback = !LiveServer::IsLoopback(live.listen);
+  std::string host = Bracketed(live.listen);
+  if (beyond_loopback) {
+    // Anyone on the network may connect: the page is served only with the token, which this line
+    // alone shows (to whoever started the program), as a notebook server does.
+    site.RequireToken("veltrix_token_" + std::to_string(server.port()));
+    if (live.listen == "0.0.0.0" || live.listen == "::") {
+      const std::vector<std::string> names = LiveServer::MachineNames();
+      if (!names.empty()) host = names.front();
+    }
+  }
   std::printf("veltrix-sim: serving the cockpit of %s on http://%s:%d/ (Ctrl+C stops)\n", inputs.scenario.path.c_str(),
               host.c_str(), server.port());
+  if (beyond_loopback) {
+    std::printf("veltrix-sim: served beyond loopback, the page opens only with its token: http://%s:%d/?token=%s\n",
+                host.c_str(), server.port(), site.token().c_str());
+  }
   std::fflush(stdout);
 
   LiveControl control;

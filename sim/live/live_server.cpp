@@ -1,4 +1,5 @@
 // Boost.Asio first: on Windows its winsock2.h must come before anything that includes windows.h.
+#include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -8,8 +9,14 @@
 #include "sim/live/live_server.h"
 // clang-format on
 
+#if !defined(_WIN32)
+#include <ifaddrs.h>
+#endif
+
+#include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstring>
 #include <list>
 #include <new>
 #include <thread>
@@ -161,7 +168,7 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
       LiveResponse response;
       try {
         response = self->server_->site->Handle(
-            LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookie_token});
+            LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookies});
       } catch (const std::bad_alloc&) {
         response = LiveResponse{};
         response.status = 503;
@@ -283,6 +290,51 @@ LiveServer::~LiveServer() {
 }
 
 int LiveServer::port() const { return impl_->port; }
+
+bool LiveServer::IsLoopback(const std::string& address) {
+  if (address == "localhost") return true;
+  boost::system::error_code ec;
+  const asio::ip::address ip = asio::ip::make_address(address, ec);
+  return !ec && ip.is_loopback();  // the whole of 127.0.0.0/8, and ::1
+}
+
+std::vector<std::string> LiveServer::MachineNames() {
+  std::vector<std::string> names;
+  auto add = [&names](const asio::ip::address& ip) {
+    std::string text = ip.is_v6() ? "[" + ip.to_v6().to_string() + "]" : ip.to_string();
+    if (std::find(names.begin(), names.end(), text) == names.end()) names.push_back(std::move(text));
+  };
+  boost::system::error_code ec;
+  const std::string host = asio::ip::host_name(ec);
+  if (!ec && !host.empty()) {
+    names.push_back(host);
+    asio::io_context io;
+    tcp::resolver resolver(io);
+    for (const auto& entry : resolver.resolve(host, "", ec)) add(entry.endpoint().address());
+  }
+#if !defined(_WIN32)
+  // The host name may resolve to 127.0.1.1 alone (Debian's /etc/hosts): the interfaces say the rest.
+  ifaddrs* interfaces = nullptr;
+  if (getifaddrs(&interfaces) == 0) {
+    for (const ifaddrs* i = interfaces; i; i = i->ifa_next) {
+      if (!i->ifa_addr) continue;
+      if (i->ifa_addr->sa_family == AF_INET) {
+        asio::ip::address_v4::bytes_type bytes;
+        std::memcpy(bytes.data(), &reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr, 4);
+        add(asio::ip::address_v4(bytes));
+      } else if (i->ifa_addr->sa_family == AF_INET6) {
+        const auto* in6 = reinterpret_cast<const sockaddr_in6*>(i->ifa_addr);
+        if (IN6_IS_ADDR_LINKLOCAL(&in6->sin6_addr)) continue;  // a Host header cannot carry its zone
+        asio::ip::address_v6::bytes_type bytes;
+        std::memcpy(bytes.data(), &in6->sin6_addr, 16);
+        add(asio::ip::address_v6(bytes));
+      }
+    }
+    freeifaddrs(interfaces);
+  }
+#endif
+  return names;
+}
 
 bool LiveServer::Start(const std::string& address, int port, std::string* error) {
   Impl& s = *impl_;

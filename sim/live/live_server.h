@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "sim/live/http_request_reader.h"
 #include "sim/live/live_site.h"
@@ -39,6 +40,12 @@ class LiveServer {
   // listens on is refused, never shared. False with "cannot serve on ADDRESS:PORT: why".
   bool Start(const std::string& address, int port, std::string* error);
   int port() const;
+
+  // Whether address is a loopback one: 127.0.0.0/8, ::1 or "localhost".
+  static bool IsLoopback(const std::string& address);
+  // What this machine answers to: its host name and the addresses of its interfaces (IPv6 ones in
+  // brackets, as a Host header has them).
+  static std::vector<std::string> MachineNames();
   // Stops accepting, closes every connection, and joins the threads.
   void Stop();
 

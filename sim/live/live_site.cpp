@@ -1,5 +1,7 @@
 #include "sim/live/live_site.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -40,116 +42,57 @@ bool ParseAfter(std::string_view text, long* out) {
   return true;
 }
 
-void AppendJsonString(std::string_view text, std::string* out) {
-  out->push_back('"');
-  for (char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(ch);
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c >= 0x7F) {
-      // Non-ASCII too: module text is not promised to be UTF-8, and the page must always parse.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      *out += buf;
-    } else {
-      out->push_back(ch);
-    }
-  }
-  out->push_back('"');
-}
-
-void AppendNumber(double value, std::string* out) {
-  if (!std::isfinite(value)) {
-    *out += "null";  // JSON has no inf or nan
-    return;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", value);
-  *out += buf;
-}
-
+// The page's state, by the one JSON writer the program has. Non-ASCII is escaped and bytes that are not
+// UTF-8 replaced (module text is not promised to be UTF-8, and the page must always parse); a number that
+// is not finite is null, JSON having no inf or nan.
 std::string StateJson(const LiveState& s) {
-  std::string j;
-  j.reserve(4096);
-  auto num = [&](const char* key, double v) {
-    j += '"';
-    j += key;
-    j += "\":";
-    AppendNumber(v, &j);
-    j += ',';
-  };
-  j += '{';
-  num("flight", static_cast<double>(s.flight));
-  num("time", s.time);
-  num("step", static_cast<double>(s.step));
-  j += s.paused ? "\"paused\":true," : "\"paused\":false,";
-  num("warp", s.warp);
-  num("achieved", s.achieved);
-  num("frames", static_cast<double>(s.frames));
-  num("commands", static_cast<double>(s.commands));
-  num("focus", s.focus);
-  num("fleet", static_cast<double>(s.fleet));
-  j += s.recording ? "\"recording\":true," : "\"recording\":false,";
-  j += "\"status\":";
-  AppendJsonString(s.status, &j);
-  j += ",\"vessels\":[";
+  using nlohmann::ordered_json;
+  ordered_json j;
+  j["flight"] = s.flight;
+  j["time"] = s.time;
+  j["step"] = s.step;
+  j["paused"] = s.paused;
+  j["warp"] = s.warp;
+  j["achieved"] = s.achieved;
+  j["frames"] = s.frames;
+  j["commands"] = s.commands;
+  j["focus"] = s.focus;
+  j["fleet"] = s.fleet;
+  j["recording"] = s.recording;
+  j["status"] = std::string(s.status);
+  ordered_json& vessels = j["vessels"] = ordered_json::array();
   for (std::size_t i = 0; i < s.vessel_count; ++i) {
     const LiveVessel& v = s.vessels[i];
-    if (i) j += ',';
-    j += "{\"name\":";
-    AppendJsonString(v.name, &j);
-    j += ',';
-    num("pump_state", v.pump_state);
-    j += "\"pump\":";
-    AppendJsonString(PumpStateName(v.pump_state), &j);
-    j += ',';
-    num("pipe_pos", v.pipe_pos);
-    num("propellant", v.propellant);
-    num("speed", v.speed);
-    num("vrot_x", v.vrot.x);
-    num("vrot_y", v.vrot.y);
-    num("vrot_z", v.vrot.z);
-    j += v.docked ? "\"docked\":true}" : "\"docked\":false}";
+    ordered_json item;
+    item["name"] = std::string(v.name);
+    item["pump_state"] = v.pump_state;
+    item["pump"] = PumpStateName(v.pump_state);
+    item["pipe_pos"] = v.pipe_pos;
+    item["propellant"] = v.propellant;
+    item["speed"] = v.speed;
+    item["vrot_x"] = v.vrot.x;
+    item["vrot_y"] = v.vrot.y;
+    item["vrot_z"] = v.vrot.z;
+    item["docked"] = v.docked;
+    vessels.push_back(std::move(item));
   }
-  j += "],\"areas\":[";
+  ordered_json& areas = j["areas"] = ordered_json::array();
   for (std::size_t i = 0; i < s.area_count; ++i) {
     const LiveArea& a = s.areas[i];
-    if (i) j += ',';
-    j += '{';
-    num("id", a.id);
-    num("u", a.u);
-    num("v", a.v);
-    num("r", a.radius);
-    num("depth", a.depth);
-    j += "\"name\":";
-    AppendJsonString(CockpitAreaName(a.id), &j);
-    j += '}';
+    areas.push_back(
+        {{"id", a.id}, {"u", a.u}, {"v", a.v}, {"r", a.radius}, {"depth", a.depth}, {"name", CockpitAreaName(a.id)}});
   }
-  j += "],";
-  num("event_total", static_cast<double>(s.event_total));
-  j += "\"events\":[";
+  j["event_total"] = s.event_total;
+  ordered_json& events = j["events"] = ordered_json::array();
   for (std::size_t i = 0; i < s.event_count; ++i) {
-    if (i) j += ',';
-    j += "{\"t\":";
-    AppendNumber(s.events[i].time, &j);
-    j += ",\"text\":";
-    AppendJsonString(s.events[i].text, &j);
-    j += '}';
+    events.push_back({{"t", s.events[i].time}, {"text", std::string(s.events[i].text)}});
   }
-  j += "],";
-  num("action_total", static_cast<double>(s.action_total));
-  j += "\"actions\":[";
+  j["action_total"] = s.action_total;
+  ordered_json& actions = j["actions"] = ordered_json::array();
   for (std::size_t i = 0; i < s.action_count; ++i) {
-    if (i) j += ',';
-    j += "{\"t\":";
-    AppendNumber(s.actions[i].time, &j);
-    j += ",\"text\":";
-    AppendJsonString(s.actions[i].text, &j);
-    j += '}';
+    actions.push_back({{"t", s.actions[i].time}, {"text", std::string(s.actions[i].text)}});
   }
-  j += "]}";
-  return j;
+  return j.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
 // A series whose values differ only by rounding (a rate of -1.5e-16 beside 0) is drawn flat at their
@@ -266,10 +209,40 @@ bool LiveSite::HostAllowed(std::string_view host) const {
   return false;
 }
 
+namespace {
+
+// The value of the cookie `name` in a Cookie header ("a=1; name=value; b=2"); empty when absent.
+std::string_view CookieValue(std::string_view cookies, std::string_view name) {
+  while (!cookies.empty()) {
+    const std::size_t semi = cookies.find(';');
+    std::string_view pair = cookies.substr(0, semi);
+    cookies.remove_prefix(semi == std::string_view::npos ? cookies.size() : semi + 1);
+    while (!pair.empty() && pair.front() == ' ') pair.remove_prefix(1);
+    if (pair.size() > name.size() && pair.substr(0, name.size()) == name && pair[name.size()] == '=') {
+      return pair.substr(name.size() + 1);
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+bool LiveSite::TokenCarried(const LiveRequest& request, bool* by_query_only) const {
+  const std::string_view cookie = CookieValue(request.cookies, cookie_name_);
+  const bool by_cookie = !cookie.empty() && SameText(cookie, token_);
+  const bool by_query = !request.query_token.empty() && SameText(request.query_token, token_);
+  *by_query_only = by_query && !by_cookie;
+  return by_cookie || by_query;
+}
+
 LiveResponse LiveSite::Handle(const LiveRequest& request) {
+  bool set_cookie = false;
   LiveResponse response = [&] {
     if (request.host.empty()) return Text(400, "no Host header");
     if (!HostAllowed(request.host)) return Text(403, "this page is served as another host");
+    if (!cookie_name_.empty() && !TokenCarried(request, &set_cookie)) {
+      return Text(403, "served beyond loopback: open the address with ?token= that the program printed");
+    }
     const bool get = request.method == "GET", post = request.method == "POST";
     if (request.path == "/command") {
       return post ? Command(request) : Text(405, "commands are posted");
@@ -318,6 +291,11 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
     }
     return Text(404, "not served here");
   }();
+  if (set_cookie && response.status < 400) {
+    // For this origin's later requests; never to a script, nor sent by another site's page.
+    response.headers.emplace_back("Set-Cookie", cookie_name_ + "=" + token_ + "; Path=/; HttpOnly; SameSite=Strict");
+  }
+  response.headers.emplace_back("Referrer-Policy", "no-referrer");  // the token in the address stays here
   response.headers.emplace_back("Cache-Control", "no-store");
   response.headers.emplace_back("X-Content-Type-Options", "nosniff");
   response.headers.emplace_back("X-Frame-Options", "DENY");

@@ -7,6 +7,10 @@
 // served page knows (another site's page cannot read it), in the X-Veltrix-Token header, which a
 // cross-site form cannot set either. Anything else is answered with a 4xx; nothing reaches the flight
 // but a well-formed command.
+//
+// Served beyond the loopback address, where anyone on the network may connect, nothing is served
+// without the token either: the console prints the page's address with `?token=`, and that request
+// gets a cookie for the origin that the page's later requests carry (as a notebook server does).
 #pragma once
 
 #include <chrono>
@@ -29,8 +33,8 @@ struct LiveRequest {
   std::string_view host;    // the Host header
   std::string_view token;   // the X-Veltrix-Token header
   std::string_view body;
-  std::string_view query_token;   // the query's `token` value
-  std::string_view cookie_token;  // the `veltrix_token` cookie
+  std::string_view query_token;  // the query's `token` value
+  std::string_view cookies;      // the Cookie header
 };
 
 struct LiveResponse {
@@ -51,6 +55,9 @@ class LiveSite {
 
   // The Host header values accepted: "ADDRESS:PORT" for each address the page is served on.
   void SetHosts(std::vector<std::string> hosts);
+  // Beyond loopback: every request needs the token, in the query or in the cookie named so (one name
+  // a port, so pages of two programs on one machine keep theirs). Empty: not needed.
+  void RequireToken(std::string cookie_name) { cookie_name_ = std::move(cookie_name); }
   // How long a frame request waits for a frame newer than the one it names.
   void set_frame_wait(std::chrono::milliseconds wait) { frame_wait_ = wait; }
   // How long a command waits for the flight's answer before it is answered 202 (queued) instead.
@@ -62,6 +69,8 @@ class LiveSite {
 
  private:
   bool HostAllowed(std::string_view host) const;
+  // Beyond loopback: whether the request carries the token, and whether by its query alone.
+  bool TokenCarried(const LiveRequest& request, bool* by_query_only) const;
   LiveResponse Frame(std::string_view after);
   LiveResponse Side();
   LiveResponse Command(const LiveRequest& request);
@@ -70,6 +79,7 @@ class LiveSite {
   LiveCommandQueue* queue_;
   const LivePublished* published_;
   std::vector<std::string> hosts_;
+  std::string cookie_name_;
   std::chrono::milliseconds frame_wait_{500};
   std::chrono::milliseconds answer_wait_{1000};
 

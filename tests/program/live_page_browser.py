@@ -1,8 +1,10 @@
 # Drives `veltrix-sim live` and its page in headless Chromium and writes what it saw, one `key value` a
-# line, for live_page_test.cpp to check. Usage: live_page_browser.py SIM SCENARIO SCRATCH CHROMIUM DRIVER
+# line, for live_page_test.cpp to check. Usage: live_page_browser.py SIM SCENARIO SCRATCH CHROMIUM DRIVER,
+# SIM the program's command as shell words (the Windows program under Wine: its wine-run.sh, then the .exe).
 import json
 import os
 import re
+import shlex
 import signal
 import subprocess
 import sys
@@ -47,7 +49,7 @@ def request(port, path, method="GET", body=None, host=None, token=None):
         return e.code, e.read()
 
 
-program = subprocess.Popen([sim, "live", scenario, "--port", "0", "--trace", scratch + "/trace.csv",
+program = subprocess.Popen(shlex.split(sim) + ["live", scenario, "--port", "0", "--trace", scratch + "/trace.csv",
                             "--out", scratch + "/out", "--quiet"],
                            stdout=subprocess.PIPE, stderr=open(scratch + "/live-err.txt", "w"), text=True)
 browser = None

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "sim/files/file_util.h"
+#include "tests/fixtures/background_program.h"
 #include "tests/fixtures/headless_browser.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
@@ -68,8 +69,16 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   if (!why.empty()) GTEST_SKIP() << why << ": the live page was NOT checked in a browser";
   const std::string dir = ScratchDirForCurrentTest();
   const std::string here = sim::ProgramDirectory();
+#if defined(_WIN32)
+  // The Windows program under Wine, started by the driver on the Linux side, serving on 127.0.0.1 there.
+  const std::string program = "\"" VX_WINE_RUN "\" \"" + LinuxPath(here) + "/veltrix-sim.exe\"";
+#else
+  const std::string program = "\"" + here + "/veltrix-sim\"";
+#endif
+  // The driver names its files, and the program's, by Linux paths.
+  const std::string linux_dir = LinuxPath(dir);
   const int status = RunSeleniumScript(VX_TESTS_SOURCE_DIR "/program/live_page_browser.py",
-                                       {here + "/veltrix-sim", here + "/flights/demo.scn", dir, FindChromium(),
+                                       {program, here + "/flights/demo.scn", linux_dir, FindChromium(),
                                         FindChromedriver()},
                                        dir);
   ASSERT_EQ(status, 0) << ReadText(dir + "/script-out.txt");
@@ -144,7 +153,7 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
 
   // The page's save and recording went into --out; the recording, begun mid-flight, replays from 0 the
   // very rows the live flight had from where it began.
-  EXPECT_EQ(seen["status_after_save"], "saved " + dir + "/out/save-001.scn");
+  EXPECT_EQ(seen["status_after_save"], "saved " + linux_dir + "/out/save-001.scn");
   EXPECT_NE(ReadText(dir + "/out/save-001.scn").find("PIPE 3 "), std::string::npos);
   EXPECT_EQ(seen["status_after_record"], "recording stopped");
   EXPECT_EQ(seen["status_after_reload"].rfind("module reloaded at t = ", 0), 0u) << seen["status_after_reload"];

@@ -1,6 +1,10 @@
 // The live page's parts without a browser or a network: the command lines the page sends, the request
 // handling's refusals and what reaches the queue, and the times of a recording begun mid-flight.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
 
 #include <chrono>
 #include <climits>
@@ -166,6 +170,50 @@ TEST_F(LiveSiteTest, OnlyACommandWithTheServedHostAndTheTokenReachesTheQueue) {
   }
 }
 
+// Served beyond loopback: nothing without the token, by the address printed (then a cookie for the
+// origin, named for the port) or by that cookie; commands still need the header token too.
+TEST_F(LiveSiteTest, BeyondLoopbackNothingIsServedWithoutTheTokenAndTheAddressWithItSetsTheCookie) {
+  site_.RequireToken("veltrix_token_8470");
+  struct Case {
+    std::string method, path, query_token, cookies, header_token;
+    int status;
+    bool sets_cookie;
+  };
+  const std::string t = kToken;
+  const std::string other = "00112233445566778899aabbccddeefe";
+  const std::vector<Case> cases = {
+      {"GET", "/", "", "", "", 403, false},
+      {"GET", "/state", "", "", "", 403, false},
+      {"GET", "/", other, "", "", 403, false},
+      {"GET", "/", t, "", "", 200, true},
+      {"GET", "/state", "", "veltrix_token_8470=" + t, "", 200, false},
+      {"GET", "/state", "", "a=b; veltrix_token_8470=" + t + "; c=d", "", 200, false},
+      {"GET", "/state", "", "veltrix_token_8470=" + other, "", 403, false},
+      {"GET", "/state", "", "veltrix_token_8471=" + t, "", 403, false},  // another program's cookie
+      {"GET", "/state", "", "xveltrix_token_8470=" + t, "", 403, false},
+      {"GET", "/live.js", t, "veltrix_token_8470=" + t, "", 200, false},
+      {"POST", "/command", "", "veltrix_token_8470=" + t, "", 403, false},
+      {"POST", "/command", "", "veltrix_token_8470=" + t, t, 202, false},
+      {"POST", "/command", "", "", t, 403, false},
+  };
+  for (const Case& c : cases) {
+    const sim::LiveResponse r = site_.Handle(sim::LiveRequest{c.method, c.path, "", "127.0.0.1:8470", c.header_token,
+                                                              c.method == "POST" ? "pause" : "", c.query_token,
+                                                              c.cookies});
+    EXPECT_EQ(r.status, c.status) << c.method << " " << c.path << " ?token=" << c.query_token << " " << c.cookies;
+    std::string cookie;
+    for (const auto& [name, value] : r.headers) {
+      if (name == "Set-Cookie") cookie = value;
+    }
+    EXPECT_EQ(cookie.empty(), !c.sets_cookie) << c.path << " " << cookie;
+    if (c.sets_cookie) {
+      EXPECT_EQ(cookie, "veltrix_token_8470=" + t + "; Path=/; HttpOnly; SameSite=Strict");
+    }
+  }
+  // A foreign Host is refused before the token is looked at.
+  EXPECT_EQ(site_.Handle(sim::LiveRequest{"GET", "/", "", "attacker.example:8470", "", "", t, ""}).status, 403);
+}
+
 TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
   const sim::LiveResponse page = Send("GET", "/", "127.0.0.1:8470", "");
   EXPECT_EQ(page.status, 200);
@@ -232,6 +280,32 @@ TEST_F(LiveSiteTest, ThePlotsDrawEachVesselInItsColourAndAFlatSeriesOnAReadableA
       << "each vessel drawn in its own colour, as often as the other";
   EXPECT_GT(count(std::string("stroke=\"") + sim::kPlotColours[1] + "\""), 0u);
   EXPECT_EQ(html.find("e-16"), std::string::npos) << "the noise is not an axis";
+}
+
+// Whatever a module names its vessel or says in an event, the state parses and reads back: quotes and
+// control characters escaped, bytes that are not UTF-8 replaced, a number that is not finite null.
+TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
+  sim::LiveState state;
+  state.vessel_count = 1;
+  std::snprintf(state.vessels[0].name, sizeof state.vessels[0].name, "%s", "Red \"One\"\n\xff");
+  state.vessels[0].pump_state = 3;
+  state.vessels[0].speed = std::nan("");
+  state.event_count = 1;
+  state.events[0].time = 1.5;
+  std::snprintf(state.events[0].text, sizeof state.events[0].text, "%s", "</script>\t&");
+  state.focus = 0;
+  published_.Publish(state);
+  const sim::LiveResponse r = Send("GET", "/state", "127.0.0.1:8470", "");
+  ASSERT_EQ(r.status, 200);
+  const nlohmann::json j = nlohmann::json::parse(r.body);
+  EXPECT_EQ(j["focus"], 0);
+  ASSERT_EQ(j["vessels"].size(), 1u);
+  EXPECT_EQ(j["vessels"][0]["name"], "Red \"One\"\n\xef\xbf\xbd");
+  EXPECT_EQ(j["vessels"][0]["pump"], "DEPLOY");
+  EXPECT_TRUE(j["vessels"][0]["speed"].is_null());
+  EXPECT_EQ(j["events"][0]["t"], 1.5);
+  EXPECT_EQ(j["events"][0]["text"], "</script>\t&");
+  for (char c : r.body) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "non-ASCII is escaped";
 }
 
 TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {

@@ -3,6 +3,7 @@
 // are cut off without keeping the page's own requests out; a port another server holds is refused.
 // Clients here are plain Boost.Asio sockets, as a browser's would be.
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -23,6 +25,7 @@
 #include "sim/live/http_request_reader.h"
 #include "sim/live/live_server.h"
 #include "sim/live/live_site.h"
+#include "tests/fixtures/background_program.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 
@@ -92,7 +95,7 @@ TEST(HttpRequestReaderTest, WhatTheSiteReadsIsTakenFromTheRequestAndPipelinedReq
   EXPECT_EQ(r.after, "12");
   EXPECT_EQ(r.query_token, "abcd");
   EXPECT_EQ(r.host, "127.0.0.1:8470");
-  EXPECT_EQ(r.cookie_token, "0123");
+  EXPECT_EQ(r.cookies, "theme=dark; veltrix_token=0123; other=x");
   EXPECT_EQ(r.token, "t0k");
   EXPECT_TRUE(r.keep_alive);
   ASSERT_EQ(reader.Next(), State::kDone);
@@ -103,6 +106,19 @@ TEST(HttpRequestReaderTest, WhatTheSiteReadsIsTakenFromTheRequestAndPipelinedReq
   EXPECT_FALSE(reader.request().keep_alive) << "HTTP/1.0 closes unless asked";
   EXPECT_EQ(reader.Next(), State::kNeedMore);
   EXPECT_FALSE(reader.started());
+}
+
+TEST(LiveServerNamesTest, LoopbackIsTheWhole127NetworkAndTheMachineKnowsItsOwnNames) {
+  for (const char* address : {"127.0.0.1", "127.1.2.3", "127.255.255.254", "::1", "localhost"}) {
+    EXPECT_TRUE(sim::LiveServer::IsLoopback(address)) << address;
+  }
+  for (const char* address : {"0.0.0.0", "::", "10.0.0.1", "128.0.0.1", "126.0.0.1", "localhost.example",
+                              "127.0.0.1.example", "", "127.0.0.256"}) {
+    EXPECT_FALSE(sim::LiveServer::IsLoopback(address)) << address;
+  }
+  const std::vector<std::string> names = sim::LiveServer::MachineNames();
+  ASSERT_FALSE(names.empty());
+  EXPECT_EQ(names.front(), boost::asio::ip::host_name());
 }
 
 // A blocking client over the loopback address.
@@ -137,9 +153,11 @@ class Client {
     if (body) *body = in_.substr(0, length);
     in_.erase(0, std::min(length, in_.size()));
     closes_ = head.find("Connection: close") != std::string::npos;
+    head_ = head;
     return status;
   }
   bool said_close() const { return closes_; }
+  const std::string& head() const { return head_; }
   // True once the server has closed its side (a read ends), false while it keeps it open.
   bool Ended() {
     boost::system::error_code ec;
@@ -152,7 +170,7 @@ class Client {
   boost::asio::ip::tcp::socket socket_;
   bool connected_ = false;
   bool closes_ = false;
-  std::string in_;
+  std::string in_, head_;
 };
 
 class LiveServerTest : public ::testing::Test {
@@ -227,7 +245,11 @@ TEST_F(LiveServerTest, HeadersStreamedWithoutEndAreCutOff) {
 // 200 clients that send a head a byte at a time keep their connections, and the page's requests are
 // answered among them; with more clients than connections, those that have waited longest make room.
 TEST_F(LiveServerTest, SlowClientsDoNotKeepThePageOut) {
-  Serve();
+  // A deadline far past the test's own time, on a loaded machine too: what is checked is that the
+  // page is answered while they all hold their connections, not that they are cut off.
+  sim::LiveServerSettings settings;
+  settings.head_deadline = std::chrono::milliseconds(120000);
+  Serve(settings);
   for (const int slow_clients : {200, 300}) {
     SCOPED_TRACE(std::to_string(slow_clients) + " slow clients");
     std::vector<std::unique_ptr<Client>> slow;
@@ -299,6 +321,45 @@ TEST_F(LiveServerTest, APortInUseIsRefusedNeverShared) {
             "veltrix-sim: cannot serve on " + Host() + ": Address already in use");
   EXPECT_EQ(live.err.find('\n'), live.err.size() - 1) << live.err;
   EXPECT_FALSE(Exists(dir + "/t.csv"));
+}
+
+// The program served on every address: the page, and anything else, only with the token it printed;
+// the Host 0.0.0.0 that let anyone in before is no name of the machine.
+TEST(LiveListenTest, BeyondLoopbackThePageOpensOnlyWithThePrintedTokenThenByItsCookie) {
+  const std::string dir = ScratchDirForCurrentTest();
+  BackgroundProgram live({"live", sim::ProgramDirectory() + "/flights/demo.scn", "--listen", "0.0.0.0", "--port", "0",
+                          "--out", dir + "/out", "--quiet"},
+                         dir);
+  ASSERT_TRUE(live.started());
+  std::string out;
+  for (int i = 0; i < 3000 && (out = live.out()).find("?token=") == std::string::npos && live.running(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  const std::size_t at = out.find("?token=");
+  ASSERT_NE(at, std::string::npos) << out << live.err();
+  const std::string token = out.substr(at + 7, 32);
+  const std::size_t colon = out.rfind(':', at);
+  const int port = std::atoi(out.c_str() + colon + 1);
+  ASSERT_GT(port, 0) << out;
+  auto get = [&](const std::string& target, const std::string& host, const std::string& extra, std::string* head) {
+    Client c(port);
+    if (!c.Send("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\n" + extra + "\r\n")) return 0;
+    const int status = c.Status();
+    if (head) *head = c.head();
+    return status;
+  };
+  const std::string here = "127.0.0.1:" + std::to_string(port);
+  std::string head;
+  EXPECT_EQ(get("/", "0.0.0.0:" + std::to_string(port), "", nullptr), 403);
+  EXPECT_EQ(get("/?token=" + token, "attacker.example:" + std::to_string(port), "", nullptr), 403);
+  EXPECT_EQ(get("/", here, "", nullptr), 403);
+  EXPECT_EQ(get("/state", here, "", nullptr), 403);
+  ASSERT_EQ(get("/?token=" + token, here, "", &head), 200);
+  const std::string cookie = "veltrix_token_" + std::to_string(port) + "=" + token;
+  EXPECT_NE(head.find("Set-Cookie: " + cookie + "; Path=/; HttpOnly; SameSite=Strict"), std::string::npos) << head;
+  EXPECT_EQ(get("/state", here, "Cookie: " + cookie + "\r\n", nullptr), 200);
+  live.Signal(SIGINT);
+  EXPECT_EQ(live.Wait(std::chrono::seconds(20)), 130) << live.err();
 }
 
 }  // namespace

@@ -1,16 +1,18 @@
 // A run stopped from outside: the first SIGINT or SIGTERM ends it after the current step with its
 // trace and recording whole (the recording marked interrupted, replayable with --partial) and no save;
-// a second signal ends it at once. POSIX signals: natively only.
+// a second signal ends it at once. Natively with POSIX signals; in the Windows suite the console's
+// Ctrl+C reaching the program's console control handler (under Wine, a SIGINT: background_program.h),
+// for the cases that are not about FIFOs. (A SIGTERM under Wine ends a Windows program outright, as
+// TerminateProcess would, so it is not a Windows case.)
 #include <gtest/gtest.h>
 
-#if !defined(_WIN32)
+#include <csignal>
 
+#if !defined(_WIN32)
 #include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -21,75 +23,30 @@
 
 #include "sim/files/file_util.h"
 #include "sim/flight/stop_signal.h"
+#include "tests/fixtures/background_program.h"
 #include "tests/fixtures/program_runner.h"
-
-extern char** environ;
 
 namespace vxtest {
 namespace {
 
 std::string Demo() { return sim::ProgramDirectory() + "/flights/demo.scn"; }
 
-// veltrix-sim started in the background, its output in files of the test's folder.
-class Background {
- public:
-  Background(const std::vector<std::string>& args, const std::string& dir) : err_(dir + "/bg-err.txt") {
-    std::string program = sim::ProgramDirectory() + "/veltrix-sim";
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
-    argv.push_back(nullptr);
-    std::string out = dir + "/bg-out.txt";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
+// Once the program's own SIGINT and SIGTERM handlers are in place. Under Wine the console handler is
+// not to be seen from outside: the cases wait for what the flight writes instead.
+bool HandlesStopSignals(BackgroundProgram& run) {
+#if defined(_WIN32)
+  return run.running();
+#else
+  std::ifstream status("/proc/" + std::to_string(run.pid()) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.compare(0, 7, "SigCgt:") != 0) continue;
+    unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
+    return (caught >> (SIGINT - 1) & 1) && (caught >> (SIGTERM - 1) & 1);
   }
-  ~Background() {
-    if (pid_ > 0 && !exited_) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
-
-  bool started() const { return pid_ > 0; }
-  bool running() {
-    if (exited_) return false;
-    int raw = 0;
-    if (waitpid(pid_, &raw, WNOHANG) != pid_) return true;
-    exited_ = true;
-    status_ = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return false;
-  }
-  // True once the program's own SIGINT and SIGTERM handlers are in place.
-  bool HandlesStopSignals() const {
-    std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-      if (line.compare(0, 7, "SigCgt:") != 0) continue;
-      unsigned long long caught = std::strtoull(line.c_str() + 7, nullptr, 16);
-      return (caught >> (SIGINT - 1) & 1) && (caught >> (SIGTERM - 1) & 1);
-    }
-    return false;
-  }
-  void Signal(int signal_number) { kill(pid_, signal_number); }
-  // The exit status, or -1 if it did not end within the time (it is then killed).
-  int Wait(std::chrono::seconds limit) {
-    auto until = std::chrono::steady_clock::now() + limit;
-    while (running() && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return exited_ ? status_ : -1;
-  }
-  std::string err() const { return ReadText(err_); }
-
- private:
-  pid_t pid_ = -1;
-  bool exited_ = false;
-  int status_ = -1;
-  std::string err_;
-};
+  return false;
+#endif
+}
 
 bool Eventually(const std::function<bool()>& condition) {
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -126,15 +83,21 @@ TEST(StopSignalTest, TheFirstSignalEndsTheRunAfterTheStepWithTheTraceAndRecordin
     const char* name;
     int status;
   };
-  for (const Case& c : {Case{SIGINT, "SIGINT", 130}, Case{SIGTERM, "SIGTERM", 143}}) {
+#if defined(_WIN32)
+  const std::vector<Case> cases = {{SIGINT, "SIGINT", 130}};
+#else
+  const std::vector<Case> cases = {{SIGINT, "SIGINT", 130}, {SIGTERM, "SIGTERM", 143}};
+#endif
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = ScratchDir(c.name);
     WriteText(dir + "/flight.inp", "0.5 key 25\n0.6 thrust up 0.5\n");
-    Background run({"run", Demo(), "--script", dir + "/flight.inp", "--until", "1000000", "--record", dir + "/rec",
-                    "--trace", dir + "/t.csv", "--save", dir + "/never.scn", "--png", dir + "/png", "--quiet"},
-                   dir);
+    BackgroundProgram run({"run", Demo(), "--script", dir + "/flight.inp", "--until", "1000000", "--record",
+                           dir + "/rec", "--trace", dir + "/t.csv", "--save", dir + "/never.scn", "--png", dir + "/png",
+                           "--quiet"},
+                          dir);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+    ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(run) || !run.running(); }));
     // The event is in the log while the flight goes on: each line is written as it comes, into the
     // temporary file that becomes events.log when the recording ends.
     ASSERT_TRUE(Eventually(
@@ -203,8 +166,30 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
     const char* line;  // what the last line of its standard error says after "stopped by SIGNAL"
     std::function<void(const std::string& dir)> check;
   };
+#if defined(_WIN32)
+  const int kPictureSignal = SIGINT, kPictureStatus = 130;
+#else
+  const int kPictureSignal = SIGTERM, kPictureStatus = 143;
+#endif
+  std::vector<Case> cases = {
+      {"in writing the pictures", kPictureSignal, kPictureStatus,
+       [](const std::string& dir) {
+         std::string fleet = "BEGIN_SHIPS\n";
+         for (int i = 0; i < 100; ++i)
+           fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
+         WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
+         return std::vector<std::string>{"--until", "0.1", "--png", dir + "/png"};
+       },
+       [](const std::string& dir) { return !Listing(dir + "/png").empty(); },
+       " at t = 0.1 s while the outputs were written",
+       [](const std::string& dir) {
+         EXPECT_FALSE(AnyTemporary(dir + "/png"));
+         EXPECT_LT(Listing(dir + "/png").size(), 105u);  // it stopped before the last picture
+       }},
+  };
+#if !defined(_WIN32)
   auto fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
-  const Case cases[] = {
+  const Case fifo_cases[] = {
       {"in opening a trace FIFO nobody reads", SIGTERM, 143,
        [&](const std::string& dir) {
          EXPECT_TRUE(fifo(dir + "/trace.fifo"));
@@ -230,21 +215,9 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
          return true;
        },
        " during a step", nullptr},
-      {"in writing the pictures", SIGTERM, 143,
-       [](const std::string& dir) {
-         std::string fleet = "BEGIN_SHIPS\n";
-         for (int i = 0; i < 100; ++i)
-           fleet += "V" + std::to_string(i) + ":VELTRIX\n  POS " + std::to_string(50 * i) + " 0 0\nEND\n";
-         WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
-         return std::vector<std::string>{"--until", "0.1", "--png", dir + "/png"};
-       },
-       [](const std::string& dir) { return !Listing(dir + "/png").empty(); },
-       " at t = 0.1 s while the outputs were written",
-       [](const std::string& dir) {
-         EXPECT_FALSE(AnyTemporary(dir + "/png"));
-         EXPECT_LT(Listing(dir + "/png").size(), 105u);  // it stopped before the last picture
-       }},
   };
+  cases.insert(cases.end(), std::begin(fifo_cases), std::end(fifo_cases));
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const std::string dir = ScratchDir(c.name[3] == 'o' ? "open" : c.name[3] == 'a' ? "step" : "pictures");
@@ -252,17 +225,21 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
     const std::string scenario = Exists(dir + "/fleet.scn") ? dir + "/fleet.scn" : Demo();
     std::vector<std::string> args = {"run", scenario, "--quiet"};
     args.insert(args.end(), words.begin(), words.end());
+#if !defined(_WIN32)
     int held = -1;  // the blocked step's FIFO, open for reading and never read
     if (std::string(c.name).find("blocked") != std::string::npos)
       held = open((dir + "/trace.fifo").c_str(), O_RDONLY | O_NONBLOCK);
-    Background run(args, dir);
+#endif
+    BackgroundProgram run(args, dir);
     ASSERT_TRUE(run.started());
-    ASSERT_TRUE(Eventually([&] { return run.HandlesStopSignals() || !run.running(); }));
+    ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(run) || !run.running(); }));
     ASSERT_TRUE(Eventually([&] { return c.ready(dir) || !run.running(); }));
     ASSERT_TRUE(run.running()) << run.err();
     run.Signal(c.signal_number);
     EXPECT_EQ(run.Wait(std::chrono::seconds(20)), c.status) << run.err();
+#if !defined(_WIN32)
     if (held >= 0) close(held);
+#endif
     const std::string expected = std::string("veltrix-sim: stopped by ") + sim::StopSignalName(c.signal_number) +
                                  c.line;
     EXPECT_EQ(LastLine(run.err()).compare(0, expected.size(), expected), 0) << run.err();
@@ -272,5 +249,3 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
 
 }  // namespace
 }  // namespace vxtest
-
-#endif

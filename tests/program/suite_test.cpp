@@ -15,6 +15,10 @@
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/xml_reader.h"
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
+
 namespace vxtest {
 namespace {
 
@@ -146,6 +150,13 @@ TEST(SuiteTest, JunitFileReadsInJunitparser) {
 #endif
 }
 
+// A flight far longer than a test waits: 100,000,000 steps of a craft set turning, which no step skips.
+void WriteSlowFlight(const std::string& dir) {
+  WriteText(dir + "/slow.scn", kOneTanker);
+  WriteText(dir + "/slow.inp", "0 thrust pitchup 1\n0.5 thrust pitchup 0\n");
+  WriteText(dir + "/slow.flight", "scenario = slow.scn\nscript = slow.inp\nuntil = 1000000000\ndt = 10\n");
+}
+
 // Seven flights, so shards of three are uneven.
 std::string SevenFlights() {
   std::string d = ScratchDir("seven");
@@ -260,14 +271,32 @@ TEST(SuiteTest, SelectingListingStoppingEarlyAndRequiringExpectations) {
 
 TEST(SuiteTest, AFlightThatHangsIsEndedByItsTimeoutAsAnError) {
   const std::string d = ScratchDir("slow"), out = ScratchDir("out");
-  WriteText(d + "/slow.scn", kOneTanker);
-  WriteText(d + "/slow.flight", "scenario = slow.scn\nuntil = 1000000\n");
+  WriteSlowFlight(d);
   const ProgramResult r = RunSim({"test", d, "--timeout", "0.5", "--junit", out + "/j.xml"});
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("timed out after 0.5 s"), std::string::npos) << r.err;
   const XmlElement root = ReadJunit(out + "/j.xml");
   EXPECT_EQ(root.attributes.at("errors"), "1");
 }
+
+#if !defined(_WIN32)
+TEST(SuiteTest, AStoppedSuiteStopsItsFlightsAndStillWritesItsJunitFile) {
+  const std::string d = ScratchDir("stop"), out = ScratchDir("out");
+  WritePair(d, "quick", "0 expect pump_state == LOCKED\n");
+  WriteSlowFlight(d);
+  // SIGTERM once the quick flight is done and the slow one is in the air.
+  const std::string command = "'" + sim::ProgramDirectory() + "/veltrix-sim' test '" + d + "' --junit '" + out +
+                              "/j.xml' >'" + out + "/out.txt' 2>'" + out + "/err.txt' & pid=$!; sleep 1; kill -TERM " +
+                              "$pid; wait $pid";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 143) << ReadText(out + "/err.txt");
+  const XmlElement root = ReadJunit(out + "/j.xml");
+  EXPECT_EQ(root.attributes.at("tests"), "2");
+  EXPECT_EQ(root.attributes.at("errors"), "1");
+  EXPECT_NE(ReadText(out + "/err.txt").find("slow: stopped: the suite was stopped by SIGTERM"), std::string::npos);
+}
+#endif
 
 TEST(SuiteTest, BadInputIsOneLineAndStatusTwoWithNothingFlown) {
   const std::string d = ScratchDir("bad"), empty = ScratchDir("empty"), out = ScratchDir("out");

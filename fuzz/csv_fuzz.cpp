@@ -1,33 +1,76 @@
-// Feeds arbitrary bytes to the CSV reader `veltrix-sim diff` reads traces with, and compares every
-// field it yields with its neighbour as diff does; any crash, hang or sanitizer report is a bug.
+// Feeds arbitrary bytes to `veltrix-sim diff` as it reads files: two traces (the input, cut at its first
+// form feed, against each other and each against itself) and the same two as text, then compares every
+// field of the first with its neighbour as diff does; any crash, hang or sanitizer report is a bug.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "sim/files/trace_reader.h"
+#include "sim/io/line_reader.h"
 #include "sim/judge/diff.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
-  const std::string text(reinterpret_cast<const char*>(data), size);
-  sim::CsvFile csv;
+namespace {
+
+// The status of one trace comparison; its report is made too, as the command makes it.
+int DiffTraces(std::string_view a, std::string_view b, bool json) {
+  sim::DiffOptions options;
+  options.a = "a.csv";
+  options.b = "b.csv";
+  options.fallback = {1e-9, 0};
+  sim::LineReader ra, rb;
+  ra.OpenText(a, options.a);
+  rb.OpenText(b, options.b);
+  sim::TraceDiff diff;
   std::string error;
-  if (!sim::ParseCsv(text, "fuzz.csv", &csv, &error)) {
-    if (error.compare(0, 9, "fuzz.csv:") != 0) __builtin_trap();
-    return 0;
+  const int status = sim::DiffTraceStreams(options, &ra, &rb, &diff, &error);
+  if ((status == 2) == error.empty()) __builtin_trap();  // a refusal always says why, and only a refusal
+  if (status != 2 &&
+      (json ? sim::TraceDiffJson(options, diff, status) : sim::TraceDiffText(options, diff, status)).empty()) {
+    __builtin_trap();
   }
-  if (csv.rows.size() != csv.lines.size()) __builtin_trap();
+  return status;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
+  const std::string_view text(reinterpret_cast<const char*>(data), size);
+  const std::size_t cut = text.find('\f');
+  const std::string_view a = text.substr(0, cut);
+  const std::string_view b = cut == std::string_view::npos ? text : text.substr(cut + 1);
+  DiffTraces(a, b, size % 2 == 1);
+  // A trace always agrees with itself.
+  if (DiffTraces(a, a, false) == 1) __builtin_trap();
+
+  sim::LineReader ta, tb;
+  ta.OpenText(a, "a.scn");
+  tb.OpenText(b, "b.scn");
+  sim::TextDiff text_diff;
+  std::string error;
+  if ((sim::DiffTextStreams(&ta, &tb, {0, 1e-12}, &text_diff, &error) == 2) == error.empty()) __builtin_trap();
+
+  sim::LineReader lines;
+  lines.OpenText(a, "a.csv");
+  std::string_view line;
+  std::vector<std::string_view> fields;
+  std::string storage;
   const sim::Tolerance tolerances[] = {{0, 0}, {1e-9, 0}, {0, 1e-12}, {1e300, 1e300}};
-  for (const std::vector<std::string>& row : csv.rows) {
-    if (row.size() != csv.header.size()) __builtin_trap();
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      const std::string& other = i + 1 < row.size() ? row[i + 1] : csv.header[i];
+  while (lines.Next(&line, &error)) {
+    if (!sim::SplitCsvRecord(line, &fields, &storage)) continue;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      const std::string_view other = fields[i + 1 < fields.size() ? i + 1 : 0];
       for (const sim::Tolerance& tol : tolerances) {
-        double a = 0, b = 0;
-        // Agreement is symmetric, and a field always agrees with itself.
-        if (sim::WithinTolerance(row[i], other, tol, &a) != sim::WithinTolerance(other, row[i], tol, &b)) {
-          __builtin_trap();
+        for (bool angle : {false, true}) {
+          double x = 0, y = 0;
+          // Agreement is symmetric, and a field always agrees with itself.
+          if (sim::WithinTolerance(fields[i], other, tol, angle, &x) !=
+              sim::WithinTolerance(other, fields[i], tol, angle, &y)) {
+            __builtin_trap();
+          }
+          if (!sim::WithinTolerance(fields[i], fields[i], tol, angle, &x)) __builtin_trap();
         }
-        if (!sim::WithinTolerance(row[i], row[i], tol, &a)) __builtin_trap();
       }
     }
   }

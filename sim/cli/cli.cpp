@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "sim/cli/command_words.h"
@@ -11,8 +12,10 @@
 #include "sim/cli/inspect.h"
 #include "sim/cli/run.h"
 #include "sim/cli/test_command.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/flight/version.h"
 #include "sim/io/number.h"
+#include "sim/io/standard_output.h"
 #include "sim/live/live.h"
 
 namespace sim {
@@ -47,7 +50,7 @@ const char kUsage[] =
     "                   expectations, files\n"
     "  --junit FILE     write the expectations as JUnit XML, one test case each\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
-    "  --data DIR       the folder holding Meshes/ and Textures/ (default: the program's own folder)\n"
+    "  --data DIR       where Config/, Meshes/ and Textures/ are (default: the program's own folder)\n"
     "  --flight-model 0|1  the simulator's flight-model setting each vessel is made with: 0 simple,\n"
     "                   1 realistic (default 1)\n"
     "  --quiet          no progress bar and no warnings on standard error\n"
@@ -438,9 +441,7 @@ const OwnCommand kOwnCommands[] = {
     {"test", RunTestCommand},
 };
 
-}  // namespace
-
-int RunCommandLine(int argc, char** argv) {
+int RunCommand(int argc, char** argv) {
   for (const OwnCommand& own : kOwnCommands) {
     if (argc >= 2 && std::string(argv[1]) == own.name) return own.run(argc - 1, argv + 1);
   }
@@ -452,12 +453,26 @@ int RunCommandLine(int argc, char** argv) {
     return 2;
   }
   switch (command) {
-    case Command::kHelp: std::fputs(kUsage, stdout); return 0;
-    case Command::kVersion: std::printf("veltrix-sim %s\n", kVersion); return 0;
+    case Command::kHelp: WriteStandardOutput(kUsage); return 0;
+    case Command::kVersion: WriteStandardOutput(std::string("veltrix-sim ") + kVersion + "\n"); return 0;
     case Command::kLive: return Live(options);
     case Command::kRun: break;
   }
   return Run(options);
+}
+
+}  // namespace
+
+int RunCommandLine(int argc, char** argv) {
+  int status = 1;
+  // Memory the system refuses ends any command like any other failure, with one line, never an abort.
+  try {
+    status = RunCommand(argc, argv);
+  } catch (const std::bad_alloc&) {
+    std::fprintf(stderr, "veltrix-sim: %s\n", kOutOfMemory);
+    status = 1;
+  }
+  return CloseStandardOutput(status);
 }
 
 }  // namespace sim

@@ -10,6 +10,7 @@
 #include "sim/files/file_util.h"
 #include "sim/files/names.h"
 #include "sim/files/scenario_file.h"
+#include "sim/io/standard_output.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
 
@@ -317,7 +318,7 @@ int RunInspectCommand(int argc, char** argv) {
   std::string error;
   if (!words.Parse(argc, argv, &error)) return usage(error);
   if (words.help()) {
-    std::fputs(kInspectUsage, stdout);
+    WriteStandardOutput(kInspectUsage);
     return 0;
   }
   const std::vector<std::string>& words_given = words.positionals();
@@ -350,7 +351,7 @@ int RunInspectCommand(int argc, char** argv) {
   const ordered_json doc = InspectVessel(simulation, *simulation.world().vessels().front());
   const std::string shown = json ? doc.dump(2, ' ', false, ordered_json::error_handler_t::replace) + "\n"
                                  : InspectTable(doc);
-  std::fputs(shown.c_str(), stdout);
+  WriteStandardOutput(shown);
   return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <filesystem>
 #include <new>
@@ -9,10 +10,12 @@
 #include "sim/files/file_write.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/flight.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/flight/output_checks.h"
 #include "sim/flight/step_count.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/gdi/font_lookup.h"
+#include "sim/io/standard_output.h"
 #include "sim/judge/expectations.h"
 #include "sim/judge/junit_report.h"
 #include "sim/judge/summary_json.h"
@@ -23,14 +26,14 @@ namespace sim {
 
 namespace {
 
-const char kOutOfMemory[] = "out of memory: the run needed more than the system would give";
-
 // What the run has said and written, for the JUnit file a run that cannot fly still leaves.
 struct RunState {
   std::chrono::system_clock::time_point started = std::chrono::system_clock::now();
   std::string failure;           // the line said for a run that could not fly
   bool outputs_checked = false;  // CheckOutputs passed: the outcome files' names are safe to write
+  bool outcome_failed = false;   // writing them failed: no error case written in their place
   std::vector<InputDigest> digests;
+  bool stopped_after_flight = false;  // a signal once the flight had ended: no file more, not even the error case
 };
 
 int Fail(RunState* state, int status, const std::string& message) {
@@ -39,8 +42,31 @@ int Fail(RunState* state, int status, const std::string& message) {
   return status;
 }
 
+// Appends printf-style text: the summary is written to standard output in one piece, so a failed write
+// is seen with its reason.
+#if defined(__MINGW32__)
+__attribute__((format(__MINGW_PRINTF_FORMAT, 2, 3)))
+#elif defined(__GNUC__)
+__attribute__((format(printf, 2, 3)))
+#endif
+void Say(std::string* text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int n = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (n > 0) {
+    const std::size_t at = text->size();
+    text->resize(at + static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(&(*text)[at], static_cast<std::size_t>(n) + 1, format, again);
+    text->resize(at + static_cast<std::size_t>(n));
+  }
+  va_end(again);
+}
+
 // The files written, the pipe frames (a few dozen) as one line where the first of them is.
-void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir) {
+void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_frames_dir, std::string* text) {
   std::string frames_dir = pipe_frames_dir;
   if (!frames_dir.empty() && frames_dir.back() != '/') frames_dir += '/';
   auto is_frame = [&](const std::string& file) {
@@ -50,46 +76,46 @@ void PrintFiles(const std::vector<std::string>& files, const std::string& pipe_f
   bool said = false;
   for (const std::string& file : files) {
     if (is_frame(file)) {
-      if (!said) std::printf("  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
+      if (!said) Say(text, "  wrote %zu pipe frame%s in %s\n", frames, frames == 1 ? "" : "s", frames_dir.c_str());
       said = true;
     } else {
-      std::printf("  wrote %s\n", file.c_str());
+      Say(text, "  wrote %s\n", file.c_str());
     }
   }
 }
 
 // wall: seconds from reading the inputs to the last file written. The speed is the report's: the
 // flight's own wall time.
-void PrintSummary(const RunOptions& options, Flight& flight, const ExpectationChecker& checker, double wall,
-                  const std::vector<std::string>& files) {
+void SaySummary(const RunOptions& options, Flight& flight, const ExpectationChecker& checker, double wall,
+                const std::vector<std::string>& files, std::string* text) {
   const FlightSummary& s = flight.summary();
   // The events the modules raised; recorded only with --record.
-  std::printf("flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
-              options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
+  Say(text, "flew %.2f s in %ld steps; %zu %s event(s); propellant used %.3f kg\n", s.time, s.steps, s.events,
+      options.record_dir.empty() ? "module" : "recorded", s.propellant_used);
   if (s.flight_wall > 0) {
-    std::printf("  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
-                SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
+    Say(text, "  speed %sx real time: the flight's %.3f s of wall time (%s)\n",
+        SpeedFigure(s.time, s.flight_wall).c_str(), s.flight_wall, kSpeedCovers);
   } else {
-    std::printf("  speed not measured: the flight took less than the clock's resolution\n");
+    Say(text, "  speed not measured: the flight took less than the clock's resolution\n");
   }
-  std::printf("  wall time %.3f s in all, from start to the last file written\n", wall);
+  Say(text, "  wall time %.3f s in all, from start to the last file written\n", wall);
   // The frames the cockpit was painted in: those the frame rate made, and one before every click and
   // before the pictures.
-  std::printf("  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
+  Say(text, "  %d cockpit frame(s) painted\n", flight.simulation().cockpit_host().frames());
   PumpProbe probe;
   for (const auto& vessel : flight.simulation().world().vessels()) {
     PumpReading pump = probe.Read(flight.simulation(), *vessel);
-    std::printf("  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
-                PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
+    Say(text, "  %s: pump state %d %s, pipe %.4f, propellant %.1f kg%s\n", vessel->name().c_str(), pump.state,
+        PumpStateName(pump.state), pump.pos, vessel->PropellantMass(), vessel->docked_to() ? ", docked" : "");
   }
-  PrintFiles(files, options.pipe_frames_dir);
+  PrintFiles(files, options.pipe_frames_dir, text);
   if (checker.empty()) return;
   const std::size_t failed = checker.failed();
-  std::printf("  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
+  Say(text, "  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
   for (std::size_t i = 0; i < checker.results().size(); ++i) {
     const ExpectationResult& r = checker.results()[i];
-    std::printf("    %s %s\n", r.passed ? "ok  " : "FAIL",
-                DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+    Say(text, "    %s %s\n", r.passed ? "ok  " : "FAIL",
+        DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
   }
 }
 
@@ -123,10 +149,12 @@ JunitSuiteHead SuiteHead(const RunOptions& options, const RunState& state, doubl
 
 // The outcome files, after the flight's own: the JUnit file, then the JSON, which lists every file
 // written, itself last. Both are made before either takes its place, so memory or a disk that gives out
-// leaves neither half-written nor one without the other. wall is the time up to here.
+// leaves neither half-written nor one without the other. wall is the time up to here. A signal before
+// them starts neither.
 bool WriteOutcomeFiles(const RunOptions& options, const RunState& state, Flight& flight,
                        const ExpectationChecker& checker, double wall, std::vector<std::string>* files,
                        std::string* error) {
+  if (StopRequested()) return true;
   const int status = checker.failed() ? 3 : 0;
   OutputFile junit, json;
   if (!options.junit.empty()) {
@@ -166,9 +194,23 @@ bool WriteOutcomeFiles(const RunOptions& options, const RunState& state, Flight&
     }
   }
   if (junit.is_open() && !junit.Commit(error)) return false;
+  OutputWritten(FlightOutput::kJunit);
   if (json.is_open() && !json.Commit(error)) return false;
+  OutputWritten(FlightOutput::kSummaryJson);
   *files = std::move(written);
   return true;
+}
+
+// A signal that came once the flight had ended: what was written is whole, the rest was not started.
+int StoppedAfterFlight(RunState* state, int signal_number, const Flight& flight) {
+  StopHandled();
+  state->stopped_after_flight = true;
+  const std::string missing = OutputsNotWritten();
+  return Fail(state, 128 + signal_number,
+              std::string("stopped by ") + StopSignalName(signal_number) +
+                  " after the flight (t = " + FormatSeconds(flight.summary().time) + "): " +
+                  (missing.empty() ? "every output was written"
+                                   : "not written: " + missing + "; the others are whole"));
 }
 
 // Text in a face with no font file is painted blank: said before the flight, and an error when the
@@ -224,6 +266,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   }
   if (!CheckFonts(flown, &flight.simulation(), &error)) return Fail(state, 1, error);
   if (!flight.Fly(steps, &error)) return Fail(state, 1, error);
+  if (flight.stopped_after_flight()) return StoppedAfterFlight(state, flight.stopped_by(), flight);
   if (int signal_number = flight.stopped_by()) {
     StopHandled();
     return Fail(state, 128 + signal_number,
@@ -234,11 +277,17 @@ int RunFlight(const RunOptions& options, RunState* state) {
   const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
   std::vector<std::string> files = flight.summary().files;
   if (!WriteOutcomeFiles(flown, *state, flight, checker, wall.count(), &files, &error)) {
-    state->outputs_checked = false;  // the JUnit file itself may be what failed
+    // The outcome files themselves could not be written: the earlier ones stay as they were.
+    state->outcome_failed = true;
     return Fail(state, 1, error);
   }
+  if (int signal_number = StopRequested()) return StoppedAfterFlight(state, signal_number, flight);
   // Standard output carries the JSON itself with --summary-json -.
-  if (!options.quiet && options.summary_json != "-") PrintSummary(options, flight, checker, wall.count(), files);
+  if (!options.quiet && options.summary_json != "-") {
+    std::string summary;
+    SaySummary(options, flight, checker, wall.count(), files, &summary);
+    WriteStandardOutput(summary);
+  }
   ReportFailedExpectations(checker);
   return checker.failed() ? 3 : 0;
 }
@@ -246,7 +295,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
 // A JUnit file may be named only where the checks before the flight would allow it: never onto an input
 // or another output. Before those checks ran, only a name no other file of the run has.
 bool JunitNameIsSafe(const RunOptions& options, const RunState& state) {
-  if (options.junit.empty()) return false;
+  if (options.junit.empty() || state.outcome_failed) return false;
   if (state.outputs_checked) return true;
   std::string why;
   const std::filesystem::path target = WriteTarget(options.junit, &why);
@@ -295,13 +344,14 @@ void WriteErrorJunit(const RunOptions& options, const RunState& state, int statu
 int Run(const RunOptions& options) {
   RunState state;
   int status = 1;
-  // Memory the system refuses ends the run like any other failure, with one line, never an abort.
+  // Memory the system refuses ends the run like any other failure, with one line, never an abort; caught
+  // here rather than in RunCommandLine so the error case is still written.
   try {
     status = RunFlight(options, &state);
   } catch (const std::bad_alloc&) {
     status = Fail(&state, 1, kOutOfMemory);
   }
-  if (status != 0 && status != 3) {
+  if (status != 0 && status != 3 && !state.stopped_after_flight) {
     try {
       WriteErrorJunit(options, state, status);
     } catch (const std::bad_alloc&) {

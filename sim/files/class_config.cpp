@@ -44,7 +44,10 @@ bool ReadClassModule(const std::string& data_dir, const std::string& class_name,
   return ParseClassModule(text, path, module, error);
 }
 
-bool ParseClassModule(const std::string& text, const std::string& path, std::string* module, std::string* error) {
+bool ParseClassModule(const std::string& whole, const std::string& path, std::string* module, std::string* error) {
+  std::string_view body(whole);
+  if (!PrepareText(&body, path, error)) return false;
+  const std::string text(body);
   std::size_t start = 0;
   for (int number = 1; start < text.size(); ++number) {
     std::size_t end = text.find('\n', start);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 
 #include "sim/files/file_util.h"
 
@@ -10,6 +11,8 @@ namespace sim {
 
 bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double dt, std::string* error) {
   dt_ = dt;
+  std::error_code ec;
+  const bool made = !std::filesystem::exists(std::filesystem::symlink_status(dir, ec));
   if (!MakeDirectories(dir, error)) return false;
   error_.clear();
   if (!scenario_.Open(dir + "/scenario.scn", Destination::kNamed, false, error) ||
@@ -17,6 +20,8 @@ bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double d
       !events_.Open(dir + "/events.log", Destination::kNamed, true, error) ||
       !inputs_.Open(dir + "/inputs.log", Destination::kNamed, true, error)) {
     for (OutputFile* file : {&scenario_, &events_, &inputs_}) file->Discard();
+    // A recording that did not start leaves no empty folder behind it (remove takes only an empty one).
+    if (made) std::filesystem::remove(dir, ec);
     return false;
   }
   for (OutputFile* file : {&events_, &inputs_})

@@ -86,8 +86,11 @@ bool IsEndLine(const std::string& line) { return line == "end" || line.compare(0
 
 }  // namespace
 
-bool ParseRecordingLog(const std::string& text, const std::string& path, RecordingLog log, Recording* recording,
+bool ParseRecordingLog(const std::string& whole, const std::string& path, RecordingLog log, Recording* recording,
                        std::string* error) {
+  std::string_view body(whole);
+  if (!PrepareText(&body, path, error)) return false;
+  const std::string_view text = body;
   int line_no = 0;
   auto fail = [&](const std::string& why) {
     *error = AtLine(path, line_no, why);
@@ -100,8 +103,8 @@ bool ParseRecordingLog(const std::string& text, const std::string& path, Recordi
   while (at < text.size()) {
     ++line_no;
     std::size_t newline = text.find('\n', at);
-    if (newline == std::string::npos) return fail("the line is cut short: the recording stops in its middle");
-    std::string line = text.substr(at, newline - at);
+    if (newline == std::string_view::npos) return fail("the line is cut short: the recording stops in its middle");
+    std::string line(text.substr(at, newline - at));
     at = newline + 1;
     if (!line.empty() && line.back() == '\r') line.pop_back();
     std::string why;

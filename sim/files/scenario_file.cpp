@@ -25,7 +25,9 @@ std::string Trim(const std::string& s) {
 bool ParseScenario(const std::string& text, const std::string& path, ScenarioFile* out, std::string* error) {
   ScenarioFile scenario;
   scenario.path = path;
-  std::istringstream in(text);
+  std::string_view body(text);
+  if (!PrepareText(&body, path, error)) return false;
+  std::istringstream in{std::string(body)};
   std::string raw;
   int line_no = 0;
   enum { kTop, kDesc, kShips, kShip, kDone } where = kTop;

@@ -123,8 +123,7 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
   };
 
   std::string_view rest(text);
-  // Editors on Windows may start a UTF-8 file with a byte order mark.
-  if (rest.substr(0, 3) == "\xEF\xBB\xBF") rest.remove_prefix(3);
+  if (!PrepareText(&rest, path, error)) return false;
   double last_time = 0;
   std::string last_time_text;  // as written, for the message when times go backwards
   while (!rest.empty()) {

@@ -1,25 +1,12 @@
-// Reads a CSV file back (a trace TraceCsv wrote, for those who compare flights afterwards). Fields may be
-// quoted as RFC 4180 says.
+// Reads a CSV record back (a trace TraceCsv wrote, for those who compare flights afterwards). Fields may
+// be quoted as RFC 4180 says.
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sim {
-
-// A CSV file whole, as text: its header and every row, each with its line (from 1; the header is 1).
-struct CsvFile {
-  std::vector<std::string> header;
-  std::vector<std::vector<std::string>> rows;
-  std::vector<long> lines;
-};
-
-// Reads a regular file of at most the input limit. False with "PATH:LINE: what is wrong" for a file
-// that cannot be read, an empty one, a record that is not well-formed CSV or one with another number
-// of fields than the header.
-bool ReadCsvFile(const std::string& path, CsvFile* out, std::string* error);
-// The same for text already read; path only names it in messages.
-bool ParseCsv(const std::string& text, const std::string& path, CsvFile* out, std::string* error);
 
 namespace detail {
 
@@ -27,5 +14,10 @@ namespace detail {
 bool SplitCsvLine(const std::string& line, std::vector<std::string>* fields);
 
 }  // namespace detail
+
+// Splits one CSV record into views of its fields, without copying: into line where a field is not
+// quoted, into storage (reserved to the line's length, so the views stay valid) where it is. False for
+// an unterminated or misplaced quote.
+bool SplitCsvRecord(std::string_view line, std::vector<std::string_view>* fields, std::string* storage);
 
 }  // namespace sim

@@ -8,6 +8,7 @@
 
 #include "sim/files/file_util.h"
 #include "sim/flight/stop_signal.h"
+#include "sim/io/input_file.h"
 
 namespace sim {
 namespace {
@@ -89,7 +90,14 @@ void Flight::ApplyDueEvents(double t0) {
     SetThrust(simulation_->world().FindVessel(input.vessel), input.group, input.level);
   }
   while (next_event_ < rec.events.size() && rec.events[next_event_].time <= t0) {
-    simulation_->module_host().PlayEvent(rec.events[next_event_++]);
+    const RecordedEvent& event = rec.events[next_event_++];
+    // A type no module takes (a log edited by hand, or of another version) changes nothing: said, with
+    // its line, so a replay that differs from its flight shows why.
+    if (!simulation_->module_host().PlayEvent(event)) {
+      simulation_->warnings().Warn(AtLine(options_.playback_dir + "/events.log", event.line,
+                                          "vessel " + event.vessel + " did not take the recorded event '" + event.type +
+                                              "': a type its module does not know"));
+    }
   }
 }
 
@@ -159,8 +167,9 @@ bool Flight::Fly(long steps, std::string* error) {
     ++summary_.steps;
     stopped_by_ = StopRequested();
   }
-  SetStopPhase(StopPhase::kWriting, " at t = " + FormatSeconds(simulation_->world().time()) +
-                                        " while the outputs were written: those not finished were not written");
+  // The flight has ended: a signal from here on lets the output being written finish and starts no
+  // other (sim/flight/stop_signal.h).
+  BeginCommit(options_);
   stopped_by_ = StopRequested();  // also one that came after the last step's look
   // The flight's own time takes in the observers' ends: the trace's last rows and the pipe frames still
   // being written.
@@ -176,18 +185,33 @@ bool Flight::Fly(long steps, std::string* error) {
   // not saved and no picture or report written, since it is not the end the user asked for.
   RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
   if (!observers_ended) return Abandon(error);
+  OutputWritten(FlightOutput::kTrace);
+  OutputWritten(FlightOutput::kPipeFrames);
   if (!recorder_.Finish(how, simulation_->world().time(), error)) return false;
+  OutputWritten(FlightOutput::kRecording);
   for (FlightHooks* hook : hooks_) hook->ListFiles(&summary_.files);
-  if (cut) return true;
+  if (cut || StoppedAfterFlight()) return true;
   if (next_script_ < script.size()) {
     simulation_->warnings().Warn(inputs_.script.path + ": " + std::to_string(script.size() - next_script_) +
                                  " event(s) at or after the end of the run were not applied");
   }
   if (!WriteOutputs(error)) return false;
+  OutputWritten(FlightOutput::kSave);
+  if (StoppedAfterFlight()) return true;
   for (FlightHooks* hook : hooks_) {
     if (!hook->WriteOutputs(&summary_.files, error)) return false;
   }
+  OutputWritten(FlightOutput::kPictures);
+  OutputWritten(FlightOutput::kReport);
   return true;
+}
+
+bool Flight::StoppedAfterFlight() {
+  if (!stopped_by_ && StopRequested()) {
+    stopped_by_ = StopRequested();
+    stopped_after_flight_ = true;
+  }
+  return stopped_after_flight_;
 }
 
 bool Flight::Abandon(std::string* error) {

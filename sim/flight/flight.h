@@ -46,6 +46,9 @@ class Flight {
   // is the signal.
   bool Fly(long steps, std::string* error);
   int stopped_by() const { return stopped_by_; }
+  // The signal came once the flight had ended, while its outputs were put in place: those written are
+  // whole, the others (OutputsNotWritten()) were not started.
+  bool stopped_after_flight() const { return stopped_after_flight_; }
 
   // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
   void AddObserver(StepObserver* observer, ObserverPlace place);
@@ -79,6 +82,8 @@ class Flight {
   bool FinishObservers(bool completed, std::string* error);
   bool WriteOutputs(std::string* error);
   bool Abandon(std::string* error);
+  // Whether a signal came after the flight; notes it.
+  bool StoppedAfterFlight();
   bool EndRequested() const;
   Vessel* Target(const std::string& name) const;
 
@@ -106,6 +111,7 @@ class Flight {
   std::size_t next_input_ = 0;
   double start_propellant_ = 0;
   int stopped_by_ = 0;
+  bool stopped_after_flight_ = false;
   FlightSummary summary_;
 };
 

@@ -1,6 +1,7 @@
 #include "sim/flight/output_checks.h"
 
 #include <filesystem>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -126,6 +127,9 @@ std::string FolderUnwritable(fs::path folder) {
 
 // Why an output cannot be written; empty when it can.
 std::string Unwritable(const NamedFile& file) {
+  std::string loop;
+  // A loop of links: a save or the JSON would fail only at the end of the flight.
+  if (!file.folder_made_by_run && WriteTarget(file.path, &loop).empty()) return loop;
   std::error_code ec;
   const fs::file_status status = fs::status(file.path, ec);
   if (fs::is_directory(status)) return "is a folder";
@@ -143,9 +147,31 @@ std::string Unwritable(const NamedFile& file) {
   return FolderUnwritable(Identity(file.path).parent_path());
 }
 
+// The longest name the run gives a file in a folder of its own: a vessel's name (64 at most), its picture or
+// frame, and a temporary file's suffix.
+constexpr std::size_t kLongestRunFileName = 128;
+
+// Why the system would refuse names in the folder dir as too long; empty when it takes them.
+std::string NameTooLong(const std::string& dir) {
+  for (const fs::path& part : fs::path(dir)) {
+    if (part.string().size() > 255) return Reason(ENAMETOOLONG) + " (a part of it is over 255 bytes)";
+  }
+#if !defined(_WIN32)
+  std::error_code ec;
+  if (fs::absolute(dir, ec).string().size() + 1 + kLongestRunFileName >= 4096) {
+    return Reason(ENAMETOOLONG) + " (its files' paths would be over 4096 bytes)";
+  }
+#endif
+  return "";
+}
+
 bool CheckMadeFolder(const std::string& option, const std::string& dir, std::string* error) {
   std::error_code ec;
   if (dir.empty()) return true;
+  if (const std::string why = NameTooLong(dir); !why.empty()) {
+    *error = option + " " + dir + ": " + why;
+    return false;
+  }
   if (fs::exists(dir, ec) && !fs::is_directory(dir, ec)) {
     *error = option + " " + dir + ": exists and is not a folder";
     return false;
@@ -167,13 +193,38 @@ bool IsPictureName(const std::string& name, const std::vector<std::string>& vess
   return false;
 }
 
+// Whether the run writes a file of that name into its --png or --report folder (which hold the same
+// pictures) or, frames, into its --pipe-frames folder.
+bool IsRunPicture(const std::string& name, const std::vector<std::string>& vessels, bool frames) {
+  if (!frames && name == "scene.png") return true;
+  for (const std::string& vessel : vessels) {
+    if (name.size() <= vessel.size() + 1 || name.compare(0, vessel.size() + 1, vessel + "-") != 0) continue;
+    const std::string what = name.substr(vessel.size() + 1);
+    if (frames) {
+      if (what.size() == 13 && what.compare(0, 5, "pipe-") == 0 && what.compare(9, 4, ".png") == 0 &&
+          what.find_first_not_of("0123456789", 5) == 9) {
+        return true;
+      }
+      continue;
+    }
+    for (const char* picture : {"tex5.png", "tex6.png", "cockpit.png", "vc.png", "side.png"}) {
+      if (what == picture) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::string* error) {
+  // The live page's saves and recordings go into --out as they are asked for: a folder that is not
+  // one (a file, /dev/null) is refused now, not at the first save.
+  const std::string no_folder;
   for (const auto& [option, dir] : {std::pair<const char*, const std::string&>{"--record", options.record_dir},
                                     {"--png", options.png_dir},
                                     {"--report", options.report_dir},
-                                    {"--pipe-frames", options.pipe_frames_dir}}) {
+                                    {"--pipe-frames", options.pipe_frames_dir},
+                                    {"--out", options.live.on ? options.live.out_dir : no_folder}}) {
     if (!CheckMadeFolder(option, dir, error)) return false;
   }
   std::vector<NamedFile> files = NamedFiles(options, inputs);
@@ -183,6 +234,24 @@ bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::st
       if (harmless || !SameFile(files[i].path, files[j].path)) continue;
       *error = files[j].role + " " + files[j].path + " and " + files[i].role + " " + files[i].path +
                " name the same file";
+      return false;
+    }
+  }
+  std::vector<std::string> vessels;
+  for (const ScenarioShip& ship : inputs.scenario.ships) vessels.push_back(ship.name);
+  // A named output at the name of a picture the run writes would be replaced by it, or replace it.
+  for (const NamedFile& file : files) {
+    if (file.use == Use::kInput) continue;
+    const fs::path named = Identity(file.path);
+    for (const auto& [option, dir, frames] :
+         {std::tuple<const char*, const std::string&, bool>{"--png", options.png_dir, false},
+          {"--report", options.report_dir, false},
+          {"--pipe-frames", options.pipe_frames_dir, true}}) {
+      if (dir.empty() || Identity(dir + "/x").parent_path() != named.parent_path()) continue;
+      const std::string name = named.filename().string();
+      if (!IsRunPicture(name, vessels, frames)) continue;
+      *error = file.role + " " + file.path + " and " + option + " " + dir + "'s " + (frames ? "frame " : "picture ") +
+               name + " name the same file";
       return false;
     }
   }

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <vector>
 
 #include "sim/files/file_write.h"
 
@@ -36,9 +37,21 @@ void Say(const char* text) {
 #endif
 }
 
+// The outputs still to be written after the flight, by FlightOutput, as the message names them.
+std::vector<std::string> g_pending;
+
+void SayPending() {
+  const std::string pending = OutputsNotWritten();
+  SetStopPhase(StopPhase::kCommitting,
+               pending.empty() ? " after the flight: every output was written"
+                               : " after the flight, before its outputs were all in place: not written: " + pending +
+                                     "; no temporary file of them is left");
+}
+
 // Only async-signal-safe work from here on.
 [[noreturn]] void EndNow() {
-  RemoveUnfinishedTemporaries(g_phase == static_cast<int>(StopPhase::kSetUp));
+  // Once the flight has ended nothing half-written is worth keeping: an output is whole or not there.
+  RemoveUnfinishedTemporaries(g_phase != static_cast<int>(StopPhase::kFlying));
   if (!g_handled) {
     Say("veltrix-sim: stopped by ");
     Say(StopSignalName(g_stop_signal));
@@ -51,14 +64,16 @@ void Say(const char* text) {
 extern "C" void OnStopSignal(int signal_number) {
   const bool second = g_stop_signal != 0;
   if (!second) g_stop_signal = signal_number;
-  if (second || g_phase != static_cast<int>(StopPhase::kFlying)) EndNow();
+  const bool flying = g_phase == static_cast<int>(StopPhase::kFlying);
+  if (second || (!flying && g_phase != static_cast<int>(StopPhase::kCommitting))) EndNow();
+  const unsigned wait = flying ? 1 : kCommitSeconds;
 #if defined(_WIN32)
   // Called on a thread of the system's own, which waits here for the run to end by itself (it ends
   // the process); a console being closed waits for this thread, a few seconds at most.
-  Sleep(1000);
+  Sleep(wait * 1000);
   if (!g_handled) EndNow();  // as alarm(0) does on POSIX: the run said it saw the stop
 #else
-  alarm(1);
+  alarm(wait);
 #endif
 }
 
@@ -113,6 +128,37 @@ void SetStopPhase(StopPhase phase, const std::string& detail) {
   g_details[next][n] = '\0';
   g_detail.store(next);
   g_phase = static_cast<int>(phase);
+}
+
+void BeginCommit(const RunOptions& options) {
+  g_pending.assign(8, std::string());
+  auto expect = [](FlightOutput output, const std::string& named, const std::string& what) {
+    if (!named.empty()) g_pending[static_cast<std::size_t>(output)] = what + " " + named;
+  };
+  expect(FlightOutput::kTrace, options.trace, "the trace");
+  expect(FlightOutput::kRecording, options.record_dir, "the recording");
+  expect(FlightOutput::kPipeFrames, options.pipe_frames_dir, "the pipe frames in");
+  expect(FlightOutput::kSave, options.save, "the save");
+  expect(FlightOutput::kPictures, options.png_dir, "the pictures in");
+  expect(FlightOutput::kReport, options.report_dir, "the report in");
+  expect(FlightOutput::kJunit, options.junit, "the JUnit file");
+  expect(FlightOutput::kSummaryJson, options.summary_json, "the summary");
+  SayPending();
+}
+
+void OutputWritten(FlightOutput output) {
+  const auto i = static_cast<std::size_t>(output);
+  if (i >= g_pending.size() || g_pending[i].empty()) return;
+  g_pending[i].clear();
+  SayPending();
+}
+
+std::string OutputsNotWritten() {
+  std::string list;
+  for (const std::string& output : g_pending) {
+    if (!output.empty()) list += (list.empty() ? "" : ", ") + output;
+  }
+  return list;
 }
 
 void StopHandled() {

@@ -118,6 +118,16 @@ bool ReadInputFile(const std::string& path, std::string* text, std::string* erro
 
 #endif
 
+bool PrepareText(std::string_view* text, const std::string& path, std::string* error) {
+  if (text->substr(0, 3) == "\xEF\xBB\xBF") text->remove_prefix(3);
+  const std::size_t nul = text->find('\0');
+  if (nul == std::string_view::npos) return true;
+  long line = 1;
+  for (std::size_t i = 0; i < nul; ++i) line += (*text)[i] == '\n' ? 1 : 0;
+  if (error) *error = AtLine(path, line, "a NUL byte in the line: the text is not a text file's");
+  return false;
+}
+
 std::string AtLine(const std::string& path, long line, const std::string& message) {
   return line > 0 ? path + ":" + std::to_string(line) + ": " + message : path + ": " + message;
 }

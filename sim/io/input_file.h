@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace sim {
 
@@ -15,6 +16,11 @@ constexpr std::size_t kMaxInputFileBytes = std::size_t{256} << 20;
 // that never ends or a pipe without a writer cannot hold the program up.
 bool ReadInputFile(const std::string& path, std::string* text, std::string* error,
                    std::size_t max_bytes = kMaxInputFileBytes);
+
+// Text as every reader of the host's formats takes it: a UTF-8 byte-order mark at its start skipped (as
+// editors on Windows write one), and false with "PATH:LINE: a NUL byte in the line" for a NUL: whatever
+// follows it on the line would be lost to whoever reads the line as a C string.
+bool PrepareText(std::string_view* text, const std::string& path, std::string* error);
 
 // A message about line `line` of an input file: "PATH:LINE: message", or "PATH: message" for line 0,
 // which is the whole file (empty, or not read at all) rather than a line of it.

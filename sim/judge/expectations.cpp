@@ -41,10 +41,12 @@ std::string PumpText(double state) {
   return static_cast<double>(n) == state && n >= 0 && n < kPumpStates ? PumpStateName(n) : Number(state);
 }
 
-bool Holds(ExpectOp op, double actual, double value, double tol) {
+// An angle's == and != are on the circle: 179.9 is within 0.2 of -180.
+bool Holds(ExpectOp op, double actual, double value, double tol, bool angle) {
+  const double off = angle ? std::fabs(std::remainder(actual - value, 360.0)) : std::fabs(actual - value);
   switch (op) {
-    case ExpectOp::kEq: return std::fabs(actual - value) <= tol;
-    case ExpectOp::kNe: return !(std::fabs(actual - value) <= tol);
+    case ExpectOp::kEq: return off <= tol;
+    case ExpectOp::kNe: return !(off <= tol);
     case ExpectOp::kLt: return actual < value + tol;
     case ExpectOp::kLe: return actual <= value + tol;
     case ExpectOp::kGt: return actual > value - tol;
@@ -237,7 +239,7 @@ bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, l
     return (actual == x.text) == (e.op == ExpectOp::kEq);
   }
   const double actual = x.column->number(row);
-  const bool holds = Holds(e.op, actual, x.number, e.tolerance);
+  const bool holds = Holds(e.op, actual, x.number, e.tolerance, x.column->kind == ColumnKind::kAngle);
   // Formatted once, when it is what the result shows: a span shows its deciding value or its last.
   last_[i] = actual;
   r.numeric = true;
@@ -250,6 +252,7 @@ void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
   ExpectationResult& r = results_[i];
   r.passed = passed;
   r.wall = wall;
+  decided_.push_back(static_cast<std::uint32_t>(i));
 }
 
 void ExpectationChecker::EndSpan(std::size_t i, double wall) {

@@ -71,6 +71,9 @@ class ExpectationChecker : public StepObserver {
   const std::vector<ExpectationResult>& results() const { return results_; }
   std::size_t failed() const;
   double end_time() const { return end_time_; }
+  // The expectations whose results are settled, in the order they were: a watcher during the flight
+  // (the live page) reads what is new since it last looked.
+  const std::vector<std::uint32_t>& decided() const { return decided_; }
 
  private:
   void Check(const StepSnapshot& snapshot);
@@ -90,6 +93,7 @@ class ExpectationChecker : public StepObserver {
   std::vector<std::uint32_t> order_;   // by start time
   std::size_t next_ = 0;               // order_[next_] is the next to come due
   std::vector<std::uint32_t> active_;  // spans in their time, not yet decided
+  std::vector<std::uint32_t> decided_;
   double end_time_ = 0;
   double start_wall_ = 0;  // steady clock seconds at Start
 };

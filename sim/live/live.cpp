@@ -8,6 +8,7 @@
 #include <new>
 
 #include "sim/flight/flight.h"
+#include "sim/flight/out_of_memory.h"
 #include "sim/flight/output_checks.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/judge/expectations.h"
@@ -39,6 +40,24 @@ std::vector<std::string> ServedHosts(const std::string& address, int port) {
   const std::string p = ":" + std::to_string(port);
   for (std::string& name : names) name += p;
   return names;
+}
+
+// A live flight's expectations, said when its flight ends (stopped, or reset from the page) as run says
+// them: each with its result on standard output, the failed ones on standard error too.
+void ReportExpectations(const ExpectationChecker& checker) {
+  if (checker.empty()) return;
+  std::string said;
+  const std::size_t failed = checker.failed();
+  said += "  expectations: " + std::to_string(checker.results().size() - failed) + " passed, " +
+          std::to_string(failed) + " failed\n";
+  for (std::size_t i = 0; i < checker.results().size(); ++i) {
+    const ExpectationResult& r = checker.results()[i];
+    const std::string line = DescribeResult(checker.expectations()[i], r, checker.end_time());
+    said += std::string("    ") + (r.passed ? "ok   " : "FAIL ") + line + "\n";
+    if (!r.passed) std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n", line.c_str());
+  }
+  std::fputs(said.c_str(), stdout);
+  std::fflush(stdout);
 }
 
 // The folder the session loads module files from copies in, so that a build can replace a module file
@@ -126,7 +145,9 @@ int LiveFlight(const RunOptions& options) {
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
+    driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
+    ReportExpectations(checker);
     if (driver.EndRequested()) continue;
     server.Stop();
     StopHandled();
@@ -144,7 +165,7 @@ int Live(const RunOptions& options) {
   try {
     return LiveFlight(options);
   } catch (const std::bad_alloc&) {
-    return Fail(1, "out of memory: the flight needed more than the system would give");
+    return Fail(1, kOutOfMemory);
   }
 }
 

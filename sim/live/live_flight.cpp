@@ -9,6 +9,7 @@
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/io/number.h"
+#include "sim/live/live_out_folder.h"
 #include "sim/session/module_reload.h"
 
 namespace sim {
@@ -18,17 +19,6 @@ constexpr auto kPoll = std::chrono::milliseconds(50);       // how often a pause
 constexpr auto kBehind = std::chrono::milliseconds(250);    // later than this, the clock is not caught up
 constexpr auto kFrameCheck = std::chrono::milliseconds(4);  // a frame shown at most this late while waiting
 constexpr std::size_t kDrainAtOnce = 16;
-
-// The first of PREFIX-001, PREFIX-002, ... in dir that names nothing yet.
-std::string NextFree(const std::string& dir, const char* prefix, const char* suffix) {
-  for (int n = 1;; ++n) {
-    char name[64];
-    std::snprintf(name, sizeof name, "%s-%03d%s", prefix, n, suffix);
-    std::string path = dir + "/" + name;
-    std::error_code ignored;
-    if (!std::filesystem::exists(path, ignored)) return path;
-  }
-}
 
 }  // namespace
 
@@ -79,7 +69,8 @@ bool LiveDriver::WatchModules() {
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
   const bool reloaded = WatchModules();
-  if (Drain() || reloaded) {
+  const bool failed = NoteExpectations();
+  if (Drain() || reloaded || failed) {
     flight_.pacer().PaintNow();  // what the commands changed, shown at once rather than at the next frame
     page_.PublishNow();
   }
@@ -113,6 +104,23 @@ bool LiveDriver::BeforeStep(std::string*) {
     }
   }
   return true;
+}
+
+bool LiveDriver::NoteExpectations() {
+  if (!expectations_) return false;
+  const std::vector<std::uint32_t>& decided = expectations_->decided();
+  bool any = false;
+  for (; expectations_seen_ < decided.size(); ++expectations_seen_) {
+    const std::uint32_t i = decided[expectations_seen_];
+    const ExpectationResult& r = expectations_->results()[i];
+    if (r.passed) continue;
+    // Short enough for the page's line: the script's file name, its line, what was expected and seen.
+    const Expectation& x = expectations_->expectations()[i];
+    page_.Note(r.time, "expectation failed: " + std::filesystem::path(x.file).filename().string() + ":" +
+                           std::to_string(x.script.line) + ": " + ExpectationText(x.script) + ", actual " + r.actual);
+    any = true;
+  }
+  return any;
 }
 
 bool LiveDriver::Drain() {
@@ -209,7 +217,11 @@ void LiveDriver::Save() {
     live_->status = error;
     return;
   }
-  const std::string path = NextFree(live_->out_dir, "save", ".scn");
+  const std::string path = LiveSaveAllowed(&error) ? NextLiveOutput(live_->out_dir, "save", ".scn", &error) : "";
+  if (path.empty()) {
+    live_->status = error;
+    return;
+  }
   if (!WriteScenarioFile(path, simulation_.module_host().Save(flight_.inputs().scenario.description), &error)) {
     live_->status = error;
     return;
@@ -277,7 +289,11 @@ void LiveDriver::Record(bool start) {
     live_->status = error;
     return;
   }
-  const std::string dir = NextFree(live_->out_dir, "recording", "");
+  const std::string dir = NextLiveOutput(live_->out_dir, "recording", "", &error);
+  if (dir.empty()) {
+    live_->status = error;
+    return;
+  }
   flight_.recorder().set_origin(simulation_.world().time());
   if (!flight_.recorder().Start(dir, simulation_.module_host().Save(flight_.inputs().scenario.description),
                                 flight_.options().dt, &error)) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sim/flight/flight.h"
+#include "sim/judge/expectations.h"
 #include "sim/live/live_control.h"
 #include "sim/live/live_page.h"
 #include "sim/live/module_watch.h"
@@ -19,12 +20,16 @@ class LiveDriver : public FlightHooks {
   LiveDriver(Flight* flight, LiveControl* control);
 
   bool BeforeStep(std::string* error) override;
+  // The script's expectations, whose failures the page's event log shows as they are decided.
+  void WatchExpectations(const ExpectationChecker* checker) { expectations_ = checker; }
   // The page asked to start again from the scenario: the flight ends as if stopped.
   bool EndRequested() const override { return reset_; }
 
  private:
   // Applies what is queued; true when any command changed what the page shows.
   bool Drain();
+  // Notes each expectation failed since the last look on the page; true when there was one.
+  bool NoteExpectations();
   bool Apply(const LiveCommand& command);
   void Click(double u, double v);
   void Save();
@@ -43,6 +48,8 @@ class LiveDriver : public FlightHooks {
   LivePage page_;
   std::vector<ModuleWatch> watches_;  // with --reload, one a module file
   bool reset_ = false;
+  const ExpectationChecker* expectations_ = nullptr;
+  std::size_t expectations_seen_ = 0;  // of expectations_->decided()
   bool step_once_ = false;
   std::chrono::steady_clock::time_point wall_;  // the wall clock's time when simulation time was sim_
   double sim_ = 0;

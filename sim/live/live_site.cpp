@@ -1,5 +1,7 @@
 #include "sim/live/live_site.h"
 
+#include <nlohmann/json.hpp>
+
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -39,105 +41,52 @@ bool ParseAfter(std::string_view text, long* out) {
   return true;
 }
 
-void AppendJsonString(std::string_view text, std::string* out) {
-  out->push_back('"');
-  for (char ch : text) {
-    const unsigned char c = static_cast<unsigned char>(ch);
-    if (c == '"' || c == '\\') {
-      out->push_back('\\');
-      out->push_back(ch);
-    } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c >= 0x7F) {
-      // Non-ASCII too: module text is not promised to be UTF-8, and the page must always parse.
-      char buf[8];
-      std::snprintf(buf, sizeof buf, "\\u%04x", c);
-      *out += buf;
-    } else {
-      out->push_back(ch);
-    }
-  }
-  out->push_back('"');
-}
-
-void AppendNumber(double value, std::string* out) {
-  if (!std::isfinite(value)) {
-    *out += "null";  // JSON has no inf or nan
-    return;
-  }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%.9g", value);
-  *out += buf;
-}
-
+// The page's state, by the one JSON writer the program has. Non-ASCII is escaped and bytes that are not
+// UTF-8 replaced (module text is not promised to be UTF-8, and the page must always parse); a number that
+// is not finite is null, JSON having no inf or nan.
 std::string StateJson(const LiveState& s) {
-  std::string j;
-  j.reserve(4096);
-  auto num = [&](const char* key, double v) {
-    j += '"';
-    j += key;
-    j += "\":";
-    AppendNumber(v, &j);
-    j += ',';
-  };
-  j += '{';
-  num("flight", static_cast<double>(s.flight));
-  num("time", s.time);
-  num("step", static_cast<double>(s.step));
-  j += s.paused ? "\"paused\":true," : "\"paused\":false,";
-  num("warp", s.warp);
-  num("achieved", s.achieved);
-  num("frames", static_cast<double>(s.frames));
-  num("commands", static_cast<double>(s.commands));
-  num("focus", s.focus);
-  num("fleet", static_cast<double>(s.fleet));
-  j += s.recording ? "\"recording\":true," : "\"recording\":false,";
-  j += "\"status\":";
-  AppendJsonString(s.status, &j);
-  j += ",\"vessels\":[";
+  using nlohmann::ordered_json;
+  ordered_json j;
+  j["flight"] = s.flight;
+  j["time"] = s.time;
+  j["step"] = s.step;
+  j["paused"] = s.paused;
+  j["warp"] = s.warp;
+  j["achieved"] = s.achieved;
+  j["frames"] = s.frames;
+  j["commands"] = s.commands;
+  j["focus"] = s.focus;
+  j["fleet"] = s.fleet;
+  j["recording"] = s.recording;
+  j["status"] = std::string(s.status);
+  ordered_json& vessels = j["vessels"] = ordered_json::array();
   for (std::size_t i = 0; i < s.vessel_count; ++i) {
     const LiveVessel& v = s.vessels[i];
-    if (i) j += ',';
-    j += "{\"name\":";
-    AppendJsonString(v.name, &j);
-    j += ',';
-    num("pump_state", v.pump_state);
-    j += "\"pump\":";
-    AppendJsonString(PumpStateName(v.pump_state), &j);
-    j += ',';
-    num("pipe_pos", v.pipe_pos);
-    num("propellant", v.propellant);
-    num("speed", v.speed);
-    num("vrot_x", v.vrot.x);
-    num("vrot_y", v.vrot.y);
-    num("vrot_z", v.vrot.z);
-    j += v.docked ? "\"docked\":true}" : "\"docked\":false}";
+    ordered_json item;
+    item["name"] = std::string(v.name);
+    item["pump_state"] = v.pump_state;
+    item["pump"] = PumpStateName(v.pump_state);
+    item["pipe_pos"] = v.pipe_pos;
+    item["propellant"] = v.propellant;
+    item["speed"] = v.speed;
+    item["vrot_x"] = v.vrot.x;
+    item["vrot_y"] = v.vrot.y;
+    item["vrot_z"] = v.vrot.z;
+    item["docked"] = v.docked;
+    vessels.push_back(std::move(item));
   }
-  j += "],\"areas\":[";
+  ordered_json& areas = j["areas"] = ordered_json::array();
   for (std::size_t i = 0; i < s.area_count; ++i) {
     const LiveArea& a = s.areas[i];
-    if (i) j += ',';
-    j += '{';
-    num("id", a.id);
-    num("u", a.u);
-    num("v", a.v);
-    num("r", a.radius);
-    num("depth", a.depth);
-    j += "\"name\":";
-    AppendJsonString(CockpitAreaName(a.id), &j);
-    j += '}';
+    areas.push_back(
+        {{"id", a.id}, {"u", a.u}, {"v", a.v}, {"r", a.radius}, {"depth", a.depth}, {"name", CockpitAreaName(a.id)}});
   }
-  j += "],";
-  num("event_total", static_cast<double>(s.event_total));
-  j += "\"events\":[";
+  j["event_total"] = s.event_total;
+  ordered_json& events = j["events"] = ordered_json::array();
   for (std::size_t i = 0; i < s.event_count; ++i) {
-    if (i) j += ',';
-    j += "{\"t\":";
-    AppendNumber(s.events[i].time, &j);
-    j += ",\"text\":";
-    AppendJsonString(s.events[i].text, &j);
-    j += '}';
+    events.push_back({{"t", s.events[i].time}, {"text", std::string(s.events[i].text)}});
   }
-  j += "]}";
-  return j;
+  return j.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
 std::string PlotsHtml(const LiveState& s) {

@@ -1,6 +1,8 @@
 #include "sim/report/pipe_frames.h"
 
 #include <cstdio>
+#include <filesystem>
+#include <set>
 
 #include "sim/files/file_util.h"
 #include "sim/flight/craft.h"
@@ -10,6 +12,39 @@
 #include "sim/world/vessel.h"
 
 namespace sim {
+namespace {
+
+// NAME-pipe-DDDD.png, as WriteFrame names a frame.
+bool IsFrameName(const std::string& name) {
+  const std::size_t dash = name.rfind("-pipe-");
+  return dash != std::string::npos && dash > 0 && name.size() == dash + 14 && name.compare(dash + 10, 4, ".png") == 0 &&
+         name.find_first_not_of("0123456789", dash + 6) == dash + 10;
+}
+
+// Frames an earlier run left in the folder would mix with this run's into one flip-book: once this run's
+// are written, the others go, links and all (a link is removed, never what it names). Nothing else in
+// the folder is touched.
+bool RemoveEarlierFrames(const std::string& dir, const std::vector<std::string>& written, std::string* error) {
+  std::set<std::string> ours;
+  for (const std::string& path : written) ours.insert(std::filesystem::path(path).filename().string());
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!IsFrameName(name) || ours.count(name) ||
+        it->symlink_status(ec).type() == std::filesystem::file_type::directory) {
+      continue;
+    }
+    std::error_code removed;
+    if (!std::filesystem::remove(it->path(), removed) && removed) {
+      *error = "cannot remove the earlier frame " + it->path().string() + ": " + removed.message();
+      return false;
+    }
+  }
+  if (ec) *error = "cannot read the folder " + dir + ": " + ec.message();
+  return !ec;
+}
+
+}  // namespace
 
 bool PipeFrames::Start(const StepSnapshot& snapshot, std::string* error) {
   if (dir_.empty()) return true;
@@ -59,7 +94,10 @@ void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
   watch->last_frame = snapshot.time();
 }
 
-bool PipeFrames::Finish(bool, std::string* error) { return !jobs_ || jobs_->Wait(error); }
+// A run whose frames could not all be written leaves the earlier ones as they were.
+bool PipeFrames::Finish(bool, std::string* error) {
+  return !jobs_ || (jobs_->Wait(error) && RemoveEarlierFrames(dir_, files_, error));
+}
 
 bool PipeFrames::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (dir_.empty()) return true;

@@ -29,7 +29,8 @@ class PipeFrames : public StepObserver {
   // Frames are drawn here and encoded and written by threads of their own; false with a message once
   // one could not be written.
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
-  // Waits for the frames still being written; false with the message of the first that failed.
+  // Waits for the frames still being written, then removes the numbered frames of an earlier run that
+  // this one did not write; false with the message of the first that failed.
   bool Finish(bool completed, std::string* error) override;
 
   const std::vector<std::string>& files() const { return files_; }

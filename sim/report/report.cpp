@@ -112,7 +112,8 @@ bool WriteReport(const std::string& dir, const ReportInputs& inputs, std::string
                                       inputs.expectations_total);
   if (!MakeDirectories(dir, error)) return false;
   const std::string path = dir + "/report.html";
-  if (!WriteFileAtomically(path, page, error)) return false;
+  // The page's name is the run's own: whatever is planted there (a link) is replaced, never followed.
+  if (!WriteFileAtomically(path, page, error, Destination::kRunFolder)) return false;
   *written = path;
   return true;
 }

@@ -11,6 +11,16 @@
 namespace sim {
 namespace {
 
+// Whether two folder names are one folder: p2, ./p2 and p2/ are.
+bool SameFolder(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  const std::filesystem::path x = std::filesystem::weakly_canonical(std::filesystem::absolute(a, ec), ec);
+  if (ec) return a == b;
+  const std::filesystem::path y = std::filesystem::weakly_canonical(std::filesystem::absolute(b, ec), ec);
+  if (ec) return a == b;
+  return x == y;
+}
+
 // The expectations for the page's table, and each failure that was checked as a mark at its time.
 void AddExpectations(const ExpectationChecker& checker, ReportInputs* report) {
   const std::vector<Expectation>& expectations = checker.expectations();
@@ -63,7 +73,9 @@ bool ReportOutputs::WritePictures(std::vector<std::string>* files, std::string* 
   // The pictures go to --png and to the report's folder (once when they are the same).
   std::vector<std::string> dirs;
   if (!options.png_dir.empty()) dirs.push_back(options.png_dir);
-  if (!options.report_dir.empty() && options.report_dir != options.png_dir) dirs.push_back(options.report_dir);
+  if (!options.report_dir.empty() && (options.png_dir.empty() || !SameFolder(options.report_dir, options.png_dir))) {
+    dirs.push_back(options.report_dir);
+  }
   if (dirs.empty()) return true;
   flight_.pacer().PaintNow();  // the pictures show the cockpit as it is now, whatever the frame rate
   const std::size_t kept = options.report_dir.empty() ? 0 : kReportVessels;

@@ -27,6 +27,8 @@ TEST(CommandLineTest, HelpVersionAndRunHelp) {
     ProgramResult help = RunSim(args);
     EXPECT_EQ(help.status, 0) << args.back();
     EXPECT_EQ(help.out.compare(0, 31, "usage: veltrix-sim run SCENARIO"), 0) << help.out;
+    // --data holds the class files too, which name each class's module.
+    EXPECT_NE(help.out.find("--data DIR       where Config/, Meshes/ and Textures/ are"), std::string::npos);
     EXPECT_EQ(help.err, "");
   }
   ProgramResult version = RunSim({"--version"});

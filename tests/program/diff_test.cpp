@@ -2,8 +2,15 @@
 // recordings; and what it refuses.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
+#include <cmath>
 #include <string>
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "sim/cli/diff_command.h"
 #include "sim/judge/diff.h"
@@ -121,7 +128,13 @@ TEST(DiffTest, TracesThatCannotBeComparedExitTwoSayingWhy) {
       {"a column more in the header",
        Replace(kTrace, "docked_to\n", "docked_to,x\n"),
        {},
-       "b.csv:2: 5 fields, the header has 6"},
+       "the headers differ at column 6 (nothing in the first, 'x' in the second)"},
+      {"a field more in a row",
+       Replace(kTrace, "0,A,0,1480,\n", "0,A,0,1480,,x\n"),
+       {},
+       "b.csv:2: 6 fields, the header has 5"},
+      {"an unterminated quote", Replace(kTrace, "0.02,A,", "0.02,\"A,"), {}, "b.csv:4: not well-formed CSV"},
+      {"a malformed header", Replace(kTrace, "t,vessel,", "t,vessel,\""), {}, "b.csv:1: not well-formed CSV"},
       {"rows that do not pair",
        Replace(kTrace, "0.02,A,", "0.04,A,"),
        {},
@@ -149,6 +162,134 @@ TEST(DiffTest, TracesThatCannotBeComparedExitTwoSayingWhy) {
   }
 }
 
+TEST(DiffTest, AnglesOnTheCircleNaNAsNaNAndIgnoredColumns) {
+  struct Case {
+    const char* what;
+    std::string b;
+    std::vector<std::string> options;
+    int status;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"-180 and 180 are one attitude",
+       Replace(kTrace, "0.02,A,0.5,", "0.02,A,360.5,"),
+       {},
+       0,
+       "att_x_deg               0 of 4 rows beyond 0; largest difference 0 (on the circle)"},
+      {"the short way round",
+       Replace(kTrace, "0.02,A,0.5,", "0.02,A,-359.0,"),
+       {"--tol", "att_x_deg=0.4"},
+       1,
+       "(difference 0.5, tolerance 0.4)"},
+      {"a non-angle is not wrapped",
+       Replace(kTrace, "0.02,A,0.5,1479.5", "0.02,A,0.5,1839.5"),
+       {},
+       1,
+       "(difference 360, tolerance 0)"},
+      {"a NaN against a number",
+       Replace(kTrace, "0.02,A,0.5,1479.5", "0.02,A,0.5,nan"),
+       {"--default-tol", "1e9"},
+       1,
+       "column mass_kg: 1479.5 and nan (difference NaN, tolerance 1e+09)\nby column:\n"
+       "  mass_kg                 1 of 4 rows beyond 1e+09; largest difference NaN"},
+      {"an ignored column",
+       Replace(kTrace, "0.25,1480,A", "0.25,1480,C"),
+       {"--ignore", "docked_to"},
+       0,
+       "agree: 4 rows, 4 columns (ignored: docked_to), byte for byte"},
+      {"an ignored column, the rest differ",
+       Replace(kTrace, "0.25,1480,A", "0.5,1480,C"),
+       {"--ignore=docked_to", "--ignore", "mass_kg"},
+       1,
+       "differ in 1 of 4 rows (ignored: mass_kg, docked_to)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string dir = ScratchDir(std::to_string(&c - cases));
+    const Pair p = Write(dir, kTrace, c.b);
+    std::vector<std::string> args = {"diff", p.a, p.b};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ProgramResult r = RunSim(args);
+    EXPECT_EQ(r.status, c.status) << r.out << r.err;
+    EXPECT_NE(Plain(r.out).find(c.said), std::string::npos) << c.said << "\n" << r.out;
+  }
+}
+
+TEST(DiffTest, JsonForTools) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const Pair p = Write(dir, kTrace, Replace(kTrace, "0.02,A,0.5,1479.5", "0.02,A,-359.25,nan"));
+  ProgramResult r = RunSim({"diff", p.a, p.b, "--json", "--ignore", "docked_to", "--tol", "att_x_deg=0.1"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  const nlohmann::json j = nlohmann::json::parse(r.out);
+  EXPECT_EQ(j["kind"], "traces");
+  EXPECT_EQ(j["agree"], false);
+  EXPECT_EQ(j["rows"], 4);
+  EXPECT_EQ(j["differing_rows"], 1);
+  const nlohmann::json& first = j["first_difference"];
+  EXPECT_EQ(first["line_a"], 4);
+  EXPECT_EQ(first["column"], "att_x_deg");
+  EXPECT_EQ(first["value_b"], "-359.25");
+  EXPECT_DOUBLE_EQ(first["difference"].get<double>(), 0.25);
+  ASSERT_EQ(j["columns"].size(), 5u);
+  EXPECT_EQ(j["columns"][2]["angle"], true);
+  EXPECT_EQ(j["columns"][3]["name"], "mass_kg");
+  EXPECT_TRUE(j["columns"][3]["largest_difference"].is_null()) << "a NaN difference";
+  EXPECT_EQ(j["columns"][3]["rows_beyond"], 1);
+  EXPECT_EQ(j["columns"][4]["ignored"], true);
+
+  // Bytes that are not UTF-8 are shown replaced: the JSON still parses.
+  const Pair odd = Write(dir, kTrace, Replace(kTrace, "0.25,1480,A", "0.25,1480,\xff"));
+  ProgramResult replaced = RunSim({"diff", odd.a, odd.b, "--json"});
+  EXPECT_EQ(replaced.status, 1) << replaced.err;
+  EXPECT_EQ(nlohmann::json::parse(replaced.out)["first_difference"]["value_b"], "\xEF\xBF\xBD");
+
+  const Pair saves = Write(dir, "A 1\nB 2\n", "A 1\nB 3\n", ".scn");
+  ProgramResult text = RunSim({"diff", saves.a, saves.b, "--json"});
+  EXPECT_EQ(text.status, 1) << text.err;
+  const nlohmann::json t = nlohmann::json::parse(text.out);
+  EXPECT_EQ(t["kind"], "text");
+  ASSERT_EQ(t["files"].size(), 1u);
+  EXPECT_EQ(t["files"][0]["first_difference"]["line"], 2);
+  EXPECT_EQ(t["files"][0]["first_difference"]["word_b"], "3");
+}
+
+// What diff reads streams: a file that is not text, or never ends, is refused at once, naming it.
+TEST(DiffTest, InputsThatAreNotTextAreRefusedAtOnce) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string long_line = std::string(kHeader) + "0,A," + std::string((1 << 20) + 10, '1') + ",1480,\n";
+  struct Case {
+    const char* what;
+    std::string a;  // against a good trace, or itself when it is not one
+    std::string said;
+  };
+  const Case cases[] = {
+      {"a line past 1 MB", long_line, "a.csv:2: a line longer than 1 MB: not text"},
+      {"a NUL byte", std::string(kHeader) + "0,A,0,14" + std::string(1, '\0') + "80,\n",
+       "a.csv:2: not text: a NUL byte"},
+      {"a NUL byte in a save", "BEGIN_SHIPS\nA:VELTRIX\n" + std::string(1, '\0') + "\n",
+       ".csv:3: not text: a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string run = ScratchDir(std::to_string(&c - cases));
+    const Pair p = Write(run, c.a, c.a[0] == 't' ? kTrace : c.a);
+    ProgramResult r = RunSim({"diff", p.b, p.a});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << c.said << "\n" << r.err;
+  }
+#if !defined(_WIN32)
+  // A pipe without a writer, and a device that never ends, are not read at all.
+  const std::string fifo = dir + "/fifo.csv";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  WriteText(dir + "/t.csv", kTrace);
+  for (const std::string& path : {fifo, std::string("/dev/zero")}) {
+    ProgramResult r = RunSim({"diff", dir + "/t.csv", path});
+    EXPECT_EQ(r.status, 2) << path;
+    EXPECT_NE(r.err.find(path + ": is not a regular file"), std::string::npos) << r.err;
+  }
+#endif
+}
+
 TEST(DiffTest, BadUsageExitsTwo) {
   const std::string dir = ScratchDirForCurrentTest();
   const Pair p = Write(dir, kTrace, kTrace);
@@ -166,15 +307,20 @@ TEST(DiffTest, BadUsageExitsTwo) {
       {{"diff", p.a, p.b, "--default-tol", "1:x"}, "--default-tol needs ABS or ABS:REL, numbers >= 0, not '1:x'"},
       {{"diff", p.a, p.b, "--default-tol"}, "--default-tol needs a value"},
       {{"diff", p.a, p.b, "--exact"}, "unknown option '--exact'"},
+      {{"diff", p.a, p.b, "--ignore", "vessel"}, "--ignore cannot take 'vessel': the rows are paired on t and vessel"},
+      {{"diff", p.a, p.b, "--ignore", "x"}, "--ignore names column 'x', which the traces do not have"},
+      {{"diff", p.a, p.b, "--ignore", "mass_kg", "--ignore=mass_kg"}, "--ignore gives column 'mass_kg' twice"},
+      {{"diff", p.a, p.b, "--ignore", "mass_kg", "--tol=mass_kg=1"}, "--tol and --ignore both name column 'mass_kg'"},
+      {{"diff", p.a, p.b, "--json", "--json"}, "--json is given 2 times; give it once"},
       {{"diff", p.a, p.b, "--defualt-tol", "1"}, "unknown option '--defualt-tol'; did you mean --default-tol?"},
       {{"diff", p.a, p.b, "--default-tol", "1", "--default-tol=2"}, "--default-tol is given 2 times; give it once"},
       {{"diff", p.a, p.b, "--tol="}, "--tol needs a value"},
-      {{"diff", "--", p.a, "-b.csv"}, "is a trace and"},  // after --, a path may start with '-'
+      {{"diff", "--", p.a, "-b.csv"}, "-b.csv: No such file or directory"},  // after --, a path may start with '-'
       {{"diff", p.a, saves.a}, "is a trace and"},
       {{"diff", p.a, dir}, "are not the same kind: a recording is a folder"},
       {{"diff", saves.a, saves.b, "--tol", "t=1"},
-       "--tol COLUMN is for traces; saves and recordings take --default-tol"},
-      {{"diff", p.a, dir + "/missing.csv"}, "is a trace and"},
+       "--tol COLUMN and --ignore are for traces; saves and recordings take --default-tol"},
+      {{"diff", p.a, dir + "/missing.csv"}, dir + "/missing.csv: No such file or directory"},
   };
   for (const Case& c : cases) {
     ProgramResult r = RunSim(c.args);

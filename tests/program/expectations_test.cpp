@@ -38,6 +38,8 @@ TEST(ExpectationsTest, EachFormPassesWithZeroAndFailsWithThreeNamingFileLineTime
        "0..0.5 s, Tanker-1: expected sometime pipe_pos > 0, it held after none of 26 step(s), last actual 0"},
       {"text column", "1 expect vessel != Tanker-1", 3,
        "t = 1 s, Tanker-1: expected vessel != Tanker-1, actual Tanker-1"},
+      {"an angle, on the circle", "1 expect att_x_deg == 360 within 1e-9", 0,
+       "t = 1 s, Tanker-1: att_x_deg == 360 within 1e-09 holds, actual "},
       {"the empty name", "1 expect docked_to == \"\"", 0, "t = 1 s, Tanker-1: docked_to == \"\" holds, actual \"\""},
       {"beyond the flight", "5 expect t >= 5", 3,
        "t = 5 s, the focus vessel: t >= 5 was not checked: no step of the flight (to 2 s) ended at or after that time"},

@@ -7,9 +7,11 @@
 
 #include <fcntl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -174,6 +176,19 @@ TEST(FullDiskTest, EveryOutputKindFailsWithTheReasonAndLeavesTheEarlierFile) {
   }
 }
 
+// A recording that cannot start (the live page's, or run's) leaves no empty folder behind it.
+TEST(FullDiskTest, ARecordingThatCannotStartLeavesNoFolder) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string disk = dir + "/disk";
+  SmallDisk small(disk);
+  if (!small.mounted()) GTEST_SKIP() << small.why();
+  small.Fill();
+  ProgramResult r = RunSim({"run", Demo(), "--until", "0.1", "--quiet", "--record", disk + "/fresh/rec"});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("No space left on device"), std::string::npos) << r.err;
+  EXPECT_FALSE(Exists(disk + "/fresh/rec"));
+}
+
 TEST(FullDiskTest, AReadOnlyDiskIsFoundBeforeTheFlight) {
   const std::string dir = ScratchDirForCurrentTest();
   const std::string disk = dir + "/disk";
@@ -200,6 +215,31 @@ TEST(FullDiskTest, AReadOnlyDiskIsFoundBeforeTheFlight) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
   }
   EXPECT_EQ(ReadText(disk + "/old.scn"), "earlier\n");
+}
+
+// Standard output on a full device: what a command prints is part of its result, so a write that does
+// not get there is status 1 with the reason, as GNU tools say it.
+TEST(FullDiskTest, StandardOutputThatCannotBeWrittenIsAFailureWithTheReason) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/t.csv", "t,vessel,mass_kg\n0,A,1\n");
+  const std::vector<std::vector<std::string>> commands = {
+      {"inspect", "VELTRIX", "--json"},
+      {"diff", dir + "/t.csv", dir + "/t.csv"},
+      {"diff", dir + "/t.csv", dir + "/t.csv", "--json"},
+      {"--help"},
+      {"diff", "--help"},
+      {"run", Demo(), "--until", "0.1"},  // the run's summary
+  };
+  for (const std::vector<std::string>& args : commands) {
+    std::string command = "'" + sim::ProgramDirectory() + "/veltrix-sim'";
+    for (const std::string& arg : args) command += " '" + arg + "'";
+    command += " >/dev/full 2>'" + dir + "/err.txt'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << command;
+    EXPECT_EQ(WEXITSTATUS(raw), 1) << command;
+    EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: cannot write standard output: No space left on device\n")
+        << command;
+  }
 }
 
 }  // namespace

@@ -177,13 +177,30 @@ TEST(OutOfMemoryTest, MemoryTheSystemRefusesEndsTheRunWithStatusOneAndOneLine) {
   std::string fleet = "BEGIN_SHIPS\n";
   for (int i = 0; i < 150000; ++i) fleet += "V" + std::to_string(i) + ":VELTRIX\nEND\n";
   WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
-  // 150,000 vessels take some 450 MB; the shell's limit gives the program 200 MB of address space.
-  const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
-                              "/fleet.scn' --until 0.02 --save '" + dir + "/out.scn' --quiet 2>'" + dir + "/err.txt'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
-  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  // A trace of 120,000 columns: diff keeps a count for each, some 40 MB.
+  std::string header = "t,vessel", row = "0,A";
+  for (int i = 0; i < 120000; ++i) header += ",c" + std::to_string(i), row += ",1";
+  WriteText(dir + "/wide.csv", header + "\n" + row + "\n");
+  struct Case {
+    const char* what;
+    std::string args;
+    int limit_kb;  // the shell's limit on the program's address space
+  };
+  const Case cases[] = {
+      // 150,000 vessels take some 450 MB.
+      {"run", "run '" + dir + "/fleet.scn' --until 0.02 --save '" + dir + "/out.scn' --quiet", 200000},
+      {"diff", "diff '" + dir + "/wide.csv' '" + dir + "/wide.csv'", 30000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string command = "ulimit -v " + std::to_string(c.limit_kb) + "; exec '" + sim::ProgramDirectory() +
+                                "/veltrix-sim' " + c.args + " >/dev/null 2>'" + dir + "/err.txt'";
+    const int raw = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(raw)) << "ended by a signal: " << (WIFSIGNALED(raw) ? WTERMSIG(raw) : 0);
+    EXPECT_EQ(WEXITSTATUS(raw), 1);
+    EXPECT_EQ(ReadText(dir + "/err.txt"),
+              "veltrix-sim: out of memory: the program needed more than the system would give\n");
+  }
   EXPECT_FALSE(Exists(dir + "/out.scn"));
 }
 
@@ -216,7 +233,8 @@ TEST(OutOfMemoryTest, ExpectationsNeedMemoryForTheirResultsOnlyAndBeyondItEndThe
   // 600,000 do not: one line, status 1, no summary, no temporary left, and the JUnit file is the error.
   const std::string dir = ScratchDir("beyond");
   EXPECT_EQ(FlyExpectationsInLittleMemory(dir, 600000, ""), 1);
-  EXPECT_EQ(ReadText(dir + "/err.txt"), "veltrix-sim: out of memory: the run needed more than the system would give\n");
+  EXPECT_EQ(ReadText(dir + "/err.txt"),
+            "veltrix-sim: out of memory: the program needed more than the system would give\n");
   EXPECT_FALSE(Exists(dir + "/s.json"));
   if (Exists(dir + "/j.xml")) {
     EXPECT_NE(ReadText(dir + "/j.xml").find("<error message=\"out of memory"), std::string::npos);

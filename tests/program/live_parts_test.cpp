@@ -1,6 +1,10 @@
 // The live page's parts without a browser or a network: the command lines the page sends, the request
 // handling's refusals and what reaches the queue, and the times of a recording begun mid-flight.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -233,6 +237,33 @@ TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
   EXPECT_EQ(seq, "1");
   EXPECT_EQ(commands, "5");
   EXPECT_EQ(Send("GET", "/frame.png", "127.0.0.1:8470", "", "", "1").status, 204) << "no newer frame";
+}
+
+// Whatever a module names its vessel or says in an event, the state parses and reads back: quotes and
+// control characters escaped, bytes that are not UTF-8 replaced, a number that is not finite null.
+TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
+  sim::LiveState state;
+  state.vessel_count = 1;
+  std::snprintf(state.vessels[0].name, sizeof state.vessels[0].name, "%s", "Red \"One\"\n\xff");
+  state.vessels[0].pump_state = 3;
+  state.vessels[0].speed = std::nan("");
+  state.event_count = 1;
+  state.events[0].time = 1.5;
+  std::snprintf(state.events[0].text, sizeof state.events[0].text, "%s", "</script>\t&");
+  state.focus = 0;
+  std::vector<std::uint8_t> pixels(4, 0);
+  published_.Publish(state, pixels.data(), 1, 1, nullptr, 0, 0);
+  const sim::LiveResponse r = Send("GET", "/state", "127.0.0.1:8470", "");
+  ASSERT_EQ(r.status, 200);
+  const nlohmann::json j = nlohmann::json::parse(r.body);
+  EXPECT_EQ(j["focus"], 0);
+  ASSERT_EQ(j["vessels"].size(), 1u);
+  EXPECT_EQ(j["vessels"][0]["name"], "Red \"One\"\n\xef\xbf\xbd");
+  EXPECT_EQ(j["vessels"][0]["pump"], "DEPLOY");
+  EXPECT_TRUE(j["vessels"][0]["speed"].is_null());
+  EXPECT_EQ(j["events"][0]["t"], 1.5);
+  EXPECT_EQ(j["events"][0]["text"], "</script>\t&");
+  for (char c : r.body) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "non-ASCII is escaped";
 }
 
 TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 std::map<std::string, std::string> Snapshot(const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir)) {
-    files[entry.path().string()] = entry.is_regular_file() ? ReadText(entry.path().string()) : "(not a file)";
+    std::error_code ec;  // a loop of links has no status
+    files[entry.path().string()] = entry.is_regular_file(ec) ? ReadText(entry.path().string()) : "(not a file)";
   }
   return files;
 }
@@ -36,6 +37,7 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   WriteText(d + "/save-missing.inp", "0.2 save " + d + "/no/such/mid.scn\n");
   WriteText(d + "/t.csv", "the user's old trace\n");
   WriteText(d + "/plain-file", "not a folder\n");
+  for (const char* folder : {"/rp", "/p", "/f"}) fs::create_directories(d + folder);
   ASSERT_EQ(RunSim({"run", in, "--until", "0.1", "--record", d + "/rec", "--quiet"}).status, 0);
 
   struct Case {
@@ -72,6 +74,22 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
       {{in, "--save", d}, "--save " + d + ": is a folder"},
       {{in, "--trace", d + "/" + std::string(300, 'n')},
        "--trace " + d + "/" + std::string(300, 'n') + ": " + std::generic_category().message(ENAMETOOLONG)},
+      // A named output where the run writes a picture or a frame of its own.
+      {{in, "--trace", d + "/rp/Tanker-1-side.png", "--report", d + "/rp"},
+       "--trace " + d + "/rp/Tanker-1-side.png and --report " + d +
+           "/rp's picture Tanker-1-side.png name the same file"},
+      {{in, "--save", d + "/p/Tanker-1-cockpit.png", "--png", d + "/p/"},
+       "--save " + d + "/p/Tanker-1-cockpit.png and --png " + d + "/p/'s picture Tanker-1-cockpit.png"},
+      {{in, "--summary-json", d + "/p/scene.png", "--png", d + "/p"}, "--summary-json " + d + "/p/scene.png and --png"},
+      {{in, "--summary-json", d + "/f/Tanker-1-pipe-0001.png", "--pipe-frames", d + "/f"},
+       "--summary-json " + d + "/f/Tanker-1-pipe-0001.png and --pipe-frames " + d +
+           "/f's frame Tanker-1-pipe-0001.png"},
+      // Names the file system would refuse only when the outputs are written, after the flight.
+      {{in, "--png", d + "/" + std::string(300, 'p')},
+       "--png " + d + "/" + std::string(300, 'p') + ": " + std::generic_category().message(ENAMETOOLONG)},
+      {{in, "--record", d + "/" + std::string(300, 'r') + "/rec"},
+       "--record " + d + "/" + std::string(300, 'r') + "/rec: " + std::generic_category().message(ENAMETOOLONG)},
+      {{in, "--report", d + "/" + std::string(300, 'q')}, std::generic_category().message(ENAMETOOLONG)},
   };
 #if !defined(_WIN32)
   fs::create_symlink("t.csv", d + "/link.csv");
@@ -80,6 +98,11 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   fs::create_symlink("nowhere/x.scn", d + "/dangling.scn");
   cases.push_back({{in, "--save", d + "/dangling.scn"},
                    "--save " + d + "/dangling.scn: the folder " + d + "/nowhere does not exist"});
+  fs::create_symlink("loop.scn", d + "/loop.scn");
+  cases.push_back({{in, "--save", d + "/loop.scn"}, "--save " + d + "/loop.scn: too many levels of symbolic links"});
+  std::string deep = d;
+  while (deep.size() < 4100) deep += "/" + std::string(200, 'z');
+  cases.push_back({{in, "--png", deep}, "(its files' paths would be over 4096 bytes)"});
 #endif
   const std::map<std::string, std::string> before = Snapshot(d);
   for (const Case& c : cases) {
@@ -95,6 +118,24 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
 }
 
 #if !defined(_WIN32)
+// The report's page and pictures are the run's own names: a link planted at report.html is replaced, not
+// followed; a --png folder that is the report's under another spelling gets each picture once.
+TEST(OutputChecksTest, TheReportsPageReplacesAPlantedLinkAndOneFolderGetsEachPictureOnce) {
+  const std::string d = ScratchDirForCurrentTest();
+  WriteText(d + "/outside.html", "not the run's\n");
+  fs::create_directories(d + "/rp");
+  fs::create_symlink(d + "/outside.html", d + "/rp/report.html");
+  ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.1", "--report",
+                            d + "/rp", "--png", d + "/./rp/"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadText(d + "/outside.html"), "not the run's\n");
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(d + "/rp/report.html")));
+  EXPECT_NE(ReadText(d + "/rp/report.html").find("<html"), std::string::npos);
+  std::size_t cockpits = 0;
+  for (std::size_t at = 0; (at = r.out.find("Tanker-1-cockpit.png", at)) != std::string::npos; ++at) ++cockpits;
+  EXPECT_EQ(cockpits, 1u) << r.out;
+}
+
 // The program's folder copied (modules, meshes, textures, classes), so a run can be aimed at the files
 // it loads without touching the build's.
 std::string CopyOfProgramFolder(const std::string& dir) {

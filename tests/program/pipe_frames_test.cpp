@@ -57,6 +57,22 @@ TEST(PipeFrames, AShortNumberedSequenceWhileThePipeDeploysAndNoneAtRest) {
   EXPECT_EQ(height, 400);
   EXPECT_NE(first, last) << "the pipe moved between the first and the last frame";
 
+  // Frames an earlier run left there are removed once the new ones are written, whoever's they were;
+  // nothing else is touched.
+  const std::string again = dir + "/again";
+  fs::create_directories(again);
+  for (const char* name : {"Tanker-1-pipe-0099.png", "Other-pipe-0001.png", "notes.txt", "Tanker-1-pipe-1.png"}) {
+    WriteText(again + "/" + name, "earlier\n");
+  }
+  ASSERT_EQ(
+      RunSim({"run", demo, "--script", dir + "/deploy.inp", "--until", "2", "--pipe-frames", again, "--quiet"}).status,
+      0);
+  EXPECT_TRUE(Exists(Frame(again, 1)));
+  EXPECT_FALSE(Exists(again + "/Tanker-1-pipe-0099.png"));
+  EXPECT_FALSE(Exists(again + "/Other-pipe-0001.png"));
+  EXPECT_TRUE(Exists(again + "/notes.txt"));
+  EXPECT_TRUE(Exists(again + "/Tanker-1-pipe-1.png"));  // not a frame's name
+
   // Nothing moves: no frames.
   ASSERT_EQ(RunSim({"run", demo, "--until", "2", "--pipe-frames", dir + "/still", "--quiet"}).status, 0);
   EXPECT_FALSE(Exists(Frame(dir + "/still", 1)));

@@ -151,6 +151,20 @@ TEST(RecordingTest, AnInterruptedRecordingReplaysUpToWhereItStoppedWhenAskedAndS
             10);
 }
 
+TEST(RecordingTest, ARecordedEventNoModuleTakesIsAWarningNamingItsLine) {
+  const std::string dir = ScratchDirForCurrentTest();
+  const std::string rec = RecordOneSecond(dir);
+  WriteText(rec + "/events.log", std::string(kHeader) + "0.5 Tanker-1 PIPE OUT\n0.7 Tanker-1 WARP 9\nend complete 1\n");
+  ProgramResult r = RunSim({"run", "--playback", rec, "--until", "1", "--trace", dir + "/t.csv"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find(rec + "/events.log:3: vessel Tanker-1 did not take the recorded event 'WARP': a type its "
+                             "module does not know"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.err.find("events.log:2"), std::string::npos) << "the pump's event is the module's: " << r.err;
+  EXPECT_EQ(ReadText(dir + "/t.csv"), ReadText(dir + "/recorded.csv"));
+}
+
 TEST(RecordingTest, AReplayTakesTheRecordedStepLength) {
   const std::string dir = ScratchDirForCurrentTest();
   WriteText(dir + "/flight.inp", "0.5 key 25\n");

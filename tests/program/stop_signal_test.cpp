@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <thread>
 
 #include "sim/files/file_util.h"
@@ -151,9 +152,92 @@ bool AnyTemporary(const std::string& dir) {
   return false;
 }
 
+#if !defined(_WIN32)  // timed on POSIX signals; the console event's own promises are tested above
+// Outputs whole across a late signal: a flight with every kind of output, stopped by one SIGINT at many
+// moments, from its last steps through its last file. Wherever it comes no temporary file is left, and
+// each output is whole or named in the message as not written, and then not there.
+TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
+  const std::string base = ScratchDirForCurrentTest();
+  WriteText(base + "/flight.inp", "0.5 key 25\n");
+  auto args = [&](const std::string& dir) {
+    return std::vector<std::string>{
+        "run",          Demo(),           "--script",     base + "/flight.inp", "--until", "2000",           "--quiet",
+        "--trace",      dir + "/t.csv",   "--record",     dir + "/rec",         "--save",  dir + "/end.scn", "--junit",
+        dir + "/j.xml", "--summary-json", dir + "/s.json"};
+  };
+  // How long the whole run takes undisturbed, from its handlers to its end.
+  const std::string calm = ScratchDir("calm");
+  BackgroundProgram undisturbed(args(calm), calm);
+  ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(undisturbed) || !undisturbed.running(); }));
+  const auto started = std::chrono::steady_clock::now();
+  ASSERT_EQ(undisturbed.Wait(std::chrono::seconds(120)), 0) << undisturbed.err();
+  const double whole = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+  struct Output {
+    const char* named;  // as the message names it
+    std::string path;   // below the run's folder
+    const char* whole;  // how the file ends when it is whole
+  };
+  std::mt19937 random(20270103);  // fixed: a failure comes back
+  std::uniform_real_distribution<double> moment(0.0, 1.1);
+  for (int i = 0; i < 12; ++i) {
+    const std::string dir = ScratchDir(std::to_string(i));
+    const Output outputs[] = {{"the trace ", "/t.csv", "\n"},
+                              {"the recording ", "/rec/events.log", "end complete 2000\n"},
+                              {"the recording ", "/rec/inputs.log", "end complete 2000\n"},
+                              {"the recording ", "/rec/scenario.scn", "END_SHIPS\n"},
+                              {"the save ", "/end.scn", "END_SHIPS\n"},
+                              {"the JUnit file ", "/j.xml", ">\n"},
+                              {"the summary ", "/s.json", "}\n"}};
+    BackgroundProgram run(args(dir), dir);
+    ASSERT_TRUE(run.started());
+    ASSERT_TRUE(Eventually([&] { return HandlesStopSignals(run) || !run.running(); }));
+    const double delay = moment(random) * whole;
+    std::this_thread::sleep_for(std::chrono::duration<double>(delay));
+    run.Signal(SIGINT);
+    const int status = run.Wait(std::chrono::seconds(30));
+    const std::string err = run.err();
+    SCOPED_TRACE("signal at " + std::to_string(delay) + " s of " + std::to_string(whole) + " s: " + err);
+    ASSERT_TRUE(status == 0 || status == 130);
+    // A step that does not end within a second of the signal (a machine under load) keeps what the trace
+    // and the recording hold so far, as it says; every other stop leaves no temporary file.
+    const bool step_cut = err.find("stopped by SIGINT during a step") != std::string::npos;
+    if (step_cut) continue;
+    EXPECT_FALSE(AnyTemporary(dir));
+    EXPECT_FALSE(AnyTemporary(dir + "/rec"));
+    const bool during = err.find("stopped by SIGINT at t = ") != std::string::npos;
+    const std::size_t missing = err.find("not written: ");
+    for (const Output& output : outputs) {
+      const std::string text = ReadText(dir + output.path);
+      const bool named = missing != std::string::npos &&
+                         err.find(std::string(output.named) + dir, missing) != std::string::npos;
+      if (during) {
+        // Stopped in the flight: the trace and the recording end there, and the JUnit file says the flight
+        // did not end; nothing else is written.
+        const bool flight_file = output.path == "/t.csv" || output.path.compare(0, 5, "/rec/") == 0;
+        if (output.path == "/j.xml") {
+          EXPECT_NE(text.find("<error"), std::string::npos) << text;
+          continue;
+        }
+        EXPECT_EQ(Exists(dir + output.path), flight_file) << output.path;
+        continue;
+      }
+      if (named) {
+        EXPECT_FALSE(Exists(dir + output.path)) << output.path << " is named as not written";
+        continue;
+      }
+      ASSERT_TRUE(Exists(dir + output.path)) << output.path;
+      const std::string end = output.whole;
+      EXPECT_TRUE(text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0)
+          << output.path << " is not whole";
+    }
+  }
+}
+#endif
+
 // One signal ends the program wherever it waits, with its status and one line: in an open of a FIFO
 // nobody reads, in a step whose trace write is blocked, in writing the saves and the pictures. The
-// bound is loose (the program's own is a second): the test checks that it ends, not how fast.
+// bound is loose (the program's own is a few seconds): the test checks that it ends, not how fast.
 TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
   struct Case {
     const char* name;
@@ -180,12 +264,9 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
          WriteText(dir + "/fleet.scn", fleet + "END_SHIPS\n");
          return std::vector<std::string>{"--until", "0.1", "--png", dir + "/png"};
        },
-       [](const std::string& dir) { return !Listing(dir + "/png").empty(); },
-       " at t = 0.1 s while the outputs were written",
-       [](const std::string& dir) {
-         EXPECT_FALSE(AnyTemporary(dir + "/png"));
-         EXPECT_LT(Listing(dir + "/png").size(), 105u);  // it stopped before the last picture
-       }},
+       // After the flight: the pictures finish, or when they cannot in time none is left half-written.
+       [](const std::string& dir) { return !Listing(dir + "/png").empty(); }, " after the flight",
+       [](const std::string& dir) { EXPECT_FALSE(AnyTemporary(dir + "/png")); }},
   };
 #if !defined(_WIN32)
   auto fifo = [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; };
@@ -202,8 +283,12 @@ TEST(StopSignalTest, OneSignalEndsTheProgramWhereverItWaits) {
          EXPECT_TRUE(fifo(dir + "/save.fifo"));
          return std::vector<std::string>{"--until", "1", "--trace", dir + "/t.csv", "--save", dir + "/save.fifo"};
        },
-       [](const std::string& dir) { return Exists(dir + "/t.csv"); }, " at t = 1 s while the outputs were written",
-       [](const std::string& dir) { EXPECT_EQ(ReadText(dir + "/t.csv").back(), '\n'); }},
+       // The flight has ended: the save is not started, or waited for until it cannot be; the trace is whole.
+       [](const std::string& dir) { return Exists(dir + "/t.csv"); }, " after the flight",
+       [](const std::string& dir) {
+         EXPECT_EQ(ReadText(dir + "/t.csv").back(), '\n');
+         EXPECT_FALSE(AnyTemporary(dir));
+       }},
       {"in a step whose trace write is blocked", SIGTERM, 143,
        [&](const std::string& dir) {
          EXPECT_TRUE(fifo(dir + "/trace.fifo"));

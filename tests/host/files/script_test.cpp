@@ -407,11 +407,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{"sometime at one time", kBefore + "2 sometime t > 0\n", "3: sometime takes a span T1..T2 to hold in"}),
     [](const ::testing::TestParamInfo<BadLine>& info) { return NameOf(info.param.what); });
 
-TEST(ParseScript, MessageKeepsNulBytesOfTheLine) {
-  // The table's C strings would stop at the NUL; this message is checked whole.
+TEST(ParseScript, ANulByteIsAnErrorNamingItsLine) {
+  // The table's C strings would stop at the NUL; this input is checked whole.
   std::string error;
-  EXPECT_FALSE(ParseScript(std::string("1 save a\0b\n", 11), kPath, nullptr, &error));
-  EXPECT_EQ(error, std::string("run.vxs:1: save file 'a") + '\0' + "b' holds a control character");
+  EXPECT_FALSE(ParseScript(std::string("1 key 25\n1 save a\0b\n", 20), kPath, nullptr, &error));
+  EXPECT_EQ(error, "run.vxs:2: a NUL byte in the line: the text is not a text file's");
 }
 
 TEST(ParseScript, NullScriptOnlyChecksAndNullErrorIsSafe) {

@@ -47,7 +47,7 @@ const char kUsage[] =
     "  --report DIR     write DIR/report.html: summary, plots against time, events, pictures\n"
     "  --pipe-frames DIR  write numbered side views while a pipe deploys or stows\n"
     "  --summary-json FILE  write the summary as JSON: inputs with their SHA-256, run, vessels, events,\n"
-    "                   expectations, files\n"
+    "                   expectations, files (- for standard output)\n"
     "  --junit FILE     write the expectations as JUnit XML, one test case each\n"
     "  --modules DIR    where vessel modules are (default: Modules beside the program)\n"
     "  --data DIR       where Config/, Meshes/ and Textures/ are (default: the program's own folder)\n"

@@ -205,12 +205,18 @@ TEST(StopSignalTest, ALateSignalLeavesEachOutputWholeOrNamedAsNotWritten) {
     if (step_cut) continue;
     EXPECT_FALSE(AnyTemporary(dir));
     EXPECT_FALSE(AnyTemporary(dir + "/rec"));
+    // A loaded machine may still be setting the flight up: then nothing is written.
+    const bool before = err.find("stopped by SIGINT before the flight") != std::string::npos;
     const bool during = err.find("stopped by SIGINT at t = ") != std::string::npos;
     const std::size_t missing = err.find("not written: ");
     for (const Output& output : outputs) {
       const std::string text = ReadText(dir + output.path);
       const bool named = missing != std::string::npos &&
                          err.find(std::string(output.named) + dir, missing) != std::string::npos;
+      if (before) {
+        EXPECT_FALSE(Exists(dir + output.path)) << output.path;
+        continue;
+      }
       if (during) {
         // Stopped in the flight: the trace and the recording end there, and the JUnit file says the flight
         // did not end; nothing else is written.

@@ -31,6 +31,7 @@ function(vx_sim_layer name)
   endforeach()
   list(REMOVE_DUPLICATES closure)
   set_property(GLOBAL PROPERTY VX_SIM_LAYER_USES_${name} ${closure})
+  set_property(GLOBAL PROPERTY VX_SIM_LAYER_DIRECT_USES_${name} ${ARG_USES})
   set_property(GLOBAL APPEND PROPERTY VX_SIM_LAYERS ${target})
 
   set(folders host sim/${name})

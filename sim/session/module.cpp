@@ -31,11 +31,12 @@ class LinkedModule : public Module {
 
 class LibraryModule : public Module {
  public:
-  // copy: the file the library was loaded from when it is a copy of the session's own, removed with it.
-  LibraryModule(const std::string& name, void* library, std::string copy)
-      : Module(name), library_(library), copy_(std::move(copy)) {}
+  // copy: the file the library was loaded from when it is a copy of the session's own, removed with it
+  // (empty when removed already); image: the copy's bytes.
+  LibraryModule(const std::string& name, void* library, std::string copy, std::string image)
+      : Module(name), library_(library), copy_(std::move(copy)), image_(std::move(image)) {}
   HINSTANCE instance() const override { return static_cast<HINSTANCE>(library_); }
-  const std::string& copy() const override { return copy_; }
+  const std::string& image() const override { return image_; }
   // Unloading runs the module's entry routine, which calls its exit function.
   ~LibraryModule() override {
 #if defined(_WIN32)
@@ -75,6 +76,7 @@ class LibraryModule : public Module {
  private:
   void* library_;
   std::string copy_;
+  std::string image_;
 };
 
 #if !defined(_WIN32)
@@ -113,7 +115,7 @@ void* OpenLibrary(const std::string& path, const std::string& load, bool checked
 // into a new folder dir: what is loaded is what was checked, whatever the build writes to the file
 // meanwhile.
 bool CopyModuleFile(const std::string& path, const std::string* image, const std::string& dir, std::string* copy,
-                    std::string* error) {
+                    std::string* copied, std::string* error) {
   std::string read, why;
   if (!image && !ReadInputFile(path, &read, &why)) {
     const std::string prefix = path + ": ";  // the reason alone: the message names the path itself
@@ -137,6 +139,7 @@ bool CopyModuleFile(const std::string& path, const std::string* image, const std
     *error = "cannot write " + *copy + ": " + std::strerror(errno);
     return false;
   }
+  *copied = bytes;
   return true;
 }
 
@@ -236,22 +239,28 @@ Module* ModuleSet::Acquire(const std::string& class_name, std::string* error) {
 std::unique_ptr<Module> ModuleSet::OpenFile(const std::string& name, const std::string* image, bool* mapped,
                                             std::string* error) {
   const std::string path = PathFor(name);
-  std::string copy;
+  std::string copy, copied;
   if (!copies_dir_.empty() &&
-      !CopyModuleFile(path, image, copies_dir_ + "/" + std::to_string(++copies_made_), &copy, error)) {
+      !CopyModuleFile(path, image, copies_dir_ + "/" + std::to_string(++copies_made_), &copy, &copied, error)) {
     return nullptr;
   }
   void* library = OpenLibrary(path, copy.empty() ? path : copy, !copy.empty(), error);
-  if (!library) {
-    if (!copy.empty()) {
-      std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::path(copy).parent_path(), ignored);
-    }
-    return nullptr;
+  // A loaded shared library needs its file no more (its entry routine ran in the load): the copy goes
+  // at once, so that a program ended by a signal leaves none behind. A loaded DLL cannot be removed.
+#if !defined(_WIN32)
+  const bool remove_now = true;
+#else
+  const bool remove_now = !library;
+#endif
+  if (!copy.empty() && remove_now) {
+    std::error_code ignored;
+    std::filesystem::remove_all(std::filesystem::path(copy).parent_path(), ignored);
+    copy.clear();
   }
+  if (!library) return nullptr;
   *mapped = true;
   files_loaded_.push_back(path);
-  auto lib = std::make_unique<LibraryModule>(name, library, copy);
+  auto lib = std::make_unique<LibraryModule>(name, library, copy, std::move(copied));
   std::string missing;
   if (!lib->FindExports(&missing)) {
     *error = "module " + path + " does not export " + missing;

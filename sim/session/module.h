@@ -31,9 +31,9 @@ class Module {
   const std::string& name() const { return name_; }
   const ModuleExports& exports() const { return exports_; }
   virtual HINSTANCE instance() const { return nullptr; }
-  // The copy of its file the module was loaded from; empty when it was loaded from the file itself or
-  // linked in.
-  virtual const std::string& copy() const {
+  // The bytes of the copy of its file the module was loaded from; empty when it was loaded from the file
+  // itself or linked in.
+  virtual const std::string& image() const {
     static const std::string none;
     return none;
   }

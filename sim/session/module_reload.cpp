@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "sim/io/input_file.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
 
@@ -113,8 +112,8 @@ ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
   const std::string focus_name = focus ? focus->name() : std::string();
 
   // The old module's bytes, to go back to should the new one not make every vessel again.
-  std::string old_image, unread;
-  const bool can_go_back = ReadInputFile(modules.Loaded(name)->copy(), &old_image, &unread);
+  const std::string old_image = modules.Loaded(name)->image();
+  const bool can_go_back = !old_image.empty();
 
   host.DestroyAll();  // the old module is unloaded after its last vessel
   modules.Stage(std::move(fresh));

@@ -31,6 +31,11 @@ const int kPumpStatusArea = 36;
 // The PIPE item keeps the pipe's position to 4 decimals: what a reload carries it over through.
 const double kPipeItemStep = 0.5e-4;
 const double kDt = 0.02;
+#if defined(_WIN32)
+const int kCopiesOfALoadedModule = 1;  // a loaded DLL cannot be removed
+#else
+const int kCopiesOfALoadedModule = 0;  // a loaded shared library needs its file no more
+#endif
 
 std::string Built(const std::string& variant) {
   const std::string here = sim::ProgramDirectory();
@@ -123,6 +128,13 @@ class ModuleReloadTest : public ::testing::Test {
     }
     ADD_FAILURE() << "no pump status area in the cockpit";
     return {};
+  }
+
+  // The copies of module files in the session's folder.
+  int CopiesOnDisk() const {
+    int copies = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(copies_)) copies += entry.is_regular_file();
+    return copies;
   }
 
   std::string modules_, copies_;
@@ -269,9 +281,7 @@ TEST_F(ModuleReloadTest, ABuildThatMakesNoVesselGivesTheFleetBackToTheOldModule)
   EXPECT_EQ(StatusStrip(), strip) << "the old module paints again";
   Fly(0.2);
   EXPECT_NEAR(Look()[0].pipe_anim - after[0].pipe_anim, 0.03, 1e-9) << "and moves the pipe on";
-  int copies = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(copies_)) copies += entry.is_directory();
-  EXPECT_EQ(copies, 1) << "only the old module's new copy";
+  EXPECT_EQ(CopiesOnDisk(), kCopiesOfALoadedModule) << "the old module's new copy at most";
 }
 
 // Ten reloads between the two builds: each carries the fleet over, and each old module's copy goes with
@@ -291,12 +301,7 @@ TEST_F(ModuleReloadTest, TenReloadsInARowKeepTheFlightAndOnlyTheLoadedCopy) {
     EXPECT_EQ(after[0].pipe_item, before[0].pipe_item);
     Fly(0.2);
   }
-  int copies = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(copies_)) {
-    ++copies;
-    EXPECT_TRUE(std::filesystem::exists(entry.path() / kFile)) << entry.path();
-  }
-  EXPECT_EQ(copies, 1) << "the copy of the module loaded now, no other";
+  EXPECT_EQ(CopiesOnDisk(), kCopiesOfALoadedModule) << "the copy of the module loaded now at most, no other";
   EXPECT_EQ(Look()[0].pipe_item.substr(0, 7), "PIPE 3 ") << "still deploying, 2.5 s in";
 }
 

@@ -1,8 +1,11 @@
 #!/usr/bin/python3
 # The live page as a browser gets it: frames a second delivered to the page (decoded and shown), and the
-# time from a click on the picture to the first shown frame painted after the click was applied.
+# time from a click on the picture to the first shown frame painted after the click was applied; at
+# warp max, the flight's speed beside `run --no-frames` of the same scenario. The machine is loaded with
+# BUSY threads of the benchmark's own (spinning processes) beside whatever else runs.
 # Headless Chromium through chromedriver (Debian's chromium, chromium-driver, python3-selenium).
-#   bench/live_page_bench.py [PROGRAM] [SECONDS]     PROGRAM defaults to build/native/bin/veltrix-sim
+#   bench/live_page_bench.py [PROGRAM] [SECONDS] [BUSY]   PROGRAM defaults to build/native/bin/veltrix-sim,
+#                                                         SECONDS to 10, BUSY to 8
 # PROGRAM is shell words: "build/windows/wine-run.sh build/windows/bin/veltrix-sim.exe" measures the Windows
 # program under Wine.
 import os
@@ -23,6 +26,7 @@ from selenium.webdriver.common.by import By  # noqa: E402
 
 sim = shlex.split(sys.argv[1]) if len(sys.argv) > 1 else [os.path.join(root, "build/native/bin/veltrix-sim")]
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
+busy = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 scenario = os.path.join(os.path.dirname(sim[-1]), "flights", "demo.scn")
 
 
@@ -46,9 +50,11 @@ def measure(warp):
         switch = next(a for a in live()["state"]["areas"] if a["id"] == 39)
         overlay = browser.find_element(By.ID, "overlay")
         browser.execute_script("window.veltrixLive.latencies = []")
+        box = overlay.rect  # the picture is shown scaled to its box
         for _ in range(20):
             ActionChains(browser).move_to_element_with_offset(
-                overlay, round(switch["u"] - 400), round(switch["v"] - 300)).click().perform()
+                overlay, round((switch["u"] - 400) * box["width"] / 800),
+                round((switch["v"] - 300) * box["height"] / 600)).click().perform()
             time.sleep(0.4)
         latencies = live()["latencies"]
         achieved = live()["state"]["achieved"]
@@ -60,9 +66,30 @@ def measure(warp):
         program.wait()
 
 
-for warp in ("1", "max"):
-    fps, lat, achieved = measure(warp)
-    lat.sort()
-    print("warp %-3s: %.1f frames/s delivered to the page over %g s; simulation at %.0fx real time; "
-          "click to shown frame (%d clicks): median %.0f ms, 90th percentile %.0f ms, max %.0f ms"
-          % (warp, fps, seconds, achieved, len(lat), statistics.median(lat), lat[int(len(lat) * 0.9) - 1], lat[-1]))
+def run_speed():
+    # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s.
+    out = subprocess.run(sim + ["run", scenario, "--until", "20000", "--no-frames"], capture_output=True, text=True)
+    match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
+    return float(match.group(1).replace(",", "")) if match else float("nan")
+
+
+spinners = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(busy)]
+try:
+    print("load: %d spinning processes of the benchmark's own; load average before: %s"
+          % (busy, open("/proc/loadavg").read().split()[0]))
+    for warp in ("1", "max"):
+        fps, lat, achieved = measure(warp)
+        lat.sort()
+        print("warp %-3s: %.1f frames/s delivered to the page over %g s; simulation at %.0fx real time; "
+              "click to shown frame (%d clicks): median %.0f ms, 90th percentile %.0f ms, max %.0f ms"
+              % (warp, fps, seconds, achieved, len(lat), statistics.median(lat), lat[int(len(lat) * 0.9) - 1],
+                 lat[-1]))
+        if warp == "max":
+            speed = run_speed()
+            print("run --no-frames of the same scenario: %.0fx real time; live at warp max is %.0f%% of it"
+                  % (speed, 100 * achieved / speed))
+    print("load average after: %s" % open("/proc/loadavg").read().split()[0])
+finally:
+    for spinner in spinners:
+        spinner.kill()
+        spinner.wait()

@@ -53,6 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
     auto* s = new sim::LiveSite(kToken, queue, published);
     s->SetHosts({kHost, "localhost:8470"});
     s->set_frame_wait(std::chrono::milliseconds(0));
+    s->set_answer_wait(std::chrono::milliseconds(0));  // no flight answers here
     return s;
   }();
   if (size == 0) return 0;

@@ -182,8 +182,9 @@ bool Flight::Fly(long steps, std::string* error) {
   summary_.propellant_used = start_propellant_ - TotalPropellant(*simulation_);
   simulation_->flight_log().set_recorder(nullptr);
   // Stopped from outside: the trace and the recording end whole at the last step; the scenario is
-  // not saved and no picture or report written, since it is not the end the user asked for.
-  RecordingEnd how = cut ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
+  // not saved and no picture or report written, since it is not the end the user asked for. Ended by a
+  // hook (a reset from the live page), the recording is complete up to there: it replays without --partial.
+  RecordingEnd how = stopped_by_ ? RecordingEnd::kInterrupted : RecordingEnd::kComplete;
   if (!observers_ended) return Abandon(error);
   OutputWritten(FlightOutput::kTrace);
   OutputWritten(FlightOutput::kPipeFrames);

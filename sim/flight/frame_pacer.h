@@ -24,6 +24,9 @@ class FramePacer : public StepObserver {
 
   // Call once a step: true when a frame is due. The first call is always due.
   bool Due();
+  // The steps are being held back by someone else's clock (a live flight waiting for the wall clock):
+  // the pace learnt while they ran free no longer holds.
+  void Slowed() { clock_.Restart(); }
   long frames() const { return frames_; }  // paints so far, due or asked for
 
  private:

@@ -24,4 +24,10 @@ bool SampledClock::Sample(Clock::time_point* now) {
   return true;
 }
 
+void SampledClock::Restart() {
+  stride_ = 1;
+  countdown_ = 1;
+  last_read_ = Clock::time_point();
+}
+
 }  // namespace sim

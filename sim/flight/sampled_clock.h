@@ -17,6 +17,10 @@ class SampledClock {
 
   // True, with the time, on the calls that read the clock (the first call always does).
   bool Sample(Clock::time_point* now);
+  // The calls' pace changed in a way the stride cannot see (the caller began waiting between calls):
+  // the next call reads the clock and the stride is learnt again. Without it, a stride learnt at a fast
+  // pace leaves the clock unread for minutes once the calls slow down.
+  void Restart();
 
  private:
   Clock::duration resolution_;

@@ -13,6 +13,7 @@
 #include "sim/flight/stop_signal.h"
 #include "sim/judge/expectations.h"
 #include "sim/live/live_flight.h"
+#include "sim/live/live_segments.h"
 #include "sim/live/live_server.h"
 #include "sim/live/live_site.h"
 #include "sim/report/report_outputs.h"
@@ -23,6 +24,21 @@ namespace {
 int Fail(int status, const std::string& message) {
   std::fprintf(stderr, "veltrix-sim: %s\n", message.c_str());
   return status;
+}
+
+// What a reset ended is kept under numbered names, said on the console and on the page.
+void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
+  std::vector<std::string> kept;
+  std::string error;
+  const bool moved = KeepSegment(flown, control->flight, &kept, &error);
+  std::string where;
+  for (const std::string& name : kept) where += (where.empty() ? "" : ", ") + name;
+  std::string said = "reset at t = " + FormatSeconds(flight.summary().time) + ": segment " +
+                     std::to_string(control->flight) +
+                     (where.empty() ? " wrote no trace or recording" : " kept in " + where);
+  if (!moved) said += "; " + error;
+  std::fprintf(stderr, "veltrix-sim: %s\n", said.c_str());
+  control->status = said;
 }
 
 std::string Bracketed(const std::string& address) {
@@ -148,7 +164,10 @@ int LiveFlight(const RunOptions& options) {
     driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
     ReportExpectations(checker);
-    if (driver.EndRequested()) continue;
+    if (driver.EndRequested()) {
+      KeepEndedSegment(flown, flight, &control);
+      continue;
+    }
     server.Stop();
     StopHandled();
     const int signal_number = flight.stopped_by();

@@ -1,5 +1,6 @@
 #include "sim/live/live_commands.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "sim/io/number.h"
@@ -94,9 +95,12 @@ bool LiveCommandQueue::Push(const LiveCommand& command, std::size_t* number) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (size_ == kCapacity) return false;
-    ring_[(head_ + size_) % kCapacity] = command;
-    ++size_;
     ++pushed_;
+    LiveCommand& queued = ring_[(head_ + size_) % kCapacity];
+    queued = command;
+    queued.number = pushed_;
+    ++size_;
+    waiting_.store(size_, std::memory_order_release);
     if (number) *number = pushed_;
   }
   queued_.notify_all();
@@ -111,12 +115,35 @@ std::size_t LiveCommandQueue::Drain(LiveCommand* out, std::size_t max) {
     head_ = (head_ + 1) % kCapacity;
     --size_;
   }
+  waiting_.store(size_, std::memory_order_release);
   return n;
 }
 
 void LiveCommandQueue::WaitFor(std::chrono::steady_clock::duration limit) {
   std::unique_lock<std::mutex> lock(mutex_);
   queued_.wait_for(lock, limit, [this] { return size_ > 0; });
+}
+
+void LiveCommandQueue::Answer(std::size_t number, int status, std::string_view text) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    LiveAnswer& a = answers_[number % kCapacity];
+    a.number = number;
+    a.status = status;
+    const std::size_t n = std::min(text.size(), LiveAnswer::kTextSize - 1);
+    std::memcpy(a.text, text.data(), n);
+    a.text[n] = 0;
+  }
+  answered_.notify_all();
+}
+
+bool LiveCommandQueue::AwaitAnswer(std::size_t number, std::chrono::steady_clock::duration limit,
+                                   LiveAnswer* out) const {
+  std::unique_lock<std::mutex> lock(mutex_);
+  const LiveAnswer& a = answers_[number % kCapacity];
+  if (!answered_.wait_for(lock, limit, [&] { return a.number == number; })) return false;
+  *out = a;
+  return true;
 }
 
 std::size_t LiveCommandQueue::pushed() const {

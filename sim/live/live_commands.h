@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -35,6 +36,17 @@ struct LiveCommand {
   bool down = true;             // key: pressed, or released
   double warp = 1;              // warp: times real time; 0 for as fast as it goes
   char vessel[kNameSize] = {};  // focus
+  std::size_t number = 0;       // its place among all accepted, from 1 (the queue sets it)
+};
+
+// What the flight made of a command: 200 done (or done with nothing to do, as a click beside every
+// area), 409 not possible now (a step while running, a recording started twice), 400 not possible at
+// all (no vessel of that name), 500 the flight could not write what it was asked to; the text says it.
+struct LiveAnswer {
+  static constexpr std::size_t kTextSize = 256;
+  std::size_t number = 0;
+  int status = 0;
+  char text[kTextSize] = {};
 };
 
 // One command line as the page sends it:
@@ -57,12 +69,24 @@ class LiveCommandQueue {
   // Waits until a command is queued or the time has passed.
   void WaitFor(std::chrono::steady_clock::duration limit);
   std::size_t pushed() const;  // commands accepted so far
+  // Whether any command waits, without the lock: the step loop asks it every step.
+  bool waiting() const { return waiting_.load(std::memory_order_acquire) != 0; }
+
+  // The flight's side: what became of the command numbered `number`.
+  void Answer(std::size_t number, int status, std::string_view text);
+  // The server's side: waits up to limit for the answer to command `number`; false when none came
+  // (the flight is busy in a long step or between segments: the command is still queued).
+  bool AwaitAnswer(std::size_t number, std::chrono::steady_clock::duration limit, LiveAnswer* out) const;
 
  private:
   mutable std::mutex mutex_;
   std::condition_variable queued_;
+  mutable std::condition_variable answered_;
   std::array<LiveCommand, kCapacity> ring_{};
+  // By number modulo the capacity: a command's answer outlives it by kCapacity more commands.
+  std::array<LiveAnswer, kCapacity> answers_{};
   std::size_t head_ = 0, size_ = 0, pushed_ = 0;
+  std::atomic<std::size_t> waiting_{0};  // size_, for waiting()
 };
 
 }  // namespace sim

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sim/files/file_util.h"
+#include "sim/flight/click_effect.h"
 #include "sim/flight/craft.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/io/number.h"
@@ -31,6 +32,7 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
   flight_.AddObserver(&page_, ObserverPlace::kCollect);
   flight_.AddHook(this);
   ++live_->flight;
+  if (live_->flight > 1) page_.AddAction(0, live_->status);  // how the last segment ended, and where it is
   if (flight_.options().live.reload) {
     const ModuleSet& modules = simulation_.module_host().modules();
     std::vector<std::string> names;
@@ -51,7 +53,6 @@ void LiveDriver::RebaseClock() {
 }
 
 void LiveDriver::UpdateStatus() {
-  page_.set_render_share(live_->warp == 0 ? 0.5 : 0.8);
   page_.SetStatus(LiveFlightStatus{live_->flight, live_->paused, live_->warp, live_->commands,
                                    flight_.recorder().recording(), live_->status.c_str()});
 }
@@ -70,8 +71,8 @@ bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
   const bool reloaded = WatchModules();
   const bool failed = NoteExpectations();
-  if (Drain() || reloaded || failed) {
-    flight_.pacer().PaintNow();  // what the commands changed, shown at once rather than at the next frame
+  if (!Drain() && (reloaded || failed)) {  // Drain shows what the commands changed itself
+    flight_.pacer().PaintNow();
     page_.PublishNow();
   }
   while (!reset_ && !StopRequested()) {
@@ -92,12 +93,16 @@ bool LiveDriver::BeforeStep(std::string*) {
       }
       wait = std::min<Clock::duration>(due - now, kPoll);
     }
+    // Waiting: the steps no longer come at the pace the pacer's clock learnt (at warp max, thousands a
+    // millisecond, so it reads the clock once in tens of thousands of calls), and it must read it again.
+    flight_.pacer().Slowed();
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
     const bool rebuilt = WatchModules();
-    if (Drain() || rebuilt) {
+    const bool drained = Drain();
+    if (rebuilt && !drained) {
       flight_.pacer().PaintNow();
       page_.PublishNow();
-    } else if (flight_.pacer().Due()) {
+    } else if (!drained && !rebuilt && flight_.pacer().Due()) {
       // Steps slower than frames (real time, a pause): the display goes on at its own rate.
       flight_.pacer().PaintNow();
       page_.PublishPainted();
@@ -124,110 +129,143 @@ bool LiveDriver::NoteExpectations() {
 }
 
 bool LiveDriver::Drain() {
+  if (!live_->queue->waiting()) return false;  // the common case, every step at full speed: no lock
   LiveCommand commands[kDrainAtOnce];
   const std::size_t n = live_->queue->Drain(commands, kDrainAtOnce);
-  bool shown = false;
-  for (std::size_t i = 0; i < n && !reset_; ++i) {
-    shown = Apply(commands[i]) || shown;
-    ++live_->commands;
+  if (n == 0) return false;
+  struct Done {
+    int status;
+    std::string text;
+  } done[kDrainAtOnce];
+  for (std::size_t i = 0; i < n; ++i) {
+    ++live_->commands;  // every one counted, refused or not: frames say how many they follow
+    if (reset_) {
+      done[i] = {409, "the flight is being reset: send it again"};
+      continue;
+    }
+    const LiveCommand& c = commands[i];
+    const int status = Apply(c);
+    done[i] = {status, live_->status};
+    const bool quiet_key_up = c.kind == LiveCommandKind::kKey && !c.down && status == 200 &&
+                              live_->status.find(':') == std::string::npos;  // every key typed has one
+    if (!quiet_key_up) page_.AddAction(simulation_.world().time(), (status == 200 ? "" : "refused: ") + live_->status);
   }
-  if (n) UpdateStatus();
-  return shown || n > 0;
+  UpdateStatus();
+  // What the commands changed, shown at once rather than at the next frame, and only then answered:
+  // whoever reads the state after the answer sees what the command did.
+  flight_.pacer().PaintNow();
+  page_.PublishNow();
+  for (std::size_t i = 0; i < n; ++i) live_->queue->Answer(commands[i].number, done[i].status, done[i].text);
+  return true;
 }
 
-bool LiveDriver::Apply(const LiveCommand& command) {
+int LiveDriver::Apply(const LiveCommand& command) {
   Vessel* focus = simulation_.cockpit_host().focus();
   switch (command.kind) {
-    case LiveCommandKind::kClickAt: Click(command.u, command.v); return true;
+    case LiveCommandKind::kClickAt: return Click(command.u, command.v);
     case LiveCommandKind::kKey:
       if (!focus) {
         live_->status = "no vessel has the focus: key ignored";
-        return false;
+        return 409;
       }
-      simulation_.module_host().PressKey(focus, static_cast<DWORD>(command.code), command.down);
-      live_->status = "key " + std::to_string(command.code) + (command.down ? "" : " up") + " to " + focus->name();
-      return true;
+      {
+        ClickEffect watch(simulation_, flight_.pacer());  // what a key changes, as for a click
+        watch.Before();
+        simulation_.module_host().PressKey(focus, static_cast<DWORD>(command.code), command.down);
+        const std::string effect = watch.After();
+        live_->status = "key " + std::to_string(command.code) + (command.down ? "" : " up") + " to " + focus->name() +
+                        (effect == "no effect" ? "" : ": " + effect);
+      }
+      return 200;
     case LiveCommandKind::kPause:
+      live_->status = live_->paused ? "paused already" : "paused";
       live_->paused = true;
-      live_->status = "paused";
-      return true;
+      return 200;
     case LiveCommandKind::kResume:
+      live_->status = live_->paused ? "running" : "running already";
       live_->paused = false;
       RebaseClock();
-      live_->status = "running";
-      return true;
+      return 200;
     case LiveCommandKind::kStep:
-      live_->paused = true;
+      if (!live_->paused) {
+        live_->status = "step is for a paused flight: pause first";
+        return 409;
+      }
       step_once_ = true;
       live_->status = "one step";
-      return true;
+      return 200;
     case LiveCommandKind::kWarp:
       live_->warp = command.warp;
       RebaseClock();
       live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + ShortNumber(command.warp) + "x";
-      return true;
+      return 200;
     case LiveCommandKind::kFocus:
       if (Vessel* vessel = simulation_.world().FindVessel(command.vessel)) {
         simulation_.cockpit_host().Enter(vessel);
         live_->status = "focus on " + vessel->name();
-      } else {
-        live_->status = std::string("no vessel named ") + command.vessel;
+        return 200;
       }
-      return true;
-    case LiveCommandKind::kSave: Save(); return true;
+      live_->status = std::string("no vessel named ") + command.vessel + ": the focus stays";
+      return 400;
+    case LiveCommandKind::kSave: return Save();
     case LiveCommandKind::kRecordStart:
-    case LiveCommandKind::kRecordStop: Record(command.kind == LiveCommandKind::kRecordStart); return true;
+    case LiveCommandKind::kRecordStop: return Record(command.kind == LiveCommandKind::kRecordStart);
     case LiveCommandKind::kReset:
       reset_ = true;
       live_->status = "reset to the scenario";
-      return true;
-    case LiveCommandKind::kReload: Reload(); return true;
+      return 200;
+    case LiveCommandKind::kReload: Reload(); return 200;
   }
-  return false;
+  return 400;
 }
 
 // As `click-at` in a script: the area under the picture point, by the same picking, takes a press by the
 // same path.
-void LiveDriver::Click(double u, double v) {
+int LiveDriver::Click(double u, double v) {
   CockpitHost& cockpit = simulation_.cockpit_host();
   if (!cockpit.focus()) {
     live_->status = "no vessel has the focus: click ignored";
-    return;
+    return 409;
   }
   const int area = cockpit.PickAt(u, v);
   const ClickOutcome outcome = area ? flight_.Click(area, PANEL_MOUSE_LBDOWN) : ClickOutcome{};
   switch (area ? outcome.refusal : ClickRefusal::kNoArea) {
     case ClickRefusal::kNone:
-      live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")";
-      break;
+      live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")" +
+                      (outcome.changed.empty() ? "" : ": " + outcome.changed);
+      return 200;
     case ClickRefusal::kNoArea:
       live_->status = "click at " + ShortNumber(u) + " " + ShortNumber(v) + ": no click area there";
-      break;
+      return 200;
     case ClickRefusal::kNotTaken:
       live_->status = "area " + std::to_string(area) + " does not take a left-button press";
-      break;
-    case ClickRefusal::kNoCockpit: live_->status = "the focus vessel has no cockpit: click ignored"; break;
-    case ClickRefusal::kNotOnReplay: live_->status = "area " + std::to_string(area) + " ignores replayed clicks"; break;
+      return 200;
+    case ClickRefusal::kNoCockpit: live_->status = "the focus vessel has no cockpit: click ignored"; return 409;
+    case ClickRefusal::kNotOnReplay:
+      live_->status = "area " + std::to_string(area) + " ignores replayed clicks";
+      return 409;
   }
+  return 400;
 }
 
-void LiveDriver::Save() {
+int LiveDriver::Save() {
   std::string error;
   if (!MakeDirectories(live_->out_dir, &error)) {
     live_->status = error;
-    return;
+    return 500;
   }
   const std::string path = LiveSaveAllowed(&error) ? NextLiveOutput(live_->out_dir, "save", ".scn", &error) : "";
-  if (path.empty()) {
+  if (path.empty()) {  // too soon after the last, or no number left
     live_->status = error;
-    return;
+    return 409;
   }
   if (!WriteScenarioFile(path, simulation_.module_host().Save(flight_.inputs().scenario.description), &error)) {
     live_->status = error;
-    return;
+    return 500;
   }
   flight_.AddFile(path);
   live_->status = "saved " + path;
+  return 200;
 }
 
 void LiveDriver::Reload() {
@@ -268,41 +306,44 @@ void LiveDriver::Reload() {
   live_->status = message;
 }
 
-void LiveDriver::Record(bool start) {
+int LiveDriver::Record(bool start) {
   std::string error;
   if (!start) {
     if (!flight_.recorder().recording()) {
-      live_->status = "not recording";
-      return;
+      live_->status = "not recording: nothing to stop";
+      return 409;
     }
     simulation_.flight_log().set_recorder(nullptr);
-    live_->status = flight_.recorder().Finish(RecordingEnd::kComplete, simulation_.world().time(), &error)
-                        ? "recording stopped"
-                        : error;
-    return;
+    if (!flight_.recorder().Finish(RecordingEnd::kComplete, simulation_.world().time(), &error)) {
+      live_->status = error;
+      return 500;
+    }
+    live_->status = "recording stopped";
+    return 200;
   }
   if (flight_.recorder().recording()) {
-    live_->status = "already recording";
-    return;
+    live_->status = "already recording: stop it first";
+    return 409;
   }
   if (!MakeDirectories(live_->out_dir, &error)) {
     live_->status = error;
-    return;
+    return 500;
   }
   const std::string dir = NextLiveOutput(live_->out_dir, "recording", "", &error);
   if (dir.empty()) {
     live_->status = error;
-    return;
+    return 409;
   }
   flight_.recorder().set_origin(simulation_.world().time());
   if (!flight_.recorder().Start(dir, simulation_.module_host().Save(flight_.inputs().scenario.description),
                                 flight_.options().dt, &error)) {
     live_->status = error;
-    return;
+    return 500;
   }
   simulation_.flight_log().set_recorder(&flight_.recorder());
   flight_.AddFile(dir + "/");
   live_->status = "recording into " + dir;
+  return 200;
 }
 
 }  // namespace sim

@@ -26,14 +26,15 @@ class LiveDriver : public FlightHooks {
   bool EndRequested() const override { return reset_; }
 
  private:
-  // Applies what is queued; true when any command changed what the page shows.
+  // Applies what is queued, answering each; true when any command changed what the page shows.
   bool Drain();
   // Notes each expectation failed since the last look on the page; true when there was one.
   bool NoteExpectations();
-  bool Apply(const LiveCommand& command);
-  void Click(double u, double v);
-  void Save();
-  void Record(bool start);
+  // The answer's status (LiveAnswer); what it did, or why not, in live_->status.
+  int Apply(const LiveCommand& command);
+  int Click(double u, double v);
+  int Save();
+  int Record(bool start);
   // Reloads every module a vessel flies with from its file as it is now, each vessel carried over; a
   // recording goes on in a new one from there. What happened goes to the status and the event log.
   void Reload();

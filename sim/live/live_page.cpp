@@ -11,12 +11,13 @@
 namespace sim {
 namespace {
 
-constexpr double kSampleEvery = 0.1;  // s of simulation time between plotted samples
-constexpr int kSideEvery = 4;         // one side view every this many frames
+constexpr double kSampleEvery = 0.1;                         // s of simulation time between plotted samples
+constexpr auto kSideEvery = std::chrono::milliseconds(250);  // the side view at most this often
 constexpr int kSideWidth = 800, kSideHeight = 400;
 
-void CopyText(std::string_view from, char (&to)[kLiveText]) {
-  const std::size_t n = std::min(from.size(), kLiveText - 1);
+template <std::size_t kSize>
+void CopyText(std::string_view from, char (&to)[kSize]) {
+  const std::size_t n = std::min(from.size(), kSize - 1);
   std::memcpy(to, from.data(), n);
   to[n] = 0;
 }
@@ -24,7 +25,7 @@ void CopyText(std::string_view from, char (&to)[kLiveText]) {
 }  // namespace
 
 LivePage::LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published)
-    : simulation_(simulation), pacer_(pacer), published_(published) {}
+    : simulation_(simulation), pacer_(pacer), published_(published), renderer_(published) {}
 
 void LivePage::SetStatus(const LiveFlightStatus& status) {
   state_.flight = status.flight;
@@ -35,6 +36,34 @@ void LivePage::SetStatus(const LiveFlightStatus& status) {
   std::snprintf(state_.status, sizeof state_.status, "%s", status.status);
 }
 
+void LivePage::AddAction(double t, std::string_view text) {
+  if (state_.action_count == kLiveEvents) {
+    std::copy(state_.actions.begin() + 1, state_.actions.end(), state_.actions.begin());
+    --state_.action_count;
+  }
+  LiveEvent& e = state_.actions[state_.action_count++];
+  e.time = t;
+  CopyText(text, e.text);
+  ++state_.action_total;
+}
+
+void LivePage::WatchDocking(const StepSnapshot& snapshot) {
+  const std::size_t n = std::min(snapshot.size(), kLiveVessels);
+  for (std::size_t i = 0; i < n; ++i) {
+    const Vessel& vessel = snapshot.vessel(i);
+    const Vessel* mate = vessel.docked_to();
+    const Vessel* was = mates_[i];
+    if (mate == was) continue;
+    mates_[i] = mate;
+    const Vessel* other = mate ? mate : was;
+    if (other < &vessel) continue;  // each pair said once, by one of its two
+    char text[kLiveText];
+    std::snprintf(text, sizeof text, mate ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
+                  other->name().c_str());
+    AddAction(snapshot.time(), text);
+  }
+}
+
 void LivePage::Note(double time, const std::string& text) {
   if (notes_.size() == kLiveEvents) notes_.erase(notes_.begin());
   notes_.push_back(HostNote{time, text});
@@ -42,7 +71,8 @@ void LivePage::Note(double time, const std::string& text) {
 }
 
 bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
-  state_.sample_count = 0;
+  for (LivePlots::Line& line : plots_->lines) line.count = 0;
+  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) mates_[i] = snapshot.vessel(i).docked_to();
   next_sample_ = snapshot.time();
   rate_wall_ = std::chrono::steady_clock::now();
   rate_sim_ = snapshot.time();
@@ -54,32 +84,39 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
 
 bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   state_.step = snapshot.step();
+  WatchDocking(snapshot);
   Sample(snapshot);
-  if (pacer_.frames() == painted_ || !WithinBudget()) return true;
+  if (pacer_.frames() == painted_) return true;
   Take(snapshot);
   Publish();
   return true;
 }
 
-bool LivePage::WithinBudget() const { return std::chrono::steady_clock::now() >= next_render_; }
-
 void LivePage::PublishPainted() {
-  if (pacer_.frames() != painted_ && WithinBudget()) PublishNow();
+  if (pacer_.frames() != painted_) PublishNow();
 }
 
 void LivePage::Sample(const StepSnapshot& snapshot) {
-  const Vessel* focus = simulation_.cockpit_host().focus();
-  if (!focus || snapshot.time() < next_sample_) return;
+  // Every 0.1 s of simulation time, and at most once a frame: flown fast, the plots cover the last
+  // seconds of the wall clock rather than a few milliseconds, and sampling costs nothing per step.
+  if (snapshot.time() < next_sample_ || pacer_.frames() == sampled_frame_) return;
   next_sample_ = snapshot.time() + kSampleEvery;
-  for (std::size_t i = 0; i < snapshot.size(); ++i) {
-    if (&snapshot.vessel(i) != focus) continue;
-    const TraceRow& row = snapshot.row(i);
-    if (state_.sample_count == kLivePlotSamples) {
-      // Full: the oldest half goes, so the plots cover the last minute or so at any speed.
-      std::copy(state_.samples.begin() + kLivePlotSamples / 2, state_.samples.end(), state_.samples.begin());
-      state_.sample_count = kLivePlotSamples / 2;
+  sampled_frame_ = pacer_.frames();
+  plots_->line_count = std::min(snapshot.size(), kLivePlotVessels);
+  for (std::size_t i = 0; i < plots_->line_count; ++i) {
+    LivePlots::Line& line = plots_->lines[i];
+    const Vessel& vessel = snapshot.vessel(i);
+    if (vessel.name() != line.vessel) {  // another vessel in this place: its own line from here
+      CopyText(vessel.name(), line.vessel);
+      line.count = 0;
     }
-    state_.samples[state_.sample_count++] = LiveSample{
+    const TraceRow& row = snapshot.row(i);
+    if (line.count == kLivePlotSamples) {
+      // Full: the oldest half goes, so the plots cover the last minute or so at any speed.
+      std::copy(line.samples.begin() + kLivePlotSamples / 2, line.samples.end(), line.samples.begin());
+      line.count = kLivePlotSamples / 2;
+    }
+    line.samples[line.count++] = LiveSample{
         row.t, row.pipe_pos, static_cast<double>(row.pump_state), row.propellant_kg, Length(row.vel), row.vrot_deg_s};
   }
 }
@@ -128,16 +165,34 @@ void LivePage::PublishNow() {
 void LivePage::Publish() {
   painted_ = pacer_.frames();
   const auto now = std::chrono::steady_clock::now();
-  struct Budget {  // the render's own time, charged once it is done, whichever way Publish returns
-    LivePage* page;
-    std::chrono::steady_clock::time_point start;
-    ~Budget() {
-      const auto end = std::chrono::steady_clock::now();
-      const std::chrono::duration<double> took = end - start;
-      page->next_render_ = end + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                     took * (1 / page->render_share_ - 1));
+  PublishState(now);
+  // The focus cockpit's click areas where the picture shows them, and what the picture shows, handed
+  // to the renderer; the side view now and then (the page asks for it four times a second).
+  state_.area_count = 0;
+  std::unique_ptr<Surface> side;
+  if (const Vessel* focus = simulation_.cockpit_host().focus()) {
+    const Cockpit& cockpit = simulation_.cockpit();
+    const CockpitCamera camera = CockpitCamera::ForCockpit(*focus, cockpit);
+    for (const ClickArea& area : cockpit.click_areas()) {
+      if (!area.has_hot_spot || state_.area_count == kLiveAreas) continue;
+      const Projection p = camera.Project(area.centre);
+      if (!p.in_front) continue;
+      state_.areas[state_.area_count++] = LiveArea{area.id, p.u, p.v, area.radius * camera.focal / p.depth, p.depth};
     }
-  } budget{this, now};
+    const CockpitScreens screens{&simulation_.mfds(), &simulation_.cockpit_host().hud_surface()};
+    renderer_.Filling().Take(*focus, cockpit, screens, camera);
+    renderer_.HandOver(state_.commands);
+    ++state_.frames;
+    if (now >= side_due_) {
+      side = RenderSideView(*focus, kSideWidth, kSideHeight);
+      side_due_ = now + kSideEvery;
+    }
+  }
+  published_->Publish(state_, side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
+}
+
+// What every publication carries: the rate flown lately, the newest events, and now and then the plots.
+void LivePage::PublishState(std::chrono::steady_clock::time_point now) {
   const double wall = std::chrono::duration<double>(now - rate_wall_).count();
   if (wall >= 0.5) {
     state_.achieved = (state_.time - rate_sim_) / wall;
@@ -162,26 +217,11 @@ void LivePage::Publish() {
       std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
     }
   }
-  // The focus cockpit's click areas where the picture shows them, and the picture itself.
-  state_.area_count = 0;
-  std::unique_ptr<Surface> view, side;
-  if (const Vessel* focus = simulation_.cockpit_host().focus()) {
-    const Cockpit& cockpit = simulation_.cockpit();
-    const CockpitCamera camera = CockpitCamera::ForCockpit(*focus, cockpit);
-    for (const ClickArea& area : cockpit.click_areas()) {
-      if (!area.has_hot_spot || state_.area_count == kLiveAreas) continue;
-      const Projection p = camera.Project(area.centre);
-      if (!p.in_front) continue;
-      state_.areas[state_.area_count++] = LiveArea{area.id, p.u, p.v, area.radius * camera.focal / p.depth, p.depth};
-    }
-    const CockpitScreens screens{&simulation_.mfds(), &simulation_.cockpit_host().hud_surface()};
-    view = RenderCockpitView(*focus, cockpit, screens, camera);
-    if (publications_ % kSideEvery == 0) side = RenderSideView(*focus, kSideWidth, kSideHeight);
+  if (now >= plots_due_) {
+    plots_->flight = state_.flight;
+    published_->PublishPlots(*plots_);
+    plots_due_ = now + std::chrono::milliseconds(500);
   }
-  ++publications_;
-  state_.frames = publications_;
-  published_->Publish(state_, view ? view->pixels() : nullptr, view ? view->width() : 0, view ? view->height() : 0,
-                      side ? side->pixels() : nullptr, side ? side->width() : 0, side ? side->height() : 0);
 }
 
 }  // namespace sim

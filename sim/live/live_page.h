@@ -1,15 +1,18 @@
-// The live page's step observer: after the frame pacer painted the cockpit, it renders the focus
-// vessel's eye view (and now and then its side view) and publishes them with the flight's state for the
-// server's thread. Between frames it only keeps the plots' samples, in storage reserved up front.
+// The live page's step observer: after the frame pacer painted the cockpit, it publishes the flight's
+// state for the server's threads and hands what the focus vessel's eye view shows to the renderer,
+// which paints and encodes it on its own thread (now and then it draws the side view itself). Between
+// frames it only keeps the plots' samples, in storage reserved up front.
 #pragma once
 
 #include <chrono>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "sim/flight/craft.h"
 #include "sim/flight/frame_pacer.h"
 #include "sim/flight/step_observer.h"
+#include "sim/live/live_render.h"
 #include "sim/live/live_state.h"
 
 namespace sim {
@@ -36,37 +39,38 @@ class LivePage : public StepObserver {
 
   // The flight's own state, taken into the next publication.
   void SetStatus(const LiveFlightStatus& status);
+  // One line of the page's own log: what the person did, at simulation time t.
+  void AddAction(double t, std::string_view text);
   // An event of the host's own (a module reloaded) for the event log, among the modules' by time.
   void Note(double time, const std::string& text);
   // Publishes at once (after the page's commands): the cockpit as last painted.
   void PublishNow();
-  // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused),
-  // within the rendering budget.
+  // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused).
   void PublishPainted();
-  // The share of the wall clock rendering may take: most of it in real time, where a step costs little
-  // beside it; half when flying as fast as it goes.
-  void set_render_share(double share) { render_share_ = share; }
 
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
+  // Docking and undocking as they happen, into the page's log.
+  void WatchDocking(const StepSnapshot& snapshot);
   void Publish();
-  // Rendering the eye view is the costly part: it gets at most a share of the wall-clock time, so a slow
-  // machine shows fewer frames rather than flying slower than the warp asks.
-  bool WithinBudget() const;
+  void PublishState(std::chrono::steady_clock::time_point now);
 
   const Simulation& simulation_;
   const FramePacer& pacer_;
   LivePublished* published_;
-  LiveState state_;    // big: kept here, never on the stack
-  long painted_ = -1;  // the pacer's frame count at the last publication
-  long publications_ = 0;
+  LiveState state_;                                                   // big: kept here, never on the stack
+  std::unique_ptr<LivePlots> plots_ = std::make_unique<LivePlots>();  // bigger: never on a stack
+  std::chrono::steady_clock::time_point plots_due_{};
+  long painted_ = -1;        // the pacer's frame count at the last publication
+  long sampled_frame_ = -1;  // and at the last sample
   double next_sample_ = 0;
   std::chrono::steady_clock::time_point rate_wall_;
-  std::chrono::steady_clock::time_point next_render_{};
-  double render_share_ = 0.8;
+  std::chrono::steady_clock::time_point side_due_{};
   double rate_sim_ = 0;
-  PumpProbe probe_;  // for PublishNow, which has no snapshot
+  PumpProbe probe_;                                  // for PublishNow, which has no snapshot
+  std::array<const Vessel*, kLiveVessels> mates_{};  // what each shown vessel was docked to
+  LiveRenderer renderer_;                            // last: its thread stops before the rest goes
   struct HostNote {
     double time;
     std::string text;

@@ -7,23 +7,33 @@ const char kLivePageHtml[] = R"HTML(<!DOCTYPE html>
 <html lang="en"><head><meta charset="utf-8">
 <meta name="veltrix-token" content="{{TOKEN}}">
 <title>VELTRIX live</title>
+<link rel="icon" href="/favicon.svg" type="image/svg+xml">
 <style>
 body { margin: 0; background: #14171d; color: #d6dae2; font: 13px/1.4 "Liberation Sans", Arial, sans-serif; }
-header { padding: 6px 12px; background: #1d222c; display: flex; gap: 18px; align-items: baseline; flex-wrap: wrap; }
-header h1 { font-size: 16px; margin: 0; }
-main { display: flex; gap: 12px; padding: 10px 12px; align-items: flex-start; }
-#left { flex: 0 0 auto; } #right { flex: 1 1 420px; min-width: 380px; }
-#view { position: relative; width: 800px; height: 600px; background: #000; cursor: crosshair; }
-#view img, #view canvas { position: absolute; left: 0; top: 0; width: 800px; height: 600px; }
-#hover { height: 18px; color: #ffd866; }
-#controls { margin: 8px 0; display: flex; gap: 6px; flex-wrap: wrap; align-items: center; }
-button, select { background: #262c38; color: #d6dae2; border: 1px solid #3a4150; padding: 3px 9px; }
+header { padding: 4px 10px; background: #1d222c; display: flex; gap: 14px; align-items: baseline; flex-wrap: wrap; }
+header h1 { font-size: 15px; margin: 0; }
+/* Fits 1024 x 768 without scrolling sideways: the picture takes what the right column leaves, up to its own size. */
+main { display: grid; grid-template-columns: minmax(360px, 800px) minmax(280px, 1fr); gap: 10px; padding: 6px 10px; }
+#left, #right { min-width: 0; }
+#right { overflow-x: auto; }
+/* As wide as the column allows and short enough that the controls under it stay in the window. */
+#view { position: relative; width: min(100%, calc((100vh - 175px) * 4 / 3)); min-width: 320px; aspect-ratio: 4 / 3;
+  background: #000; cursor: crosshair; outline: 2px solid transparent; }
+#view:focus { outline: 2px solid #ffd866; outline-offset: 1px; }
+#view img, #view canvas { position: absolute; left: 0; top: 0; width: 100%; height: 100%; }
+#keys { color: #8a93a3; } #view:focus ~ #under #keys { color: #ffd866; }
+#under { display: flex; justify-content: space-between; gap: 8px; min-height: 18px; }
+#hover { color: #ffd866; }
+#controls { margin: 4px 0; display: flex; gap: 4px; flex-wrap: wrap; align-items: center; }
+button, select { background: #262c38; color: #d6dae2; border: 1px solid #3a4150; padding: 2px 6px; font: inherit; }
 button.on { background: #3a5a8c; }
-table { border-collapse: collapse; width: 100%; } td, th { padding: 2px 6px; text-align: left; border-bottom: 1px solid #262c38; }
+#status, #message { overflow-wrap: anywhere; } #message { min-height: 18px; } #message.refused { color: #ff8a80; }
+table { border-collapse: collapse; width: 100%; font-size: 12px; } td, th { padding: 1px 4px; text-align: left; border-bottom: 1px solid #262c38; }
 .num { text-align: right; font-family: "Liberation Mono", monospace; }
-#events { max-height: 180px; overflow: auto; font-family: "Liberation Mono", monospace; font-size: 12px; }
+#events { max-height: 160px; overflow: auto; font-family: "Liberation Mono", monospace; font-size: 12px; }
+#events .you { color: #9ecbff; }
 #side { width: 100%; max-width: 560px; display: block; background: #000; }
-h2 { font-size: 13px; margin: 12px 0 4px; color: #8a93a3; }
+h2 { font-size: 13px; margin: 10px 0 4px; color: #8a93a3; }
 svg.plot { width: 100%; height: auto; display: block; margin: 4px 0 8px; background: #1d222c; }
 svg .title { fill: #d6dae2; font-size: 13px; } svg .tick, svg .legend { fill: #8a93a3; font-size: 11px; }
 svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .series { fill: none; stroke-width: 1.5; }
@@ -33,24 +43,23 @@ svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .
 <span>t = <b id="time">-</b> s</span><span id="speed"></span><span id="rate">no frame yet</span><span id="status"></span></header>
 <main>
 <div id="left">
-<div id="view" tabindex="0"><img id="cockpit" alt="the cockpit as the pilot sees it"><canvas id="overlay" width="800" height="600"></canvas></div>
-<div id="hover"></div>
+<div id="view" tabindex="0" title="click to press the area under the mouse; while outlined, keys go to the cockpit"><img id="cockpit" alt="the cockpit as the pilot sees it"><canvas id="overlay" width="800" height="600"></canvas></div>
+<div id="under"><span id="hover"></span><span id="keys">click the picture to give it the keys</span></div>
 <div id="controls">
-<button id="pause">pause</button><button id="step">step</button>
+<button id="pause">pause</button><button id="step" title="one step (while paused)">step</button>
 <span>warp</span><button data-warp="1">1&times;</button><button data-warp="10">10&times;</button>
 <button data-warp="100">100&times;</button><button data-warp="max">max</button>
 <span>focus</span><select id="focus"></select>
-<button id="save">save scenario</button><button id="record">start recording</button><button id="reset">reset</button>
-<button id="reload" title="load the vessel module anew from its file, every vessel carried over">reload module</button>
+<button id="save" title="save the scenario as it is now">save</button><button id="record">record</button><button id="reset" title="fly the scenario again from t = 0; what this flight wrote is kept">reset</button><button id="reload" title="load the vessel module anew from its file, every vessel carried over">reload</button>
 </div>
-<div>Click the picture to press the area under it; keys typed here are the cockpit's buffered keys.</div>
+<div id="message"></div>
 </div>
 <div id="right">
 <img id="side" alt="side view">
-<table id="vessels"><thead><tr><th>vessel</th><th>pump</th><th class="num">pipe</th><th class="num">propellant kg</th>
-<th class="num">speed m/s</th><th class="num">rates deg/s</th></tr></thead><tbody></tbody></table>
-<h2>Event log (<span id="event-total">0</span>)</h2><div id="events"></div>
-<h2>Plots (focus vessel, latest samples)</h2><div id="plots"></div>
+<table id="vessels"><thead><tr><th>vessel</th><th>pump</th><th class="num">pipe</th><th class="num">kg</th>
+<th class="num">m/s</th><th class="num">deg/s</th></tr></thead><tbody></tbody></table>
+<h2>Event log: the module's events (<span id="event-total">0</span>) and what you did (<span id="action-total">0</span>)</h2><div id="events"></div>
+<h2>Plots (every vessel in its colour, latest samples)</h2><div id="plots"></div>
 </div>
 </main>
 <script src="/live.js"></script>
@@ -61,17 +70,27 @@ const char kLivePageScript[] = R"JS('use strict';
 const token = document.querySelector('meta[name="veltrix-token"]').content;
 const $ = (id) => document.getElementById(id);
 // What the page measured, for whoever drives it (the tests, the benchmark).
-const live = window.veltrixLive = { frames: 0, fps: 0, seq: 0, commands: 0, latencies: [], state: null, errors: 0 };
+const live = window.veltrixLive = { frames: 0, fps: 0, seq: 0, commands: 0, latencies: [], state: null, errors: 0, refused: 0, message: '' };
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 async function send(command) {
   const pending = { at: performance.now(), number: 0 };
   try {
     const r = await fetch('/command', { method: 'POST', headers: { 'X-Veltrix-Token': token, 'Content-Type': 'text/plain' }, body: command });
-    const text = await r.text();
-    if (r.status === 202) { pending.number = parseInt(text.split(' ')[1], 10); clicks.push(pending); }
-    else { live.errors++; $('status').textContent = command + ': ' + text; }
-  } catch (e) { live.errors++; }
+    const text = (await r.text()).trim();
+    // "done N: what it did", "queued N", or "refused N: why" (409/400/500); other refusals say only why.
+    const number = parseInt(text.split(' ')[1], 10);
+    if (r.status === 200 || r.status === 202) { pending.number = number; clicks.push(pending); say(''); }
+    else { live.refused++; say(command + ': ' + text.replace(/^refused \d+: /, ''), true); }
+  } catch (e) { live.errors++; say(command + ': the program does not answer', true); }
+}
+let sayTimer = 0;
+function say(text, refused) {
+  const m = $('message');
+  m.textContent = text; m.className = refused ? 'refused' : '';
+  live.message = text;
+  clearTimeout(sayTimer);
+  if (text) sayTimer = setTimeout(() => { m.textContent = ''; }, 10000);
 }
 const clicks = [];
 
@@ -112,7 +131,7 @@ function showState(s) {
   $('pause').textContent = s.paused ? 'resume' : 'pause';
   $('pause').classList.toggle('on', s.paused);
   document.querySelectorAll('[data-warp]').forEach((b) => b.classList.toggle('on', (b.dataset.warp === 'max' ? 0 : +b.dataset.warp) === s.warp));
-  $('record').textContent = s.recording ? 'stop recording' : 'start recording';
+  $('record').textContent = s.recording ? 'stop recording' : 'record';
   $('record').classList.toggle('on', s.recording);
   const body = $('vessels').tBodies[0];
   body.replaceChildren(...s.vessels.map((v, i) => {
@@ -130,8 +149,15 @@ function showState(s) {
   }
   if (s.focus >= 0 && document.activeElement !== $('focus')) $('focus').selectedIndex = s.focus;
   $('event-total').textContent = s.event_total;
-  $('events').replaceChildren(...s.events.slice().reverse().map((e) => {
-    const d = document.createElement('div'); d.textContent = fmt(e.t, 2) + '  ' + e.text; return d;
+  $('action-total').textContent = s.action_total;
+  // The module's events and the person's doings in one list, newest first (at one time, the doing first).
+  const lines = s.events.map((e) => ({ t: e.t, text: e.text, you: false }))
+    .concat(s.actions.map((e) => ({ t: e.t, text: e.text, you: true })));
+  lines.sort((a, b) => b.t - a.t || (a.you ? 1 : 0) - (b.you ? 1 : 0));
+  $('events').replaceChildren(...lines.map((e) => {
+    const d = document.createElement('div'); d.textContent = fmt(e.t, 2) + '  ' + (e.you ? 'you: ' : '') + e.text;
+    if (e.you) d.className = 'you';
+    return d;
   }));
 }
 async function stateLoop() {
@@ -201,15 +227,19 @@ const keyCodes = { Escape: 1, Minus: 12, Equal: 13, Backspace: 14, Tab: 15, Brac
 'ZXCVBNM'.split('').forEach((c, i) => { keyCodes['Key' + c] = 44 + i; });
 '1234567890'.split('').forEach((c, i) => { keyCodes['Digit' + c] = 2 + i; });
 for (let i = 1; i <= 10; i++) keyCodes['F' + i] = 58 + i;
+// Keys go to the cockpit only while the picture has the keyboard focus (outlined); elsewhere, and for
+// Tab (to move on), F5 and the browser's shortcuts, the browser keeps them.
 function onKey(e, down) {
-  if (e.target.tagName === 'SELECT' || e.ctrlKey || e.metaKey) return;
+  if (document.activeElement !== $('view') || e.ctrlKey || e.metaKey || e.altKey || e.code === 'Tab' || e.code === 'F5') return;
   const code = keyCodes[e.code];
   if (code === undefined) return;
   e.preventDefault();
   if (!e.repeat) send('key ' + code + (down ? '' : ' up'));
 }
-document.addEventListener('keydown', (e) => onKey(e, true));
-document.addEventListener('keyup', (e) => onKey(e, false));
+$('view').addEventListener('keydown', (e) => onKey(e, true));
+$('view').addEventListener('keyup', (e) => onKey(e, false));
+$('view').addEventListener('focus', () => { $('keys').textContent = 'keys go to the cockpit'; });
+$('view').addEventListener('blur', () => { $('keys').textContent = 'click the picture to give it the keys'; });
 
 $('pause').addEventListener('click', () => send(live.state && live.state.paused ? 'resume' : 'pause'));
 $('step').addEventListener('click', () => send('step'));
@@ -217,10 +247,19 @@ document.querySelectorAll('[data-warp]').forEach((b) => b.addEventListener('clic
 $('focus').addEventListener('change', (e) => send('focus ' + e.target.value));
 $('save').addEventListener('click', () => send('save'));
 $('record').addEventListener('click', () => send(live.state && live.state.recording ? 'record stop' : 'record start'));
-$('reset').addEventListener('click', () => send('reset'));
+$('reset').addEventListener('click', () => {
+  // One question: a reset ends this flight (its trace and recording are kept under numbered names).
+  if (confirm('Reset: fly the scenario again from t = 0? What this flight wrote is kept under numbered names.')) send('reset');
+});
 $('reload').addEventListener('click', () => send('reload'));
 
 frameLoop(); stateLoop(); sideLoop(); plotLoop();
 )JS";
+
+// The craft's rear with its pipe out, as the tab shows it.
+const char kLivePageIcon[] = R"SVG(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 32 32">
+<rect width="32" height="32" rx="6" fill="#1d222c"/><rect x="5" y="9" width="14" height="14" rx="2" fill="#4e9af1"/>
+<rect x="19" y="14" width="9" height="4" fill="#ffd866"/></svg>
+)SVG";
 
 }  // namespace sim::detail

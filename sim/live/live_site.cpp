@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -86,40 +87,74 @@ std::string StateJson(const LiveState& s) {
   for (std::size_t i = 0; i < s.event_count; ++i) {
     events.push_back({{"t", s.events[i].time}, {"text", std::string(s.events[i].text)}});
   }
+  j["action_total"] = s.action_total;
+  ordered_json& actions = j["actions"] = ordered_json::array();
+  for (std::size_t i = 0; i < s.action_count; ++i) {
+    actions.push_back({{"t", s.actions[i].time}, {"text", std::string(s.actions[i].text)}});
+  }
   return j.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
-std::string PlotsHtml(const LiveState& s) {
-  if (s.sample_count == 0) return "";
-  const LiveSample* first = &s.samples[0];
-  const LiveSample* last = &s.samples[s.sample_count - 1];
+// A series whose values differ only by rounding (a rate of -1.5e-16 beside 0) is drawn flat at their
+// middle, so its axis is the flat one and not a span of noise.
+void Settle(std::vector<double>* y) {
+  if (y->empty()) return;
+  const auto [low, high] = std::minmax_element(y->begin(), y->end());
+  const double scale = std::max({std::fabs(*low), std::fabs(*high), 1.0});
+  if (*high - *low > 1e-9 * scale) return;
+  double middle = (*low + *high) / 2;
+  if (std::fabs(middle) < 1e-9) middle = 0;
+  std::fill(y->begin(), y->end(), middle);
+}
+
+// One line a vessel in every plot, in the vessel's colour (its place in the fleet, as the report
+// colours it); the rotation rates x, y, z of a vessel by its line's dashes.
+std::string PlotsHtml(const LivePlots& plots) {
+  double t0 = 0, t1 = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < plots.line_count; ++i) {
+    const LivePlots::Line& line = plots.lines[i];
+    if (line.count == 0) continue;
+    t0 = any ? std::min(t0, line.samples[0].t) : line.samples[0].t;
+    t1 = any ? std::max(t1, line.samples[line.count - 1].t) : line.samples[line.count - 1].t;
+    any = true;
+  }
+  if (!any) return "";
   auto plot = [&](const char* id, const char* title, const char* unit) {
     Plot p;
-    p.id = id, p.title = title, p.unit = unit, p.t0 = first->t, p.t1 = last->t > first->t ? last->t : first->t + 1;
+    p.id = id, p.title = title, p.unit = unit, p.t0 = t0, p.t1 = t1 > t0 ? t1 : t0 + 1;
     return p;
   };
-  auto series = [&](const char* name, double (*get)(const LiveSample&), bool steps = false) {
-    PlotSeries out{name, {}, {}, steps};
-    for (std::size_t i = 0; i < s.sample_count; ++i) {
-      out.t.push_back(s.samples[i].t);
-      out.y.push_back(get(s.samples[i]));
+  auto add = [&](Plot* p, const char* what, double (*get)(const LiveSample&), bool steps = false, int dash = 0) {
+    for (std::size_t i = 0; i < plots.line_count; ++i) {
+      const LivePlots::Line& line = plots.lines[i];
+      if (line.count == 0) continue;
+      PlotSeries out{std::string(line.vessel) + (*what ? " " : "") + what, {}, {}, steps, i, dash};
+      for (std::size_t k = 0; k < line.count; ++k) {
+        out.t.push_back(line.samples[k].t);
+        out.y.push_back(get(line.samples[k]));
+      }
+      Settle(&out.y);
+      p->series.push_back(std::move(out));
     }
-    return out;
   };
   Plot pump = plot("live-pump", "Pump state", "");
   for (int state = 0; state < kPumpStates; ++state) pump.y_names.emplace_back(state, PumpStateName(state));
-  pump.series.push_back(series(
-      "pump", [](const LiveSample& x) { return x.pump_state; }, true));
+  add(
+      &pump, "", [](const LiveSample& x) { return x.pump_state; }, true);
   Plot pipe = plot("live-pipe", "Pipe position", "0 stowed .. 1 deployed");
-  pipe.series.push_back(series("pipe", [](const LiveSample& x) { return x.pipe_pos; }));
+  add(&pipe, "", [](const LiveSample& x) { return x.pipe_pos; });
   Plot propellant = plot("live-propellant", "Propellant", "kg");
-  propellant.series.push_back(series("propellant", [](const LiveSample& x) { return x.propellant; }));
+  add(&propellant, "", [](const LiveSample& x) { return x.propellant; });
   Plot rates = plot("live-rotation", "Rotation rates", "deg/s");
-  rates.series.push_back(series("x", [](const LiveSample& x) { return x.vrot.x; }));
-  rates.series.push_back(series("y", [](const LiveSample& x) { return x.vrot.y; }));
-  rates.series.push_back(series("z", [](const LiveSample& x) { return x.vrot.z; }));
+  add(
+      &rates, "x", [](const LiveSample& x) { return x.vrot.x; }, false, 0);
+  add(
+      &rates, "y", [](const LiveSample& x) { return x.vrot.y; }, false, 1);
+  add(
+      &rates, "z", [](const LiveSample& x) { return x.vrot.z; }, false, 2);
   Plot speed = plot("live-speed", "Translation speed", "m/s");
-  speed.series.push_back(series("speed", [](const LiveSample& x) { return x.speed; }));
+  add(&speed, "", [](const LiveSample& x) { return x.speed; });
   std::string html;
   for (const Plot& p : {pump, pipe, propellant, rates, speed}) html += PlotSvg(p, 300);
   return html;
@@ -232,6 +267,12 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
       r.body = detail::kLivePageScript;
       return r;
     }
+    if (request.path == "/favicon.svg") {
+      LiveResponse r;
+      r.content_type = "image/svg+xml";
+      r.body = detail::kLivePageIcon;
+      return r;
+    }
     if (request.path == "/frame.png") return Frame(request.after);
     if (request.path == "/side.png") return Side();
     if (request.path == "/state") {
@@ -243,7 +284,9 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
     if (request.path == "/plots") {
       LiveResponse r;
       r.content_type = "text/html; charset=utf-8";
-      r.body = PlotsHtml(published_->State());
+      const auto plots = std::make_unique<LivePlots>();  // big: not on the server thread's stack
+      published_->Plots(plots.get());
+      r.body = PlotsHtml(*plots);
       return r;
     }
     return Text(404, "not served here");
@@ -262,22 +305,18 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
 LiveResponse LiveSite::Frame(std::string_view after_text) {
   long after = -1;
   if (!ParseAfter(after_text, &after)) return Text(400, "after= takes a frame number");
-  LivePicture picture;
-  if (!published_->Frame(after, frame_wait_, &picture)) {
+  LiveFrame frame;
+  if (!published_->Frame(after, frame_wait_, &frame)) {
     LiveResponse r = Text(204, "");
     r.body.clear();
     return r;
   }
-  std::shared_ptr<const std::string> png;
-  {
-    std::lock_guard<std::mutex> lock(png_mutex_);
-    if (picture.seq != png_seq_) {
-      png_ = Png(picture);
-      png_seq_ = picture.seq;
-    }
-    png = png_;
-  }
-  return PngResponse(png, picture.seq, picture.commands);
+  LiveResponse r;
+  r.content_type = "image/png";
+  r.body = std::move(frame.png);
+  r.headers.emplace_back("X-Frame-Seq", std::to_string(frame.seq));
+  r.headers.emplace_back("X-Commands", std::to_string(frame.commands));
+  return r;
 }
 
 LiveResponse LiveSite::Side() {
@@ -301,7 +340,14 @@ LiveResponse LiveSite::Command(const LiveRequest& request) {
   if (!ParseLiveCommand(request.body, &command, &why)) return Text(400, std::string("bad command: ") + why);
   std::size_t number = 0;
   if (!queue_->Push(command, &number)) return Text(503, "too many commands waiting; try again");
-  // Its number: frames say how many commands they follow, so the page can tell when this one shows.
+  // What the flight made of it when it comes in time, else only that it is queued; either way the
+  // command's number first: frames say how many commands they follow, so the page can tell when this
+  // one shows.
+  LiveAnswer answer;
+  if (answer_wait_.count() > 0 && queue_->AwaitAnswer(number, answer_wait_, &answer)) {
+    return Text(answer.status,
+                (answer.status == 200 ? "done " : "refused ") + std::to_string(number) + ": " + answer.text);
+  }
   return Text(202, "queued " + std::to_string(number));
 }
 

@@ -60,6 +60,8 @@ class LiveSite {
   void RequireToken(std::string cookie_name) { cookie_name_ = std::move(cookie_name); }
   // How long a frame request waits for a frame newer than the one it names.
   void set_frame_wait(std::chrono::milliseconds wait) { frame_wait_ = wait; }
+  // How long a command waits for the flight's answer before it is answered 202 (queued) instead.
+  void set_answer_wait(std::chrono::milliseconds wait) { answer_wait_ = wait; }
 
   LiveResponse Handle(const LiveRequest& request);
 
@@ -79,16 +81,19 @@ class LiveSite {
   std::vector<std::string> hosts_;
   std::string cookie_name_;
   std::chrono::milliseconds frame_wait_{500};
+  std::chrono::milliseconds answer_wait_{1000};
 
-  // The PNG of the latest frame, made once however many pages ask for it.
+  // The PNG of the latest side view, made once however many pages ask for it (the eye view comes
+  // encoded from the renderer).
   std::mutex png_mutex_;
-  long png_seq_ = -1, side_seq_ = -1;
-  std::shared_ptr<const std::string> png_, side_png_;
+  long side_seq_ = -1;
+  std::shared_ptr<const std::string> side_png_;
 };
 
 namespace detail {
 extern const char kLivePageHtml[];
 extern const char kLivePageScript[];
+extern const char kLivePageIcon[];
 }  // namespace detail
 
 }  // namespace sim

@@ -16,24 +16,41 @@ void CopyPicture(const std::uint8_t* pixels, int width, int height, LivePicture*
 
 }  // namespace
 
-LivePublished::LivePublished() {
-  // The eye view's and the side view's sizes, so the first frames do not allocate either.
-  frame_.pixels.reserve(800 * 600 * 4);
+LivePublished::LivePublished() : plots_(std::make_unique<LivePlots>()) {
+  // The side view's size and a frame's, so the first ones do not allocate either.
   side_.pixels.reserve(800 * 400 * 4);
+  frame_.png.reserve(1 << 20);
 }
 
-void LivePublished::Publish(const LiveState& state, const std::uint8_t* frame, int frame_width, int frame_height,
-                            const std::uint8_t* side, int side_width, int side_height) {
+void LivePublished::Publish(const LiveState& state, const std::uint8_t* side, int side_width, int side_height) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     state_ = state;
-    if (frame) {
-      CopyPicture(frame, frame_width, frame_height, &frame_);
-      frame_.commands = state.commands;
-    }
     if (side) CopyPicture(side, side_width, side_height, &side_);
   }
   published_.notify_all();
+}
+
+void LivePublished::PublishFrame(const std::string& png, int width, int height, long commands) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    frame_.png.assign(png);  // within the reserved storage, once a frame's size is known
+    frame_.width = width;
+    frame_.height = height;
+    frame_.commands = commands;
+    ++frame_.seq;
+  }
+  published_.notify_all();
+}
+
+void LivePublished::PublishPlots(const LivePlots& plots) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *plots_ = plots;
+}
+
+void LivePublished::Plots(LivePlots* out) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  *out = *plots_;
 }
 
 LiveState LivePublished::State() const {
@@ -41,9 +58,9 @@ LiveState LivePublished::State() const {
   return state_;
 }
 
-bool LivePublished::Frame(long after, std::chrono::milliseconds limit, LivePicture* out) const {
+bool LivePublished::Frame(long after, std::chrono::milliseconds limit, LiveFrame* out) const {
   std::unique_lock<std::mutex> lock(mutex_);
-  if (!published_.wait_for(lock, limit, [&] { return frame_.seq > after && !frame_.pixels.empty(); })) return false;
+  if (!published_.wait_for(lock, limit, [&] { return frame_.seq > after && !frame_.png.empty(); })) return false;
   *out = frame_;
   return true;
 }

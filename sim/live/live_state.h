@@ -8,18 +8,22 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "sim/world/vec.h"
 
 namespace sim {
 
-constexpr std::size_t kLiveVessels = 16;  // shown on the page; a larger fleet is said
-constexpr std::size_t kLiveAreas = 64;    // click areas of the focus cockpit
-constexpr std::size_t kLiveEvents = 24;   // the newest lines of the event log
-constexpr std::size_t kLivePlotSamples = 600;
-constexpr std::size_t kLiveText = 96;
+constexpr std::size_t kLiveVessels = 16;       // shown on the page; a larger fleet is said
+constexpr std::size_t kLiveAreas = 64;         // click areas of the focus cockpit
+constexpr std::size_t kLiveEvents = 24;        // the newest lines of the event log
+constexpr std::size_t kLivePlotSamples = 600;  // a vessel's, the newest
+constexpr std::size_t kLivePlotVessels = 8;    // plotted, each its own line
+constexpr std::size_t kLiveText = 96;          // a name
+constexpr std::size_t kLiveLine = 320;         // a line of the log (what a command did names the files it wrote)
 
 struct LiveVessel {
   char name[kLiveText] = {};
@@ -39,10 +43,10 @@ struct LiveArea {
 
 struct LiveEvent {
   double time = 0;
-  char text[kLiveText] = {};
+  char text[kLiveLine] = {};
 };
 
-// One plotted moment of the focus vessel.
+// One plotted moment of a vessel.
 struct LiveSample {
   double t = 0, pipe_pos = 0, pump_state = 0, propellant = 0, speed = 0;
   Vec3 vrot;
@@ -66,10 +70,24 @@ struct LiveState {
   std::size_t event_total = 0;  // events so far; the newest kLiveEvents are kept, oldest first
   std::size_t event_count = 0;
   std::array<LiveEvent, kLiveEvents> events{};
+  // What the person did from the page (and the host saw: docking), newest kLiveEvents kept, oldest first.
+  std::size_t action_total = 0;
+  std::size_t action_count = 0;
+  std::array<LiveEvent, kLiveEvents> actions{};
   bool recording = false;
-  char status[2 * kLiveText] = {};  // what the last page command did
-  std::size_t sample_count = 0;     // kept samples, oldest first
-  std::array<LiveSample, kLivePlotSamples> samples{};
+  char status[1024] = {};  // what the last page command did (a reset names the files it kept)
+};
+
+// The plots' samples, one line a vessel: published apart from the state and less often, being big.
+struct LivePlots {
+  struct Line {
+    char vessel[kLiveText] = {};
+    std::size_t count = 0;  // kept samples, oldest first
+    std::array<LiveSample, kLivePlotSamples> samples{};
+  };
+  long flight = 0;
+  std::size_t line_count = 0;
+  std::array<Line, kLivePlotVessels> lines{};
 };
 
 // Raw pixels of one picture: B, G, R, A rows, top first (the surfaces' layout).
@@ -80,18 +98,30 @@ struct LivePicture {
   std::vector<std::uint8_t> pixels;
 };
 
+// The eye view as the page gets it, already encoded.
+struct LiveFrame {
+  long seq = 0;
+  long commands = 0;  // page commands applied before it was taken
+  int width = 0, height = 0;
+  std::string png;
+};
+
 class LivePublished {
  public:
   LivePublished();
 
-  // The step loop's side. Pixels are copied; a null pointer leaves that picture as it was.
-  void Publish(const LiveState& state, const std::uint8_t* frame, int frame_width, int frame_height,
-               const std::uint8_t* side, int side_width, int side_height);
+  // The flight's side: the state, and now and then the side view (pixels copied; null leaves it as it was).
+  void Publish(const LiveState& state, const std::uint8_t* side = nullptr, int side_width = 0, int side_height = 0);
+  void PublishPlots(const LivePlots& plots);
+  // The renderer's side: a painted eye view, encoded.
+  void PublishFrame(const std::string& png, int width, int height, long commands);
 
   // The readers' side.
   LiveState State() const;
+  // Into *out, which the caller keeps (it is big).
+  void Plots(LivePlots* out) const;
   // The frame newer than `after`, waiting up to `limit` for one; false (nothing copied) when none came.
-  bool Frame(long after, std::chrono::milliseconds limit, LivePicture* out) const;
+  bool Frame(long after, std::chrono::milliseconds limit, LiveFrame* out) const;
   bool Side(long after, LivePicture* out) const;
   long frame_seq() const;
 
@@ -99,7 +129,9 @@ class LivePublished {
   mutable std::mutex mutex_;
   mutable std::condition_variable published_;
   LiveState state_;
-  LivePicture frame_, side_;
+  std::unique_ptr<LivePlots> plots_;  // big: never on a stack
+  LiveFrame frame_;
+  LivePicture side_;
 };
 
 }  // namespace sim

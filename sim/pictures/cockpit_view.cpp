@@ -1,190 +1,20 @@
 #include "sim/pictures/cockpit_view.h"
 
-#include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <string>
-#include <vector>
-
-#include "sim/pictures/camera_clip.h"
-#include "sim/pictures/mfd_page.h"
-#include "sim/pictures/palette.h"
-#include "sim/pictures/raster.h"
+#include "sim/pictures/cockpit_frame.h"
 #include "sim/pictures/side_view.h"
 
 namespace sim {
-namespace {
-
-constexpr Rgb kBackground = palette::kCockpitBackground;
-using palette::kText;
-using palette::kTextScale;
-
-// What a mesh group is covered with in this picture.
-struct Cover {
-  const Surface* surface = nullptr;  // null: the group's flat colour
-  bool glows = false;                // a screen: its own light, not shaded
-  bool see_through_black = false;    // the HUD glass: only what is drawn on it shows
-};
-
-Rgb Texel(const Surface& s, double u, double v) {
-  const int x = std::clamp(static_cast<int>(std::floor(u * s.width())), 0, s.width() - 1);
-  const int y = std::clamp(static_cast<int>(std::floor(v * s.height())), 0, s.height() - 1);
-  const std::uint32_t c = s.Pixel(x, y);
-  return Rgb{static_cast<std::uint8_t>(c & 0xFF), static_cast<std::uint8_t>(c >> 8 & 0xFF),
-             static_cast<std::uint8_t>(c >> 16 & 0xFF)};
-}
-
-// The texels a picture pixel covers, averaged by area: where the view shrinks a texture, a one-texel
-// stroke of a label still shows, as a fainter line, instead of dropping out between samples. (u, v) is
-// the pixel's centre, (su, sv) the extent of its footprint in texels; at or below one texel the nearest
-// texel is the answer, as magnified textures look.
-Rgb AreaTexel(const Surface& s, double u, double v, double su, double sv) {
-  constexpr double kMaxSpan = 16;  // an almost edge-on triangle: enough to blur, bounded in cost
-  su = std::min(su, kMaxSpan);
-  sv = std::min(sv, kMaxSpan);
-  if (su <= 1 && sv <= 1) return Texel(s, u, v);
-  su = std::max(su, 1.0);
-  sv = std::max(sv, 1.0);
-  const double cu = std::clamp(u, 0.0, 1.0) * s.width(), cv = std::clamp(v, 0.0, 1.0) * s.height();
-  const double u0 = std::max(cu - su / 2, 0.0), u1 = std::min(cu + su / 2, static_cast<double>(s.width()));
-  const double v0 = std::max(cv - sv / 2, 0.0), v1 = std::min(cv + sv / 2, static_cast<double>(s.height()));
-  if (!(u0 < u1 && v0 < v1)) return Texel(s, u, v);
-  double sum[3] = {0, 0, 0}, total = 0;
-  for (int y = static_cast<int>(v0); y < v1; ++y) {
-    const double wy = std::min(v1, y + 1.0) - std::max(v0, static_cast<double>(y));
-    const std::uint8_t* row = s.pixels() + static_cast<std::size_t>(y) * s.width() * 4;
-    for (int x = static_cast<int>(u0); x < u1; ++x) {
-      const double w = wy * (std::min(u1, x + 1.0) - std::max(u0, static_cast<double>(x)));
-      const std::uint8_t* p = row + static_cast<std::size_t>(x) * 4;
-      sum[0] += w * p[2];
-      sum[1] += w * p[1];
-      sum[2] += w * p[0];
-      total += w;
-    }
-  }
-  auto channel = [&](double c) { return static_cast<std::uint8_t>(std::clamp(std::lround(c / total), 0L, 255L)); };
-  return Rgb{channel(sum[0]), channel(sum[1]), channel(sum[2])};
-}
-
-// Texture coordinates at a picture point: the ray through it meets the triangle's plane, and the
-// point's barycentric weights there mix the corners' coordinates (so they are right in perspective).
-class TriangleCoordinates {
- public:
-  TriangleCoordinates(const CockpitCamera& camera, const Vec3 corners[3], const MeshVertex* vertices[3])
-      : camera_(camera), a_(corners[0]), e1_(corners[1] - corners[0]), e2_(corners[2] - corners[0]) {
-    normal_ = Cross(e1_, e2_);
-    d11_ = Dot(e1_, e1_);
-    d12_ = Dot(e1_, e2_);
-    d22_ = Dot(e2_, e2_);
-    det_ = d11_ * d22_ - d12_ * d12_;
-    for (int i = 0; i < 3; ++i) {
-      u_[i] = vertices[i]->u;
-      v_[i] = vertices[i]->v;
-    }
-  }
-
-  bool At(double x, double y, double* u, double* v) const {
-    const Vec3 dir{(x - camera_.centre_u) / camera_.focal, -(y - camera_.centre_v) / camera_.focal, 1};
-    const double along = Dot(normal_, dir);
-    if (along == 0 || det_ == 0) return false;
-    const Vec3 p = dir * (Dot(normal_, a_) / along) - a_;
-    const double p1 = Dot(p, e1_), p2 = Dot(p, e2_);
-    const double wb = (d22_ * p1 - d12_ * p2) / det_, wc = (d11_ * p2 - d12_ * p1) / det_;
-    const double wa = 1 - wb - wc;
-    *u = wa * u_[0] + wb * u_[1] + wc * u_[2];
-    *v = wa * v_[0] + wb * v_[1] + wc * v_[2];
-    return std::isfinite(*u) && std::isfinite(*v);
-  }
-
- private:
-  const CockpitCamera& camera_;
-  Vec3 a_, e1_, e2_, normal_;
-  double d11_, d12_, d22_, det_;
-  double u_[3], v_[3];
-};
-
-void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<MeshVertex>& posed,
-               const MeshGroup& group, const Cover& cover) {
-  const Rgb flat{group.color[0], group.color[1], group.color[2]};
-  for (std::size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
-    const unsigned index[3] = {group.triangles[t], group.triangles[t + 1], group.triangles[t + 2]};
-    if (index[0] >= posed.size() || index[1] >= posed.size() || index[2] >= posed.size()) continue;
-    const MeshVertex* vertex[3] = {&posed[index[0]], &posed[index[1]], &posed[index[2]]};
-    const Vec3 a = vertex[0]->pos, b = vertex[1]->pos, c = vertex[2]->pos;
-    const Vec3 normal = Cross(b - a, c - a);  // out of the front face
-    if (!(Dot(normal, camera.eye - a) > 0)) continue;
-    // Lit from the eye, a little from above, as in the cockpit map.
-    const Vec3 towards_light = Normalized(camera.eye - (a + b + c) * (1.0 / 3)) + camera.up * 0.3;
-    const Vec3 corners[3] = {camera.ToCameraFrame(a), camera.ToCameraFrame(b), camera.ToCameraFrame(c)};
-    const TriangleCoordinates coordinates(camera, corners, vertex);
-    const Rgb shaded_flat = Shade(flat, normal, towards_light);
-    const Raster::ColourAt colour_at = [&](double x, double y, Rgb* out) {
-      double u, v;
-      if (!cover.surface || !coordinates.At(x, y, &u, &v)) {
-        *out = shaded_flat;
-        return true;
-      }
-      // The footprint from the coordinates one pixel right and one down (the HUD glass keeps whole
-      // texels: black there means nothing drawn, a mix of it would darken the scene behind).
-      double ur, vr, ud, vd;
-      const Surface& texture = *cover.surface;
-      const bool footprint = !cover.see_through_black && coordinates.At(x + 1, y, &ur, &vr) &&
-                             coordinates.At(x, y + 1, &ud, &vd);
-      const Rgb texel = footprint
-                            ? AreaTexel(texture, u, v, std::max(std::abs(ur - u), std::abs(ud - u)) * texture.width(),
-                                        std::max(std::abs(vr - v), std::abs(vd - v)) * texture.height())
-                            : Texel(texture, u, v);
-      if (cover.see_through_black && texel.r == 0 && texel.g == 0 && texel.b == 0) return false;
-      *out = cover.glows ? texel : Shade(texel, normal, towards_light);
-      return true;
-    };
-    Vec3 clipped[4];
-    const int n = ClipNear(corners, clipped);
-    for (int f = 1; f + 1 < n; ++f) {
-      raster.FillTriangle(ToPicture(camera, clipped[0]), ToPicture(camera, clipped[f]),
-                          ToPicture(camera, clipped[f + 1]), colour_at);
-    }
-  }
-}
-
-std::string Upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
-}  // namespace
 
 std::unique_ptr<Surface> RenderCockpitView(const Vessel& vessel, const Cockpit& cockpit, const CockpitScreens& screens,
                                            const CockpitCamera& camera) {
   if (camera.width < 1 || camera.height < 1 || camera.width > kMaxViewSide || camera.height > kMaxViewSide) {
     return nullptr;
   }
-  std::vector<std::pair<const VCMFDSPEC*, std::unique_ptr<Surface>>> pages;
-  if (screens.mfds) {
-    for (const auto& [mfd, screen] : cockpit.mfds()) pages.emplace_back(&screen, RenderMfdPage(*screens.mfds, mfd));
-  }
+  CockpitFrame frame;
+  frame.Take(vessel, cockpit, screens, camera);
   auto surface = std::make_unique<Surface>(camera.width, camera.height);
-  Raster raster(surface.get());
-  raster.Fill(kBackground);
-  for (unsigned m = 0; m < vessel.meshes.size(); ++m) {
-    const Mesh* mesh = vessel.meshes[m].mesh;
-    if (!mesh) continue;
-    for (unsigned g = 0; g < mesh->groups.size(); ++g) {
-      const MeshGroup& group = mesh->groups[g];
-      Cover cover;
-      if (group.texture > 0 && static_cast<std::size_t>(group.texture) <= mesh->textures.size()) {
-        cover.surface = mesh->textures[static_cast<std::size_t>(group.texture) - 1].get();
-      }
-      for (const auto& [screen, page] : pages) {
-        if (screen->nmesh == m && screen->ngroup == g) cover = Cover{page.get(), true, false};
-      }
-      if (screens.hud && cockpit.hud_count() > 0 && cockpit.hud().nmesh == m && cockpit.hud().ngroup == g) {
-        cover = Cover{screens.hud, true, true};
-      }
-      DrawGroup(raster, camera, vessel.PosedGroup(m, g), group, cover);
-    }
-  }
-  raster.Text(10, 10, Upper(vessel.name()) + "  COCKPIT", kTextScale, kText);
+  CockpitPainter painter;
+  painter.Paint(frame, surface->pixels());
   return surface;
 }
 

@@ -9,16 +9,10 @@
 #include "sim/cockpit/eye_view.h"
 #include "sim/cockpit/mfd.h"
 #include "sim/gdi/surface.h"
+#include "sim/pictures/cockpit_frame.h"
 #include "sim/world/vessel.h"
 
 namespace sim {
-
-// What the host shows on the cockpit's screens: the displays' state and the HUD's drawing surface
-// (null: the HUD glass stays clear).
-struct CockpitScreens {
-  const MfdSet* mfds = nullptr;
-  const Surface* hud = nullptr;
-};
 
 // Back faces culled as in the cockpit map, so the two pictures line up pixel for pixel with the same
 // camera. Null when a side of the camera's picture is not in 1..kMaxViewSide.

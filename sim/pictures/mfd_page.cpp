@@ -30,14 +30,19 @@ std::string MfdPageTitle(const MfdSet& mfds, int mfd) {
 std::unique_ptr<Surface> RenderMfdPage(const MfdSet& mfds, int mfd) {
   auto page = std::make_unique<Surface>(kMfdPageSide, kMfdPageSide);
   Raster raster(page.get());
+  PaintMfdPage(mfds, mfd, &raster);
+  return page;
+}
+
+void PaintMfdPage(const MfdSet& mfds, int mfd, Raster* raster) {
   const Mfd* d = mfds.Display(mfd);
   if (!d || !d->on) {
-    raster.Fill(kOff);
-    return page;
+    raster->Fill(kOff);
+    return;
   }
-  raster.Fill(kScreen);
+  raster->Fill(kScreen);
   const std::string title = MfdPageTitle(mfds, mfd);
-  raster.Text((kMfdPageSide - Raster::TextWidth(title, kTextScale)) / 2, kMargin, title, kTextScale, kTitle);
+  raster->Text((kMfdPageSide - Raster::TextWidth(title, kTextScale)) / 2, kMargin, title, kTextScale, kTitle);
   const double h = Raster::TextHeight(kTextScale);
   for (int button = 0; button < 12; ++button) {
     const char* label = mfds.ButtonLabel(mfd, button);
@@ -46,9 +51,8 @@ std::unique_ptr<Surface> RenderMfdPage(const MfdSet& mfds, int mfd) {
     const double centre = kMfdPageSide * (kFirstRow + (kLastRow - kFirstRow) * row / 5);
     const double w = Raster::TextWidth(label, kTextScale);
     const double x = button < 6 ? kMargin : kMfdPageSide - kMargin - w;
-    raster.Text(x, centre - h / 2, label, kTextScale, kLabel);
+    raster->Text(x, centre - h / 2, label, kTextScale, kLabel);
   }
-  return page;
 }
 
 }  // namespace sim

@@ -7,6 +7,7 @@
 
 #include "sim/cockpit/mfd.h"
 #include "sim/gdi/surface.h"
+#include "sim/pictures/raster.h"
 
 namespace sim {
 
@@ -15,6 +16,8 @@ constexpr int kMfdPageSide = 256;
 // The page of display `mfd` (0 or 1) as it is now, kMfdPageSide pixels square; plain black when the
 // display is off or does not exist.
 std::unique_ptr<Surface> RenderMfdPage(const MfdSet& mfds, int mfd);
+// The same into a raster of kMfdPageSide pixels square that the caller keeps.
+void PaintMfdPage(const MfdSet& mfds, int mfd, Raster* raster);
 
 // The title line: the mode's name, or the selection page's.
 std::string MfdPageTitle(const MfdSet& mfds, int mfd);

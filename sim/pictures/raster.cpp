@@ -159,6 +159,13 @@ Raster::Raster(std::uint8_t* pixels, int width, int height)
   ClearDepth();
 }
 
+void Raster::Retarget(std::uint8_t* pixels, int width, int height) {
+  pixels_ = pixels;
+  width_ = pixels && width > 0 && height > 0 ? width : 0;
+  height_ = pixels && width > 0 && height > 0 ? height : 0;
+  ClearDepth();
+}
+
 bool Raster::Span(double low, double high, int size, int* first, int* last) {
   if (!(low <= high)) return false;  // also NaN
   const double f = std::ceil(std::max(low - 0.5, -1.0));

@@ -31,6 +31,10 @@ class Raster {
   // Draws on packed rows of BGRA pixels, top row first (the layout of Surface::pixels()).
   Raster(std::uint8_t* pixels, int width, int height);
 
+  // Draws on other pixels from now on, keeping the depth buffer's storage for a picture of the same
+  // size (a raster kept from frame to frame allocates nothing).
+  void Retarget(std::uint8_t* pixels, int width, int height);
+
   int width() const { return width_; }
   int height() const { return height_; }
 

@@ -57,7 +57,7 @@ try:
     line = program.stdout.readline()
     note("served", line.strip())
     port = re.search(r"http://127\.0\.0\.1:(\d+)/", line).group(1)
-    browser = start_chromium(chromium, chromedriver, scratch + "/profile", scratch + "/chromedriver.log")
+    browser = start_chromium(chromium, chromedriver, scratch + "/profile", scratch + "/chromedriver.log", 1024, 768)
     browser.get("http://127.0.0.1:%s/" % port)
     live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
     state = lambda: live()["state"]  # noqa: E731
@@ -77,8 +77,21 @@ try:
     overlay = browser.find_element(By.ID, "overlay")
 
     def at_switch():
-        # Offsets from the element's centre; the picture is shown at its own size, 800 x 600.
-        return ActionChains(browser).move_to_element_with_offset(overlay, round(switch["u"] - 400), round(switch["v"] - 300))
+        # Offsets from the element's centre, in page pixels: the picture is shown scaled to its box.
+        box = overlay.rect
+        return ActionChains(browser).move_to_element_with_offset(
+            overlay, round((switch["u"] - 400) * box["width"] / 800), round((switch["v"] - 300) * box["height"] / 600))
+
+    # A 1024 x 768 window: no scrolling sideways, the controls in view.
+    note("fits_1024", browser.execute_script(
+        "const d = document.documentElement, r = document.getElementById('reset').getBoundingClientRect();"
+        "return d.scrollWidth <= d.clientWidth && r.bottom <= window.innerHeight && r.right <= d.clientWidth"))
+    note("favicon", request(port, "/favicon.svg")[0])
+    # Keys typed while the picture does not have the focus stay the browser's.
+    commands_before = state()["commands"]
+    ActionChains(browser).send_keys("p").perform()
+    time.sleep(0.4)
+    note("key_without_focus_sent", state()["commands"] != commands_before)
 
     at_switch().perform()
     note("hover", browser.find_element(By.ID, "hover").text)
@@ -93,6 +106,11 @@ try:
     ActionChains(browser).send_keys("p").perform()
     note("pump_after_key", wait_for(lambda: pump_on_page() == "DEPLOY" and "DEPLOY", 10) or pump_on_page())
     note("status_after_key", state()["status"])
+    note("view_outlined", browser.execute_script(
+        "const v = document.getElementById('view'); return document.activeElement === v"
+        " && getComputedStyle(v).outlineStyle === 'solid' && getComputedStyle(v).outlineColor !== 'rgba(0, 0, 0, 0)'"))
+    note("event_log", browser.execute_script(
+        "return [...document.querySelectorAll('#events .you')].map((d) => d.textContent).reverse().join(' | ')"))
 
     # Pause: simulation time stands while the wall clock goes on; one step moves it by one step.
     browser.find_element(By.ID, "pause").click()
@@ -137,6 +155,12 @@ try:
     t0 = state()["time"]
     time.sleep(2.5)
     note("time_runs_after_resume", state()["time"] > t0)
+    # A step while running cannot be: refused with its reason on the page, nothing changed.
+    refused_before = live()["refused"]
+    browser.find_element(By.ID, "step").click()
+    wait_for(lambda: live()["refused"] > refused_before, 10)
+    note("message_after_step_while_running", browser.find_element(By.ID, "message").text)
+    note("paused_after_refused_step", state()["paused"])
     note("frames_per_second", round(live()["fps"], 1))
 
     # Saved and recorded from the page: the recording holds a click on the switch made while it ran.
@@ -156,6 +180,16 @@ try:
                                          10) or state()["status"])
     note("reload_in_event_log", bool(wait_for(lambda: "module reloaded at t = " in browser.find_element(
         By.ID, "events").text, 10)))
+    # Reset asks once; refused, nothing happens; accepted, the flight starts again and the page says
+    # where the ended segment's files are.
+    browser.find_element(By.ID, "reset").click()
+    browser.switch_to.alert.dismiss()
+    time.sleep(0.5)
+    note("flight_after_refused_reset", state()["flight"])
+    browser.find_element(By.ID, "reset").click()
+    browser.switch_to.alert.accept()
+    note("flight_after_reset", wait_for(lambda: state()["flight"] == 2 and 2, 10) or state()["flight"])
+    note("status_after_reset", state()["status"])
     latencies = live()["latencies"]
     note("click_to_frame_ms", " ".join("%.0f" % x for x in latencies))
     note("page_errors", live()["errors"])

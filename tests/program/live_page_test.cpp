@@ -93,12 +93,38 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   // the page (P, key 25) starts it out again.
   EXPECT_EQ(seen["pump_at_start"], "LOCKED");
   EXPECT_EQ(seen["pump_after_click"], "DEPLOY");
-  EXPECT_EQ(seen["status_after_click"], "clicked area 39 (pump switch)");
+  EXPECT_EQ(seen["status_after_click"], "clicked area 39 (pump switch): pump switch: LOCKED to DEPLOY");
   EXPECT_EQ(seen["pump_after_second_click"], "RETRACT");
   EXPECT_EQ(seen["pump_after_key"], "DEPLOY");
   EXPECT_EQ(seen["status_after_key"].rfind("key 25 ", 0), 0u) << seen["status_after_key"];  // down, or up by now
-  // The trace flown alongside went the same way.
-  const CsvTable trace = ReadTrace(dir + "/trace.csv");
+  // The event log says what the person did, oldest first here: both clicks and the key, with their effects.
+  EXPECT_NE(seen["event_log"].find("you: clicked area 39 (pump switch): pump switch: LOCKED to DEPLOY | "),
+            std::string::npos)
+      << seen["event_log"];
+  EXPECT_NE(seen["event_log"].find("you: clicked area 39 (pump switch): pump switch: DEPLOY to RETRACT | "),
+            std::string::npos)
+      << seen["event_log"];
+  EXPECT_NE(seen["event_log"].find("you: key 25 to Tanker-1: pump switch: RETRACT to DEPLOY"), std::string::npos)
+      << seen["event_log"];
+  // Keys reach the cockpit only while the picture has the focus, which an outline shows.
+  EXPECT_EQ(seen["key_without_focus_sent"], "False");
+  EXPECT_EQ(seen["view_outlined"], "True");
+  // The page fits a 1024 x 768 window, and has its icon.
+  EXPECT_EQ(seen["fits_1024"], "True");
+  EXPECT_EQ(seen["favicon"], "200");
+  // The trace flown alongside went the same way: the reset at the end kept it whole as segment 1, and
+  // the next segment's trace began again at t = 0.
+  EXPECT_EQ(seen["flight_after_refused_reset"], "1");
+  EXPECT_EQ(seen["flight_after_reset"], "2");
+  EXPECT_EQ(seen["status_after_reset"].rfind("reset at t = ", 0), 0u) << seen["status_after_reset"];
+  EXPECT_NE(seen["status_after_reset"].find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos)
+      << seen["status_after_reset"];
+  EXPECT_NE(ReadText(dir + "/live-err.txt").find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos);
+  const CsvTable trace = ReadTrace(dir + "/trace.001.csv");
+  const CsvTable next = ReadTrace(dir + "/trace.csv");
+  ASSERT_FALSE(next.rows.empty());
+  EXPECT_EQ(next.Number(0, "t"), 0);
+  EXPECT_GT(trace.rows.size(), next.rows.size()) << "the first segment's trace was cut short";
   // After these, what the pipe does depends on how fast the page went on (the recording's part is
   // checked against its replay below).
   std::vector<int> states = PumpStates(trace);
@@ -115,6 +141,8 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   ASSERT_EQ(std::sscanf(seen["time_after_step"].c_str(), "%lf %lf", &a, &b), 2);
   EXPECT_NEAR(b - a, 0.02, 1e-9);
   EXPECT_EQ(seen["time_runs_after_resume"], "True");
+  EXPECT_EQ(seen["message_after_step_while_running"], "step: step is for a paused flight: pause first");
+  EXPECT_EQ(seen["paused_after_refused_step"], "False");
 
   // A foreign Host, a command without the token or with another one: refused, and nothing changed.
   EXPECT_EQ(seen["refused_statuses"], "403 403 403 403 403");

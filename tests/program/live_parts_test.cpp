@@ -6,7 +6,14 @@
 #include <cmath>
 #include <cstdio>
 
+#include <chrono>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "sim/files/file_util.h"
@@ -14,7 +21,11 @@
 #include "sim/flight/flight.h"
 #include "sim/live/live_commands.h"
 #include "sim/live/live_flight.h"
+#include "sim/live/live_segments.h"
 #include "sim/live/live_site.h"
+#include "sim/pictures/cockpit_view.h"
+#include "sim/pictures/png_writer.h"
+#include "sim/report/svg_plot.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/test_files.h"
 
@@ -112,6 +123,7 @@ class LiveSiteTest : public ::testing::Test {
   LiveSiteTest() : site_(kToken, &queue_, &published_) {
     site_.SetHosts({"127.0.0.1:8470", "localhost:8470"});
     site_.set_frame_wait(std::chrono::milliseconds(0));
+    site_.set_answer_wait(std::chrono::milliseconds(0));  // no flight answers here: every command is queued
   }
   sim::LiveResponse Send(std::string_view method, std::string_view path, std::string_view host, std::string_view token,
                          std::string_view body = "", std::string_view after = "") {
@@ -222,9 +234,9 @@ TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
 
   // A frame published: its PNG, numbered, with the commands applied before it.
   std::vector<std::uint8_t> pixels(4 * 3 * 2, 0x80);
-  sim::LiveState state;
-  state.commands = 5;
-  published_.Publish(state, pixels.data(), 3, 2, nullptr, 0, 0);
+  std::string png, why;
+  ASSERT_TRUE(sim::EncodePng(pixels.data(), 3, 2, sim::PngSettings{sim::PngFilter::kSub, 1}, &png, &why)) << why;
+  published_.PublishFrame(png, 3, 2, 5);
   const sim::LiveResponse frame = Send("GET", "/frame.png", "127.0.0.1:8470", "", "", "0");
   ASSERT_EQ(frame.status, 200);
   EXPECT_EQ(frame.content_type, "image/png");
@@ -239,6 +251,37 @@ TEST_F(LiveSiteTest, ThePageCarriesTheTokenAndWhatItFetchesIsServed) {
   EXPECT_EQ(Send("GET", "/frame.png", "127.0.0.1:8470", "", "", "1").status, 204) << "no newer frame";
 }
 
+TEST_F(LiveSiteTest, ThePlotsDrawEachVesselInItsColourAndAFlatSeriesOnAReadableAxis) {
+  auto plots = std::make_unique<sim::LivePlots>();
+  plots->line_count = 2;
+  for (std::size_t v = 0; v < 2; ++v) {
+    sim::LivePlots::Line& line = plots->lines[v];
+    std::snprintf(line.vessel, sizeof line.vessel, "Tanker-%zu", v + 1);
+    line.count = 20;
+    for (std::size_t i = 0; i < line.count; ++i) {
+      // A rate that is rounding noise about zero, and propellant that only one of them uses.
+      line.samples[i] =
+          sim::LiveSample{0.1 * static_cast<double>(i),        0, 0,
+                          1080.0 - static_cast<double>(v * i), 0, sim::Vec3{i % 2 ? -1.5e-16 : 0.0, 0, 0}};
+    }
+  }
+  published_.PublishPlots(*plots);
+  const std::string html = Send("GET", "/plots", "127.0.0.1:8470", "").body;
+  auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = html.find(what); at != std::string::npos; at = html.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("data-series=\"Tanker-1\""), 4u) << "pump, pipe, propellant, speed";
+  EXPECT_EQ(count("data-series=\"Tanker-2\""), 4u);
+  EXPECT_EQ(count("data-series=\"Tanker-1 x\""), 1u);
+  EXPECT_EQ(count(std::string("stroke=\"") + sim::kPlotColours[0] + "\""),
+            count(std::string("stroke=\"") + sim::kPlotColours[1] + "\""))
+      << "each vessel drawn in its own colour, as often as the other";
+  EXPECT_GT(count(std::string("stroke=\"") + sim::kPlotColours[1] + "\""), 0u);
+  EXPECT_EQ(html.find("e-16"), std::string::npos) << "the noise is not an axis";
+}
+
 // Whatever a module names its vessel or says in an event, the state parses and reads back: quotes and
 // control characters escaped, bytes that are not UTF-8 replaced, a number that is not finite null.
 TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
@@ -251,8 +294,7 @@ TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
   state.events[0].time = 1.5;
   std::snprintf(state.events[0].text, sizeof state.events[0].text, "%s", "</script>\t&");
   state.focus = 0;
-  std::vector<std::uint8_t> pixels(4, 0);
-  published_.Publish(state, pixels.data(), 1, 1, nullptr, 0, 0);
+  published_.Publish(state);
   const sim::LiveResponse r = Send("GET", "/state", "127.0.0.1:8470", "");
   ASSERT_EQ(r.status, 200);
   const nlohmann::json j = nlohmann::json::parse(r.body);
@@ -286,6 +328,38 @@ TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {
   EXPECT_NE(31 * dt - origin, 1 * dt) << "the case shows nothing if the plain difference were on the grid";
 }
 
+TEST(LiveSegmentTest, AnEndedSegmentIsKeptUnderNumberedNamesThatSort) {
+  struct Case {
+    std::string path, kept;
+  };
+  for (const Case& c : std::vector<Case>{{"trace.csv", "trace.001.csv"},
+                                         {"out/trace", "out/trace.001"},
+                                         {"a.b/trace", "a.b/trace.001"},
+                                         {"rec/", "rec.001"},
+                                         {".hidden", ".hidden.001"},
+                                         {"x/y.tar.csv", "x/y.tar.001.csv"}}) {
+    EXPECT_EQ(sim::SegmentName(c.path, 1), c.kept) << c.path;
+  }
+  EXPECT_LT(sim::SegmentName("trace.csv", 9), sim::SegmentName("trace.csv", 10));
+  EXPECT_LT(sim::SegmentName("trace.csv", 999), "trace.csv") << "the segment being flown sorts last";
+
+  const std::string dir = ScratchDirForCurrentTest();
+  sim::RunOptions options;
+  options.trace = dir + "/trace.csv";
+  options.record_dir = dir + "/rec";
+  options.pipe_frames_dir = dir + "/pipe";  // never written: nothing to keep
+  std::string error;
+  WriteText(options.trace, "t\n0\n");
+  ASSERT_TRUE(sim::MakeDirectories(options.record_dir, &error)) << error;
+  WriteText(options.record_dir + "/events.log", "events\n");
+  std::vector<std::string> kept;
+  ASSERT_TRUE(sim::KeepSegment(options, 2, &kept, &error)) << error;
+  EXPECT_EQ(kept, (std::vector<std::string>{dir + "/trace.002.csv", dir + "/rec.002/"}));
+  EXPECT_EQ(ReadText(dir + "/trace.002.csv"), "t\n0\n");
+  EXPECT_EQ(ReadText(dir + "/rec.002/events.log"), "events\n");
+  EXPECT_FALSE(std::filesystem::exists(options.trace)) << "the next segment starts its own";
+}
+
 // The flight as `live` flies it, without a server: at full speed and no frame due, a step with the live
 // page among the observers and the queue drained before it allocates nothing (the allocations of
 // a flight of 100 steps and one of 1,100 are the same: those of setting up and of the first frame).
@@ -311,10 +385,216 @@ TEST(LiveFlightTest, StepsWithoutAFrameForThePageAllocateNothing) {
     sim::LiveDriver driver(&flight, &control);
     const std::size_t before = Allocations().news;
     EXPECT_TRUE(flight.Fly(steps, &error)) << error;
+    // The first frame is painted and encoded on the renderer's thread: counted once it is out.
+    for (int i = 0; i < 1000 && published.frame_seq() < 1; ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_EQ(published.frame_seq(), 1);
     return Allocations().news - before;
   };
   allocations(10);  // the module loaded once, its fonts and caches made
   EXPECT_EQ(allocations(100), allocations(1100));
+}
+
+// The eye view taken on the flight's thread and painted from the copy is the picture `run` makes, and
+// a frame taken and painted again into the same storage allocates nothing.
+TEST(LiveFlightTest, AFrameTakenAndPaintedIsThePictureAndAllocatesNothingOnceWarm) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
+  options.script = sim::ProgramDirectory() + "/flights/demo.inp";
+  options.quiet = true;
+  options.until = 8;  // the pipe deploying: an animated pose and a painted panel
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  ASSERT_TRUE(flight.Fly(400, &error)) << error;
+  flight.pacer().PaintNow();
+  sim::Simulation& simulation = flight.simulation();
+  const sim::Vessel& focus = *simulation.cockpit_host().focus();
+  const sim::CockpitCamera camera = sim::CockpitCamera::ForCockpit(focus, simulation.cockpit());
+  const sim::CockpitScreens screens{&simulation.mfds(), &simulation.cockpit_host().hud_surface()};
+  const std::unique_ptr<sim::Surface> picture = sim::RenderCockpitView(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(picture);
+  sim::CockpitFrame frame;
+  sim::CockpitPainter painter;
+  std::vector<std::uint8_t> pixels(static_cast<std::size_t>(camera.width) * camera.height * 4);
+  frame.Take(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(painter.Paint(frame, pixels.data()));
+  EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
+  const std::size_t before = Allocations().news;
+  frame.Take(focus, simulation.cockpit(), screens, camera);
+  ASSERT_TRUE(painter.Paint(frame, pixels.data()));
+  EXPECT_EQ(Allocations().news - before, 0u);
+  EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
+  // Painted in bands of rows by painters of their own (as the live renderer's threads do), the same.
+  std::vector<std::uint8_t> banded(pixels.size());
+  sim::CockpitPainter bands[3];
+  const int cuts[4] = {0, 7, camera.height / 2, camera.height};
+  for (int b = 0; b < 3; ++b) {
+    ASSERT_TRUE(bands[b].Paint(frame, banded.data() + static_cast<std::size_t>(cuts[b]) * camera.width * 4, cuts[b],
+                               cuts[b + 1] - cuts[b]));
+  }
+  EXPECT_EQ(std::memcmp(banded.data(), picture->pixels(), banded.size()), 0);
+}
+
+// Any change of warp keeps the page live: after each one, the state goes on changing at once, not only
+// when a command comes. (From warp max to 1x it used to stand for minutes: the frame pacer's clock,
+// read once in tens of thousands of calls at full speed, was hardly read again once the steps waited.)
+TEST(LiveFlightTest, EveryChangeOfWarpKeepsTheStateComing) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/demo.scn";
+  options.quiet = true;
+  options.fps = 30;  // as live flies unless told
+  options.live.on = true;
+  options.until = 1e9;
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  sim::LiveCommandQueue queue;
+  sim::LivePublished published;
+  sim::LiveControl control;
+  control.queue = &queue;
+  control.published = &published;
+  sim::LiveDriver driver(&flight, &control);
+  bool flown = false;
+  std::thread flying([&] { flown = flight.Fly(LONG_MAX, &error); });
+  auto send = [&](const char* text) {
+    LiveCommand c;
+    const char* why = nullptr;
+    ASSERT_TRUE(sim::ParseLiveCommand(text, &c, &why)) << text;
+    ASSERT_TRUE(queue.Push(c));
+  };
+  // True when, within 0.5 s of the change, the flight shows warp `warp` and then a later time than the
+  // first state that showed it (the command's own publication does not count). A sanitized build runs
+  // several times slower, beside the other suites on a busy machine: it gets 2 s (the stall this catches
+  // lasted minutes).
+  using Clock = std::chrono::steady_clock;
+#if defined(__SANITIZE_ADDRESS__)
+  const auto window = std::chrono::milliseconds(2000);
+#else
+  const auto window = std::chrono::milliseconds(500);
+#endif
+  auto keeps_coming = [&](double warp) {
+    const auto end = Clock::now() + window;
+    double first = -1;
+    while (Clock::now() < end) {
+      const sim::LiveState s = published.State();
+      if (s.warp == warp) {
+        if (first < 0) first = s.time;
+        if (s.time > first) return true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return false;
+  };
+  const std::vector<std::pair<const char*, double>> warps = {{"1", 1}, {"10", 10}, {"100", 100}, {"max", 0}};
+  for (const auto& [from, from_warp] : warps) {
+    for (const auto& [to, to_warp] : warps) {
+      if (from == to) continue;
+      send((std::string("warp ") + from).c_str());
+      EXPECT_TRUE(keeps_coming(from_warp)) << "warp " << from << " (before " << to << ")";
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));  // long enough for the pace to be learnt
+      send((std::string("warp ") + to).c_str());
+      EXPECT_TRUE(keeps_coming(to_warp)) << "warp " << from << " then " << to;
+    }
+  }
+  send("reset");  // ends the flight as a reset does
+  flying.join();
+  EXPECT_TRUE(flown) << error;
+}
+
+// What the flight cannot do now is refused with a reason and changes nothing; what the host sees
+// happen (a docking) and what the person did are in the page's log; the plots keep one line a vessel
+// whichever has the focus. The docking flight, at full speed.
+TEST(LiveFlightTest, CommandsTheFlightCannotDoAreRefusedAndTheLogAndPlotsFollowEveryVessel) {
+  sim::RunOptions options;
+  options.scenario = sim::ProgramDirectory() + "/flights/docking.scn";
+  options.script = sim::ProgramDirectory() + "/flights/docking.inp";
+  options.quiet = true;
+  options.live.on = true;
+  options.until = 1e9;
+  sim::FlightInputs inputs;
+  std::string error;
+  ASSERT_TRUE(sim::ReadFlightInputs(options, &inputs, &error)) << error;
+  sim::Flight flight(options, std::move(inputs));
+  ASSERT_TRUE(flight.SetUp(&error)) << error;
+  sim::LiveCommandQueue queue;
+  sim::LivePublished published;
+  sim::LiveControl control;
+  control.queue = &queue;
+  control.published = &published;
+  control.out_dir = ScratchDirForCurrentTest();
+  control.warp = 0;
+  sim::LiveDriver driver(&flight, &control);
+  bool flown = false;
+  std::thread flying([&] { flown = flight.Fly(LONG_MAX, &error); });
+  // The answer the flight gives, as "STATUS text".
+  auto send = [&](const char* text) {
+    LiveCommand c;
+    const char* why = nullptr;
+    EXPECT_TRUE(sim::ParseLiveCommand(text, &c, &why)) << text;
+    std::size_t number = 0;
+    EXPECT_TRUE(queue.Push(c, &number));
+    sim::LiveAnswer answer;
+    if (!queue.AwaitAnswer(number, std::chrono::seconds(10), &answer)) return std::string("no answer");
+    return std::to_string(answer.status) + " " + answer.text;
+  };
+  auto wait_until = [&](double t) {
+    for (int i = 0; i < 2000 && published.State().time < t; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  };
+  wait_until(15);  // docked by 14 s
+  EXPECT_EQ(send("step"), "409 step is for a paused flight: pause first");
+  EXPECT_EQ(send("record stop"), "409 not recording: nothing to stop");
+  EXPECT_EQ(send("focus Nobody"), "400 no vessel named Nobody: the focus stays");
+  EXPECT_EQ(send("record start"), "200 recording into " + control.out_dir + "/recording-001");
+  EXPECT_EQ(send("record start"), "409 already recording: stop it first");
+  EXPECT_EQ(send("focus Tanker-2"), "200 focus on Tanker-2");
+  const double focused_at = published.State().time;
+  EXPECT_EQ(send("pause"), "200 paused");
+  EXPECT_EQ(send("step"), "200 one step");
+  EXPECT_EQ(send("resume"), "200 running");
+  wait_until(focused_at + 2);
+  EXPECT_EQ(send("record stop"), "200 recording stopped");
+  const sim::LiveState state = published.State();
+  EXPECT_EQ(state.recording, false);
+  EXPECT_EQ(std::string(state.vessels[static_cast<std::size_t>(state.focus)].name), "Tanker-2");
+  std::vector<std::string> actions;
+  for (std::size_t i = 0; i < state.action_count; ++i) actions.emplace_back(state.actions[i].text);
+  const std::vector<std::string> expected = {"Tanker-1 docked to Tanker-2",
+                                             "refused: step is for a paused flight: pause first",
+                                             "refused: not recording: nothing to stop",
+                                             "refused: no vessel named Nobody: the focus stays",
+                                             "recording into " + control.out_dir + "/recording-001",
+                                             "refused: already recording: stop it first",
+                                             "focus on Tanker-2",
+                                             "paused",
+                                             "one step",
+                                             "running",
+                                             "recording stopped"};
+  EXPECT_EQ(actions, expected);
+  EXPECT_GT(state.actions[0].time, 10);
+  EXPECT_LT(state.actions[0].time, 14);
+
+  // Each vessel its own line, not one line that follows the focus: Tanker-2 never fired.
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));  // the plots are published twice a second
+  auto plots = std::make_unique<sim::LivePlots>();
+  published.Plots(plots.get());
+  ASSERT_EQ(plots->line_count, 2u);
+  EXPECT_STREQ(plots->lines[0].vessel, "Tanker-1");
+  EXPECT_STREQ(plots->lines[1].vessel, "Tanker-2");
+  const sim::LivePlots::Line& mate = plots->lines[1];
+  ASSERT_GT(mate.count, 10u);
+  for (std::size_t i = 0; i < mate.count; ++i) EXPECT_EQ(mate.samples[i].propellant, 1080) << mate.samples[i].t;
+  EXPECT_LT(plots->lines[0].samples[plots->lines[0].count - 1].propellant, 1080);
+
+  send("reset");
+  flying.join();
+  EXPECT_TRUE(flown) << error;
 }
 
 }  // namespace

@@ -115,17 +115,16 @@ UINT AddExhaust(OBJHANDLE hVessel, THRUSTER_HANDLE th, double lscale, double wsc
 
 THGROUP_HANDLE CreateThrusterGroup(OBJHANDLE hVessel, THRUSTER_HANDLE* th, int nt, THGROUP_TYPE thgt) {
   Vessel& vessel = V(hVessel);
-  auto group = std::make_unique<ThrusterGroup>();
-  group->type = thgt;
+  ThrusterGroup group;
+  group.type = thgt;
   // The caller's array lives for this call only: keep a copy of the members.
   std::vector<std::uint32_t> members;
   for (int i = 0; th && i < nt; ++i) {
     if (const Thruster* t = vessel.FindThruster(th[i])) members.push_back(t->index);
   }
-  group->members = decltype(group->members)(members);
-  THGROUP_HANDLE handle = group.get();
-  vessel.groups.push_back(std::move(group));
-  return handle;
+  group.members = ThrusterIndices(members);
+  // The handle names the group by its place (from 1): vessels defined alike share their groups.
+  return reinterpret_cast<THGROUP_HANDLE>(static_cast<std::uintptr_t>(vessel.AddGroup(group) + 1));
 }
 
 UINT CreateAnimation(OBJHANDLE hVessel, double initial_state) {

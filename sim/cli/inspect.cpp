@@ -174,11 +174,11 @@ ordered_json InspectVessel(const Simulation& simulation, const Vessel& vessel) {
          {"texture", texture.empty() ? ordered_json(nullptr) : ordered_json(texture)}});
   }
   doc["groups"] = ordered_json::array();
-  for (const auto& g : vessel.groups) {
+  for (const ThrusterGroup& g : vessel.groups()) {
     ordered_json members = ordered_json::array();
-    for (std::uint32_t i : *g->members) members.push_back(i);
+    for (std::uint32_t i : *g.members) members.push_back(i);
     doc["groups"].push_back(
-        {{"type", static_cast<int>(g->type)}, {"name", ThrusterGroupName(g->type)}, {"members", std::move(members)}});
+        {{"type", static_cast<int>(g.type)}, {"name", ThrusterGroupName(g.type)}, {"members", std::move(members)}});
   }
   doc["meshes"] = ordered_json::array();
   for (const VesselMesh& m : vessel.meshes) {

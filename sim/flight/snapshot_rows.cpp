@@ -25,11 +25,11 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   // thrusters are all idle has every level at 0 without visiting them.
   bool seen[kTraceGroups] = {};
   if (!vessel.lit().any()) return row;
-  for (const auto& group : vessel.groups) {
-    const int slot = static_cast<int>(group->type) - THGROUP_ATT_PITCHUP;
+  for (const ThrusterGroup& group : vessel.groups()) {
+    const int slot = static_cast<int>(group.type) - THGROUP_ATT_PITCHUP;
     if (slot < 0 || slot >= kTraceGroups || seen[slot]) continue;
     seen[slot] = true;
-    row.levels[slot] = GroupLevel(vessel, *group);
+    row.levels[slot] = GroupLevel(vessel, group);
   }
   return row;
 }

@@ -71,7 +71,7 @@ extern "C" void OnStopSignal(int signal_number) {
   // Called on a thread of the system's own, which waits here for the run to end by itself (it ends
   // the process); a console being closed waits for this thread, a few seconds at most.
   Sleep(wait * 1000);
-  EndNow();
+  if (!g_handled) EndNow();  // as alarm(0) does on POSIX: the run said it saw the stop
 #else
   alarm(wait);
 #endif

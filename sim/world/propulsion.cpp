@@ -10,7 +10,4 @@ void PropellantResource::operator delete(void* p, std::size_t size) { PartPool<P
 void* Thruster::operator new(std::size_t size) { return PartPool<Thruster>().Allocate(size); }
 void Thruster::operator delete(void* p, std::size_t size) { PartPool<Thruster>().Free(p, size); }
 
-void* ThrusterGroup::operator new(std::size_t size) { return PartPool<ThrusterGroup>().Allocate(size); }
-void ThrusterGroup::operator delete(void* p, std::size_t size) { PartPool<ThrusterGroup>().Free(p, size); }
-
 }  // namespace sim

@@ -85,12 +85,30 @@ struct IndexListHash {
   }
 };
 
+using ThrusterIndices = Interned<std::vector<std::uint32_t>, IndexListHash, std::equal_to<>>;
+
 struct ThrusterGroup {
-  static void* operator new(std::size_t size);
-  static void operator delete(void* p, std::size_t size);
   THGROUP_TYPE type = THGROUP_USER;
   // The host's own copy of the list it was given, as indices in the vessel's list of thrusters.
-  Interned<std::vector<std::uint32_t>, IndexListHash, std::equal_to<>> members;
+  ThrusterIndices members;
+};
+// A vessel's groups in the order they were made: vessels defined alike share one list (interned.h).
+using GroupList = std::vector<ThrusterGroup>;
+// Identity of a list: each group's type and its members (interned, so the same members are one value).
+struct GroupListHash {
+  std::size_t operator()(const GroupList& list) const {
+    std::size_t h = list.size();
+    for (const ThrusterGroup& g : list) {
+      h = (h * 1000003 ^ static_cast<std::size_t>(g.type)) * 1000003 ^ std::hash<const void*>()(&*g.members);
+    }
+    return h;
+  }
+  bool operator()(const GroupList& a, const GroupList& b) const {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(), [](const ThrusterGroup& x, const ThrusterGroup& y) {
+             return x.type == y.type && &*x.members == &*y.members;
+           });
+  }
 };
 
 }  // namespace sim

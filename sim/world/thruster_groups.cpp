@@ -40,7 +40,7 @@ void SetThrusterLevel(Vessel& vessel, Thruster& thruster, double level) {
 }
 
 bool SetGroupLevel(Vessel& vessel, THGROUP_TYPE type, double level) {
-  ThrusterGroup* group = vessel.FindGroup(type);
+  const ThrusterGroup* group = vessel.FindGroup(type);
   if (!group) return false;
   double clamped = level > 0 ? (level < 1 ? level : 1) : 0;
   for (std::uint32_t i : *group->members) SetThrusterLevel(vessel, *vessel.thrusters[i], clamped);

@@ -90,9 +90,16 @@ Thruster* Vessel::FindThruster(THRUSTER_HANDLE h) const {
   return nullptr;
 }
 
-ThrusterGroup* Vessel::FindGroup(THGROUP_TYPE type) const {
-  for (const auto& g : groups) {
-    if (g->type == type) return g.get();
+std::size_t Vessel::AddGroup(const ThrusterGroup& group) {
+  GroupList list = *groups_;
+  list.push_back(group);
+  groups_ = Interned<GroupList, GroupListHash, GroupListHash>(list);
+  return list.size() - 1;
+}
+
+const ThrusterGroup* Vessel::FindGroup(THGROUP_TYPE type) const {
+  for (const ThrusterGroup& g : *groups_) {
+    if (g.type == type) return &g;
   }
   return nullptr;
 }

@@ -138,7 +138,11 @@ class Vessel {
   Thruster* ExhaustThruster(const Exhaust& e) const {
     return e.thruster == Exhaust::kNoThruster ? nullptr : thrusters[e.thruster].get();
   }
-  PartVector<std::unique_ptr<ThrusterGroup>> groups;
+  // The groups CreateThrusterGroup made, in its order: vessels defined alike share one list. A group's
+  // handle is its place in the list, from 1.
+  const GroupList& groups() const { return *groups_; }
+  // Appends a group; returns its place in the list.
+  std::size_t AddGroup(const ThrusterGroup& group);
   PartVector<Animation> animations;
   std::string docked_name;  // from a scenario, resolved once every vessel exists
 
@@ -149,7 +153,8 @@ class Vessel {
   double Mass() const { return def_->empty_mass + PropellantMass(); }
   PropellantResource* FindResource(PROPELLANT_HANDLE h) const;
   Thruster* FindThruster(THRUSTER_HANDLE h) const;
-  ThrusterGroup* FindGroup(THGROUP_TYPE type) const;
+  // The first group of the type; valid until the next AddGroup.
+  const ThrusterGroup* FindGroup(THGROUP_TYPE type) const;
 
   // The vessel's own copy of mesh group vertices with every animation applied at its current state.
   std::vector<MeshVertex> PosedGroup(unsigned mesh_index, unsigned group_index) const;
@@ -176,6 +181,7 @@ class Vessel {
   Vessel* docked_to_ = nullptr;
   Interned<Definition> def_;
   Interned<ExhaustList, ExhaustListHash, ExhaustListHash> exhausts_;
+  Interned<GroupList, GroupListHash, GroupListHash> groups_;
   std::string name_;
   std::string class_name_;
   VESSEL3* iface3_ = nullptr;

@@ -61,11 +61,11 @@ TEST_F(ThrusterClusterTest, SixteenThrustersOnTheOneTankWithTheirExhaustsAndTwel
     EXPECT_NE(e.texture, nullptr);
     EXPECT_EQ(e.texture, vessel_->exhausts()[0].def.texture);
   }
-  ASSERT_EQ(vessel_->groups.size(), 12u);
-  for (const auto& g : vessel_->groups) {
-    EXPECT_GE(g->type, 3);
-    EXPECT_LE(g->type, 14);
-    EXPECT_EQ(g->members->size(), 2u);
+  ASSERT_EQ(vessel_->groups().size(), 12u);
+  for (const sim::ThrusterGroup& g : vessel_->groups()) {
+    EXPECT_GE(g.type, 3);
+    EXPECT_LE(g.type, 14);
+    EXPECT_EQ(g.members->size(), 2u);
   }
 }
 
@@ -79,11 +79,11 @@ TEST_F(ThrusterClusterTest, EachGroupHoldsItsTwoThrustersInOrder) {
   const Members expected[] = {{3, 14, 15}, {4, 13, 16}, {5, 9, 12}, {6, 10, 11}, {7, 1, 4},   {8, 2, 3},
                               {9, 5, 7},   {10, 6, 8},  {11, 1, 3}, {12, 2, 4},  {13, 9, 11}, {14, 10, 12}};
   ASSERT_EQ(vessel_->thrusters.size(), 16u);
-  ASSERT_EQ(vessel_->groups.size(), std::size(expected));
+  ASSERT_EQ(vessel_->groups().size(), std::size(expected));
   for (const Members& m : expected) {
     const sim::ThrusterGroup* group = nullptr;
-    for (const auto& g : vessel_->groups) {
-      if (g->type == m.type) group = g.get();
+    for (const sim::ThrusterGroup& g : vessel_->groups()) {
+      if (g.type == m.type) group = &g;
     }
     ASSERT_NE(group, nullptr) << "group " << m.type;
     const std::vector<std::uint32_t>& members = *group->members;

@@ -102,15 +102,15 @@ TEST_F(PhysicsTest, GroupLevelIsClampedAndMissingGroupRefused) {
 // pitch-up group does, alone and together with it.
 TEST_F(PhysicsTest, ThrustersPastTheSixtyFourthFireAndStopAsTheFirstDo) {
   sim::Vessel& v = craft();
-  const sim::ThrusterGroup& pitch_up = *v.FindGroup(THGROUP_ATT_PITCHUP);
-  ASSERT_EQ(pitch_up.members->size(), 2u);
-  const sim::Thruster up_a = *v.thrusters[(*pitch_up.members)[0]], up_b = *v.thrusters[(*pitch_up.members)[1]];
+  const sim::ThrusterIndices pitch_up = v.FindGroup(THGROUP_ATT_PITCHUP)->members;
+  ASSERT_EQ(pitch_up->size(), 2u);
+  const sim::Thruster up_a = *v.thrusters[(*pitch_up)[0]], up_b = *v.thrusters[(*pitch_up)[1]];
   while (v.thrusters.size() < 66) v.AddThruster(std::make_unique<sim::Thruster>(*v.thrusters[0]));
-  auto group = std::make_unique<sim::ThrusterGroup>();
-  group->type = THGROUP_MAIN;
-  group->members = decltype(group->members)({v.AddThruster(std::make_unique<sim::Thruster>(up_a))->index,
-                                             v.AddThruster(std::make_unique<sim::Thruster>(up_b))->index});
-  v.groups.push_back(std::move(group));
+  sim::ThrusterGroup group;
+  group.type = THGROUP_MAIN;
+  group.members = sim::ThrusterIndices({v.AddThruster(std::make_unique<sim::Thruster>(up_a))->index,
+                                        v.AddThruster(std::make_unique<sim::Thruster>(up_b))->index});
+  v.AddGroup(group);
   ASSERT_EQ(v.thrusters.back()->index, 67u);
   const Vec3 up_torque{-600, 0, 0};
   const struct {

@@ -15,7 +15,8 @@ constexpr std::string_view AsText(std::string_view text) { return text; }
   {#name, unit, ColumnKind::kind,                                                                     \
    ColumnKind::kind == ColumnKind::kName ? nullptr : +[](Row r) -> double { return AsNumber(read); }, \
    ColumnKind::kind == ColumnKind::kName ? +[](Row r) -> std::string_view { return AsText(read); } : nullptr},
-const TraceColumn kColumns[] = {VX_TRACE_COLUMNS(VX_TABLE_ENTRY)};
+// constexpr: initialised before any code runs, so a table elsewhere may look columns up as it starts.
+constexpr TraceColumn kColumns[] = {VX_TRACE_COLUMNS(VX_TABLE_ENTRY)};
 #undef VX_TABLE_ENTRY
 
 }  // namespace

@@ -96,12 +96,19 @@ void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
 
 // A run whose frames could not all be written leaves the earlier ones as they were.
 bool PipeFrames::Finish(bool, std::string* error) {
+  if (failed_) return false;
   return !jobs_ || (jobs_->Wait(error) && RemoveEarlierFrames(dir_, files_, error));
 }
 
 bool PipeFrames::AfterStep(const StepSnapshot& snapshot, std::string* error) {
   if (dir_.empty()) return true;
-  if (jobs_->Failed(error)) return false;
+  if (jobs_->Failed(nullptr)) {
+    // The frames still being written end first: the one named is the first frame that failed, whichever
+    // thread failed first.
+    jobs_->Wait(error);
+    failed_ = true;
+    return false;
+  }
   for (std::size_t i = 0; i < snapshot.size(); ++i) {
     Watch& watch = watches_[i];
     const double state = PipeAnimationState(snapshot.vessel(i));

@@ -56,6 +56,7 @@ class PipeFrames : public StepObserver {
   std::vector<std::shared_ptr<Picture>> kept_;
   std::size_t stride_ = 1;
   std::unique_ptr<PictureJobs> jobs_;
+  bool failed_ = false;  // a frame could not be written: the flight ends, the earlier frames stay
 };
 
 }  // namespace sim

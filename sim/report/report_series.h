@@ -13,7 +13,8 @@ namespace sim {
 
 constexpr std::size_t kReportVessels = 8;  // plotted; a larger fleet is said on the page
 
-// What is plotted of one vessel against time.
+// What is plotted of one vessel against time: trace columns read through the column list, in this order,
+// and the speed.
 enum class ReportQuantity { kPipePos, kPumpState, kPropellant, kVrotX, kVrotY, kVrotZ, kSpeed, kCount };
 
 struct VesselSeries {

@@ -117,9 +117,13 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   EXPECT_EQ(seen["flight_after_refused_reset"], "1");
   EXPECT_EQ(seen["flight_after_reset"], "2");
   EXPECT_EQ(seen["status_after_reset"].rfind("reset at t = ", 0), 0u) << seen["status_after_reset"];
-  EXPECT_NE(seen["status_after_reset"].find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos)
-      << seen["status_after_reset"];
-  EXPECT_NE(ReadText(dir + "/live-err.txt").find("segment 1 kept in " + dir + "/trace.001.csv"), std::string::npos);
+  // The folder as the script named it to the program (under Wine, not the test's own spelling of it).
+  const std::string kept = "/" + dir.substr(dir.find_last_of("/\\") + 1) + "/trace.001.csv";
+  EXPECT_NE(seen["status_after_reset"].find("segment 1 kept in "), std::string::npos) << seen["status_after_reset"];
+  EXPECT_NE(seen["status_after_reset"].find(kept), std::string::npos) << seen["status_after_reset"];
+  const std::string console = ReadText(dir + "/live-err.txt");
+  EXPECT_NE(console.find("segment 1 kept in "), std::string::npos) << console;
+  EXPECT_NE(console.find(kept), std::string::npos) << console;
   const CsvTable trace = ReadTrace(dir + "/trace.001.csv");
   const CsvTable next = ReadTrace(dir + "/trace.csv");
   ASSERT_FALSE(next.rows.empty());

@@ -64,7 +64,7 @@ const char kUsage[] =
     "                   (default 30) as run\n"
     "                   does, and:\n"
     "  --port N         the port to serve on (default 8470; 0 picks a free one)\n"
-    "  --warp X         start at X times real time (default 1), or max for as fast as it goes\n"
+    "  --warp X         start at X times real time (0.001 to 10000, default 1), or max for as fast as it goes\n"
     "  --listen ADDR    serve on another address than 127.0.0.1; beyond loopback the page opens only\n"
     "                   with the token printed at the start (http://HOST:PORT/?token=...)\n"
     "  --out DIR        where the page's saves and recordings go (default live-out)\n"
@@ -237,11 +237,10 @@ bool ParseLiveOptions(const FlyingCommand& c, LiveOptions* live, std::string* er
       double warp = 0;
       if (value == "max") {
         live->warp = 0;
-      } else if (ParsePositive(value, &warp) && warp <= kMaxWarp) {
+      } else if (ParsePositive(value, &warp) && warp >= kMinWarp && warp <= kMaxWarp) {
         live->warp = warp;
       } else {
-        *error = "--warp needs a number of times real time up to " + std::to_string(static_cast<int>(kMaxWarp)) +
-                 ", or max, not '" + value + "'";
+        *error = "--warp needs a number of times real time from 0.001 to 10000, or max, not '" + value + "'";
         return false;
       }
     } else if (what == "--listen") {

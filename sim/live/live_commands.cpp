@@ -70,8 +70,8 @@ bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** 
     c.kind = LiveCommandKind::kWarp;
     if (a == "max" && b.empty()) {
       c.warp = 0;
-    } else if (!Number(a, &c.warp) || c.warp <= 0 || c.warp > kMaxWarp || !b.empty()) {
-      *why = "needs a positive number up to 10000, or max";
+    } else if (!Number(a, &c.warp) || c.warp < kMinWarp || c.warp > kMaxWarp || !b.empty()) {
+      *why = "needs a number from 0.001 to 10000, or max";
     }
   } else if (verb == "focus") {
     c.kind = LiveCommandKind::kFocus;

@@ -53,9 +53,12 @@ struct LiveAnswer {
 //   click-at U V | key CODE [up] | pause | resume | step | warp X|max | focus VESSEL | save |
 //   record start|stop | reset | reload
 // False with a short reason for anything else (the numbers must be finite, the warp positive and at
-// most kMaxWarp, the code 0..255, the vessel name plain and shorter than kNameSize).
+// most kMaxWarp and at least kMinWarp, the code 0..255, the vessel name plain and shorter than kNameSize).
 bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** why);
-constexpr double kMaxWarp = 10000;  // as --warp takes it
+// The warps a flight takes, as --warp and the page's command take them. The pacing divides simulation time by the
+// warp: far below the least, the wall-clock time it computes overflows and the flight runs flat out.
+constexpr double kMinWarp = 0.001;
+constexpr double kMaxWarp = 10000;
 
 class LiveCommandQueue {
  public:

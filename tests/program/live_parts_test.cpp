@@ -81,6 +81,8 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                                          "warp 0",
                                                          "warp -3",
                                                          "warp 10001",
+                                                         "warp 1e-300",
+                                                         "warp 0.0009",
                                                          "warp",
                                                          "focus",
                                                          "focus a b",

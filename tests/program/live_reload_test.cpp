@@ -20,22 +20,13 @@
 #include "sim/live/module_watch.h"
 #include "sim/world/thruster_groups.h"
 #include "tests/fixtures/csv_table.h"
+#include "tests/fixtures/module_builds.h"
 #include "tests/fixtures/test_files.h"
 
 namespace vxtest {
 namespace {
 
-#if defined(_WIN32)
-const char kFile[] = "VELTRIX.dll";
-#else
-const char kFile[] = "VELTRIX.so";
-#endif
 const double kDt = 0.02;
-
-std::string Built(const std::string& variant) {
-  const std::string here = sim::ProgramDirectory();
-  return variant.empty() ? here + "/Modules/" + kFile : here + "/reload/" + variant + "/" + kFile;
-}
 
 // Between two steps, before or after the live page's hook: what the test does there, by the number of
 // the step about to be flown (1 for the first). Returning false ends the flight (failing it).
@@ -71,7 +62,7 @@ struct LiveReload : public ::testing::Test {
     control.warp = 0;  // as fast as it goes: the steps never wait for the wall clock
   }
 
-  void Install(const std::string& variant) { WriteText(modules + "/" + kFile, ReadText(Built(variant))); }
+  void Install(const std::string& variant) { WriteText(modules + "/" + kModuleFile, ReadText(BuiltModule(variant))); }
   void Send(const std::string& text) {
     sim::LiveCommand command;
     const char* why = nullptr;
@@ -214,22 +205,22 @@ TEST_F(LiveReload, WithReloadOnARebuiltFileIsReloadedOnceSettledAndABrokenOneRef
         std::this_thread::sleep_for(std::chrono::milliseconds(5));  // steps at about a wall-clock rate
         if (step == 1) {
           first = LoadedModule();
-          WriteText(modules + "/" + kFile, "not a module\n");
+          WriteText(modules + "/" + kModuleFile, "not a module\n");
         }
         if (phase == kGarbage && Logged("reload refused: ")) {
-          EXPECT_TRUE(Logged(std::string("reload refused: ") + kFile + ": is not a "))
+          EXPECT_TRUE(Logged(std::string("reload refused: ") + kModuleFile + ": is not a "))
               << ::testing::PrintToString(Events());
           EXPECT_EQ(LoadedModule(), first) << "the old module flies on";
           pipe_at_refusal = Pump().pos;
           phase = kRefused;
           // The linker begins the next build: half the file now, the rest a step later.
-          const std::string whole = ReadText(Built("restyled"));
-          WriteText(modules + "/" + kFile, whole.substr(0, whole.size() / 2));
+          const std::string whole = ReadText(BuiltModule("restyled"));
+          WriteText(modules + "/" + kModuleFile, whole.substr(0, whole.size() / 2));
           phase = kHalf;
           return true;
         }
         if (phase == kHalf && step % 2 == 0 &&
-            ReadText(modules + "/" + kFile).size() != ReadText(Built("restyled")).size()) {
+            ReadText(modules + "/" + kModuleFile).size() != ReadText(BuiltModule("restyled")).size()) {
           Install("restyled");
         }
         if (phase == kHalf && LoadedModule() != first) {

@@ -16,16 +16,12 @@
 #include "sim/session/module_reload.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
+#include "tests/fixtures/module_builds.h"
 #include "tests/fixtures/test_files.h"
 
 namespace vxtest {
 namespace {
 
-#if defined(_WIN32)
-const char kFile[] = "VELTRIX.dll";
-#else
-const char kFile[] = "VELTRIX.so";
-#endif
 const int kPumpKey = 25;
 const int kPumpStatusArea = 36;
 // The PIPE item keeps the pipe's position to 4 decimals: what a reload carries it over through.
@@ -36,11 +32,6 @@ const int kCopiesOfALoadedModule = 1;  // a loaded DLL cannot be removed
 #else
 const int kCopiesOfALoadedModule = 0;  // a loaded shared library needs its file no more
 #endif
-
-std::string Built(const std::string& variant) {
-  const std::string here = sim::ProgramDirectory();
-  return variant.empty() ? here + "/Modules/" + kFile : here + "/reload/" + variant + "/" + kFile;
-}
 
 // What a vessel is, as the reload must keep it.
 struct Seen {
@@ -76,7 +67,7 @@ class ModuleReloadTest : public ::testing::Test {
   }
 
   // The build writes the module file in place, as `cp` or a linker that truncates would.
-  void Install(const std::string& variant) { WriteText(modules_ + "/" + kFile, ReadText(Built(variant))); }
+  void Install(const std::string& variant) { WriteText(modules_ + "/" + kModuleFile, ReadText(BuiltModule(variant))); }
 
   sim::Vessel& Tanker(std::size_t i) { return *sim_->world().vessels().at(i); }
 
@@ -211,7 +202,7 @@ TEST_F(ModuleReloadTest, EveryVesselIsCarriedOverMidDeployAndTheNewBuildPaints) 
   sim_.reset();
   sim::SimulationOptions options = TestOptions();
   options.modules_dir = ScratchDir("restyled");
-  WriteText(options.modules_dir + "/" + kFile, ReadText(Built("restyled")));
+  WriteText(options.modules_dir + "/" + kModuleFile, ReadText(BuiltModule("restyled")));
   sim_ = std::make_unique<sim::Simulation>(options);
   std::string error;
   ASSERT_TRUE(sim_->module_host().LoadScenario(saved, &error)) << error;
@@ -219,19 +210,19 @@ TEST_F(ModuleReloadTest, EveryVesselIsCarriedOverMidDeployAndTheNewBuildPaints) 
 }
 
 TEST_F(ModuleReloadTest, ABrokenBuildIsRefusedAndTheOldModuleFliesOn) {
-  const std::string whole = ReadText(Built(""));
+  const std::string whole = ReadText(BuiltModule(""));
   struct Case {
     const char* what;
     std::string bytes;
     std::string message;  // what the refusal says, whole or its start
   };
-  const std::string file = std::string(kFile) + ": ";
+  const std::string file = std::string(kModuleFile) + ": ";
   const std::vector<Case> cases = {
     {"garbage", "\x13\x37 not a module at all\n", file + "is not a "},
     {"half written", whole.substr(0, whole.size() / 2), file + "is cut short: "},
-    {"no InitModule", ReadText(Built("no_init")), file + "does not export InitModule"},
+    {"no InitModule", ReadText(BuiltModule("no_init")), file + "does not export InitModule"},
 #if !defined(_WIN32)
-    {"an unresolved host call", ReadText(Built("unresolved")), file + "undefined symbol: VxNoSuchHostCall"},
+    {"an unresolved host call", ReadText(BuiltModule("unresolved")), file + "undefined symbol: VxNoSuchHostCall"},
 #endif
   };
   FlyDeploying(1.0);
@@ -239,7 +230,7 @@ TEST_F(ModuleReloadTest, ABrokenBuildIsRefusedAndTheOldModuleFliesOn) {
     SCOPED_TRACE(c.what);
     const sim::Vessel* first = &Tanker(0);
     const std::vector<Seen> before = Look();
-    WriteText(modules_ + "/" + kFile, c.bytes);
+    WriteText(modules_ + "/" + kModuleFile, c.bytes);
     const sim::ReloadOutcome outcome = sim::ReloadModule(sim_.get(), "VELTRIX");
     EXPECT_FALSE(outcome.reloaded);
     EXPECT_EQ(outcome.message.substr(0, c.message.size()), c.message) << outcome.message;
@@ -266,7 +257,8 @@ TEST_F(ModuleReloadTest, ABuildThatMakesNoVesselGivesTheFleetBackToTheOldModule)
   const sim::ReloadOutcome outcome = sim::ReloadModule(sim_.get(), "VELTRIX");
   EXPECT_FALSE(outcome.reloaded);
   EXPECT_EQ(outcome.carried, 2);
-  EXPECT_EQ(outcome.message.rfind(std::string(kFile) + ": the new module did not make every vessel again (Tanker-1: ",
+  EXPECT_EQ(outcome.message.rfind(std::string(kModuleFile) +
+                                      ": the new module did not make every vessel again (Tanker-1: ",
                                   0),
             0u)
       << outcome.message;
@@ -306,11 +298,11 @@ TEST_F(ModuleReloadTest, TenReloadsInARowKeepTheFlightAndOnlyTheLoadedCopy) {
 }
 
 TEST_F(ModuleReloadTest, TheModuleFileCanBeRemovedWhileItsCopyFlies) {
-  std::filesystem::remove(modules_ + "/" + kFile);
+  std::filesystem::remove(modules_ + "/" + kModuleFile);
   Fly(0.2);
   const sim::ReloadOutcome outcome = sim::ReloadModule(sim_.get(), "VELTRIX");
   EXPECT_FALSE(outcome.reloaded);
-  EXPECT_NE(outcome.message.find(kFile), std::string::npos) << outcome.message;
+  EXPECT_NE(outcome.message.find(kModuleFile), std::string::npos) << outcome.message;
   EXPECT_EQ(sim_->world().vessels().size(), 2u);
 }
 

@@ -136,10 +136,17 @@ void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, d
 
 namespace detail {
 
-void AdvanceSingle(Vessel& vessel, double dt) {
-  detail::Body body = detail::SingleBody(vessel);  // the mass the step starts with
+bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies) {
+  const double propellant = vessel.PropellantMass();
+  const LoneBody& lone = bodies->Get(vessel.def().pmi, vessel.def().empty_mass + propellant);  // as Mass()
+  bool finite;
+  if (!vessel.lit().any() && lone.can_turn && StepTurningUnpushed(vessel.mutable_state(), lone, dt, &finite)) {
+    return finite && std::isfinite(propellant);  // no thruster lit: the tanks as they were
+  }
+  Body body = SingleBody(lone);  // the mass the step starts with
   Wrench w = Burn(vessel, dt);
   Advance(vessel.mutable_state(), body, w.force, w.torque, dt);
+  return vessel.Finite();
 }
 
 void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
@@ -161,12 +168,12 @@ namespace {
 // Vessel i's part of the step: its link (a pair joins with the earlier of the two in list order as its
 // leader, whichever of them the pass meets first), then its motion, or its pair's when it leads. A join
 // touches the pair alone, and the later of the two finds it joined.
-void MoveVessel(Vessel& v, double dt) {
+// Returns whether v is finite after.
+bool MoveVessel(Vessel& v, double dt, detail::LoneBodyCache* bodies) {
   Vessel* mate = detail::PairedMate(v);
   if (!mate) {
     if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
-    detail::AdvanceSingle(v, dt);
-    return;
+    return detail::AdvanceSingle(v, dt, bodies);
   }
   if (v.dock_link.mate != mate || mate->dock_link.mate != &v) {
     if (v.list_index() < mate->list_index()) {
@@ -176,6 +183,7 @@ void MoveVessel(Vessel& v, double dt) {
     }
   }
   if (v.dock_link.leader) detail::AdvancePair(v, *mate, dt);
+  return v.Finite();
 }
 
 bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
@@ -216,12 +224,12 @@ void Physics::Step(Fleet& fleet, double dt) {
   fleet.WakeForStep(dt);
   for (std::size_t place = fleet.awake(); place-- > 0;) {
     Vessel& v = fleet.awake_vessel(place);
-    const bool may_rest = MayRest(v);
+    // A step that leaves a vessel as it was and still found it still.
+    const bool may_rest = MayRest(v) && Still(v.state());
     Kinematics before;
     if (may_rest) before = v.state();
-    MoveVessel(v, dt);
-    // Checked here, while the values just written are at hand; a mate is moved by its leader.
-    fleet.NoteFinite(v.step_state(), v.Finite());
+    // Checked as it moves, while the values just written are at hand; a mate is moved by its leader.
+    fleet.NoteFinite(v.step_state(), MoveVessel(v, dt, &bodies_));
     if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, v.list_index());
     // A docking below wakes it again.

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sim/world/docking.h"
+#include "sim/world/lone_body.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -16,7 +17,8 @@ Vec3 NetTorque(const Vessel& vessel);
 
 namespace detail {
 // A free vessel moved on by dt: thrust and propellant flow from the mass it starts with, then motion.
-void AdvanceSingle(Vessel& vessel, double dt);
+// Its body comes through `bodies`. Returns whether the vessel is finite after (see Vessel::Finite).
+bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies);
 // A docked pair moved on by dt as one body, the mate placed from its leader through the leader's link.
 void AdvancePair(Vessel& leader, Vessel& mate, double dt);
 }  // namespace detail
@@ -35,6 +37,7 @@ class Physics {
 
  private:
   Docking docking_;
+  detail::LoneBodyCache bodies_;
 };
 
 }  // namespace sim

@@ -41,6 +41,7 @@ class Checks {
 
 const LoneBody& LoneBodyCache::Get(Vec3 pmi, double mass) {
   const double key[4] = {pmi.x, pmi.y, pmi.z, mass};
+  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): four doubles; the bits are the point
   if (valid_ && std::memcmp(key, key_, sizeof key) == 0) return body_;
   std::memcpy(key_, key, sizeof key);
   valid_ = true;

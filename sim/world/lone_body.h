@@ -28,7 +28,7 @@ class LoneBodyCache {
   LoneBody body_;
 };
 
-// The general step (sim/world/physics.cpp's Advance) of a lone body, no force and no torque, for finite
+// The general step (AdvanceBody in physics.h) of a lone body, no force and no torque, for finite
 // numbers gives results bit for bit equal to this shorter one: its centre of mass is zero and its
 // inertia's off-diagonal terms are zeros, so each term they make is a signed zero, and adding a signed
 // zero to a number leaves it as it is, unless that number is itself zero (then the signs decide) or the

@@ -16,6 +16,10 @@ Vec3 NetForce(const Vessel& vessel);
 Vec3 NetTorque(const Vessel& vessel);
 
 namespace detail {
+struct Body;
+// One semi-implicit Euler step of a body whose reference vessel has kinematics k; force in that
+// vessel's frame, torque about the body's centre of mass in that frame.
+void AdvanceBody(Kinematics& k, const Body& body, Vec3 force, Vec3 torque, double dt);
 // A free vessel moved on by dt: thrust and propellant flow from the mass it starts with, then motion.
 // Its body comes through `bodies`. Returns whether the vessel is finite after (see Vessel::Finite).
 bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies);

@@ -1,9 +1,9 @@
 #include <cstring>
 
-#include "cockpit/cockpit_areas.h"
-#include "cockpit/painters.h"
-#include "cockpit/readout_format.h"
 #include "module/module_fonts.h"
+#include "panel/cockpit_areas.h"
+#include "panel/painters.h"
+#include "panel/readout_format.h"
 #include "vessel/veltrix.h"
 
 // A build may restyle the pump status line: the host's reload test builds a second module so, to see

@@ -1,5 +1,5 @@
 // What a click on each cockpit area does: one host call per area, decided by the id alone.
-#include "cockpit/cockpit_areas.h"
+#include "panel/cockpit_areas.h"
 #include "vessel/veltrix.h"
 
 bool VELTRIX::clbkVCMouseEvent(int id, int event, VECTOR3&) {

@@ -1,6 +1,6 @@
 // The virtual cockpit as declared to the host: HUD, two displays, click areas with spherical hot
 // spots and painted texture areas.
-#include "cockpit/cockpit_areas.h"
+#include "panel/cockpit_areas.h"
 #include "vessel/veltrix.h"
 
 namespace {

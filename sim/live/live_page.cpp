@@ -48,18 +48,19 @@ void LivePage::AddAction(double t, std::string_view text) {
 }
 
 void LivePage::WatchDocking(const StepSnapshot& snapshot) {
+  static const std::string kNone;
   const std::size_t n = std::min(snapshot.size(), kLiveVessels);
   for (std::size_t i = 0; i < n; ++i) {
     const Vessel& vessel = snapshot.vessel(i);
-    const Vessel* mate = vessel.docked_to();
-    const Vessel* was = mates_[i];
-    if (mate == was) continue;
+    const std::string& mate = vessel.docked_to() ? vessel.docked_to()->name() : kNone;
+    if (mate == mates_[i]) continue;  // no allocation: the common case, every step
+    const bool docked = !mate.empty();
+    const std::string other = docked ? mate : mates_[i];
     mates_[i] = mate;
-    const Vessel* other = mate ? mate : was;
-    if (other < &vessel) continue;  // each pair said once, by one of its two
+    if (other < vessel.name()) continue;  // each pair said once, by one of its two
     char text[kLiveText];
-    std::snprintf(text, sizeof text, mate ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
-                  other->name().c_str());
+    std::snprintf(text, sizeof text, docked ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
+                  other.c_str());
     AddAction(snapshot.time(), text);
   }
 }
@@ -72,7 +73,10 @@ void LivePage::Note(double time, const std::string& text) {
 
 bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   for (LivePlots::Line& line : plots_->lines) line.count = 0;
-  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) mates_[i] = snapshot.vessel(i).docked_to();
+  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) {
+    const Vessel* mate = snapshot.vessel(i).docked_to();
+    mates_[i] = mate ? mate->name() : std::string();
+  }
   next_sample_ = snapshot.time();
   rate_wall_ = std::chrono::steady_clock::now();
   rate_sim_ = snapshot.time();

@@ -50,6 +50,12 @@ class Flight {
   // whole, the others (OutputsNotWritten()) were not started.
   bool stopped_after_flight() const { return stopped_after_flight_; }
 
+  // Flown by someone else a step at a time, without Fly's outputs or its stop handling (the live
+  // timeline's second flight of the same inputs): Begin observes the start, then FlyStep(1), FlyStep(2),
+  // ... fly the steps Fly would (steps as Fly's). False with a message.
+  bool Begin(std::string* error) { return Observe(0, error); }
+  bool FlyStep(long i, long steps, std::string* error);
+
   // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
   void AddObserver(StepObserver* observer, ObserverPlace place);
   void AddHook(FlightHooks* hook) { hooks_.push_back(hook); }

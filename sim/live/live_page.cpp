@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/flight/snapshot_rows.h"
 #include "sim/pictures/cockpit_view.h"
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
@@ -208,21 +209,13 @@ void LivePage::Take(const StepSnapshot& snapshot) {
   state_.vessel_count = std::min(snapshot.size(), kLiveVessels);
   state_.focus = -1;
   for (std::size_t i = 0; i < state_.vessel_count; ++i) {
-    const TraceRow& row = snapshot.row(i);
-    LiveVessel& v = state_.vessels[i];
-    CopyText(row.vessel, v.name);
-    v.pump_state = row.pump_state;
-    v.pipe_pos = row.pipe_pos;
-    v.propellant = row.propellant_kg;
-    v.speed = Length(row.vel);
-    v.vrot = row.vrot_deg_s;
-    v.docked = !row.docked_to.empty();
+    state_.vessels[i].Set(snapshot.row(i));
     if (&snapshot.vessel(i) == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
 }
 
 void LivePage::PublishNow() {
-  // No snapshot between steps: the vessels are read as the trace would, through the probe.
+  // No snapshot between steps: the vessels' rows are made as a step's are.
   state_.time = simulation_.world().time();
   state_.focus = -1;
   const auto& vessels = simulation_.world().vessels();
@@ -230,13 +223,7 @@ void LivePage::PublishNow() {
   state_.vessel_count = std::min(vessels.size(), kLiveVessels);
   for (std::size_t i = 0; i < state_.vessel_count; ++i) {
     const Vessel& vessel = *vessels[i];
-    const PumpReading pump = probe_.Read(simulation_, vessel);
-    LiveVessel& v = state_.vessels[i];
-    CopyText(vessel.name(), v.name);
-    v.pump_state = pump.state;
-    v.pipe_pos = pump.pos;
-    v.propellant = vessel.PropellantMass();
-    v.docked = vessel.docked_to() != nullptr;
+    state_.vessels[i].Set(MakeTraceRow(simulation_, vessel, &probe_));
     if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
   Publish();

@@ -121,17 +121,7 @@ void LivePage::PutMoment(LiveState* state) const {
   state->vessel_count = std::min(moment_.rows.size(), kLiveVessels);
   state->focus = moment_.focus < static_cast<int>(kLiveVessels) ? moment_.focus : -1;
   state->area_count = 0;  // nothing to click in the past
-  for (std::size_t i = 0; i < state->vessel_count; ++i) {
-    const TraceRow& row = moment_.rows[i];
-    LiveVessel& v = state->vessels[i];
-    CopyText(row.vessel, v.name);
-    v.pump_state = row.pump_state;
-    v.pipe_pos = row.pipe_pos;
-    v.propellant = row.propellant_kg;
-    v.speed = Length(row.vel);
-    v.vrot = row.vrot_deg_s;
-    v.docked = !row.docked_to.empty();
-  }
+  for (std::size_t i = 0; i < state->vessel_count; ++i) state->vessels[i].Set(moment_.rows[i]);
 }
 
 void LivePage::PublishTimeline() {

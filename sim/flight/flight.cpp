@@ -213,6 +213,18 @@ bool Flight::FlyStep(long i, long steps, std::string* error) {
   return true;
 }
 
+bool Flight::SplitTrace(const std::function<bool(std::string*)>& keep, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(options_.trace, ec);
+  const bool plain = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+  if (!trace_.is_open() || !plain) return keep(error);
+  if (!trace_.Finish(true, error) || !keep(error) || !trace_.Open(options_.trace, error)) return false;
+  rows_.Expire();
+  const StepSnapshot snapshot(simulation_->world().time(), summary_.steps, simulation_->world().vessels(),
+                              simulation_->cockpit_host().focus(), &rows_);
+  return trace_.Start(snapshot, error);
+}
+
 bool Flight::StoppedAfterFlight() {
   if (!stopped_by_ && StopRequested()) {
     stopped_by_ = StopRequested();

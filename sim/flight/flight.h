@@ -4,6 +4,7 @@
 // observers' collections make.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -55,6 +56,12 @@ class Flight {
   // ... fly the steps Fly would (steps as Fly's). False with a message.
   bool Begin(std::string* error) { return Observe(0, error); }
   bool FlyStep(long i, long steps, std::string* error);
+
+  // A live flight's segment ended within the flight (a module reload): the trace put in place whole, keep
+  // called (it moves it to its segment's name), and the trace begun again at its path with a row for
+  // every vessel as it is now. Without a trace, or one into something that is not a plain file (a FIFO,
+  // a device: the rows go on in it), only keep is called. False with a message.
+  bool SplitTrace(const std::function<bool(std::string*)>& keep, std::string* error);
 
   // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
   void AddObserver(StepObserver* observer, ObserverPlace place);

@@ -30,14 +30,14 @@ int Fail(int status, const std::string& message) {
 void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
   std::vector<std::string> kept;
   std::string error;
-  const bool moved = KeepSegment(flown, control->flight, &kept, &error);
+  const bool moved = KeepSegment(flown, ++control->segments, &kept, &error);
   std::string where;
   for (const std::string& name : kept) where += (where.empty() ? "" : ", ") + name;
   // Flying on from a moment ends the flight as a reset does; the status says from where.
   const std::string how = control->fly_on ? control->status +
                                                 " (the flight was at t = " + FormatSeconds(flight.summary().time) + ")"
                                           : "reset at t = " + FormatSeconds(flight.summary().time);
-  std::string said = how + ": segment " + std::to_string(control->flight) +
+  std::string said = how + ": segment " + std::to_string(control->segments) +
                      (where.empty() ? " wrote no trace or recording" : " kept in " + where);
   if (!moved) said += "; " + error;
   std::fprintf(stderr, "veltrix-sim: %s\n", said.c_str());

@@ -24,7 +24,8 @@ struct LiveControl {
   LiveCommandQueue* queue = nullptr;
   LivePublished* published = nullptr;
   std::string out_dir;  // the page's saves and recordings
-  long flight = 0;      // flights begun: 1 at the start, one more each reset
+  long flight = 0;      // flights begun: 1 at the start, one more each reset (or fly on)
+  long segments = 0;    // segments ended (by a reset, a fly on, a module reload): the number of the last kept
   long commands = 0;    // page commands applied, in the order the queue numbered them
   bool paused = false;
   double warp = 1;                // 0: as fast as it goes

@@ -11,6 +11,7 @@
 #include "sim/flight/stop_signal.h"
 #include "sim/io/number.h"
 #include "sim/live/live_out_folder.h"
+#include "sim/live/live_segments.h"
 #include "sim/live/page_inputs.h"
 
 namespace sim {
@@ -291,12 +292,7 @@ int LiveDriver::Reload(const std::vector<ReloadedModule>* again) {
     std::snprintf(said, sizeof said, "module reloaded at t = %.2f s: %d vessel%s carried over", t, outcome.carried,
                   outcome.carried == 1 ? "" : "s");
     message = said + (message.empty() ? "" : "; " + message);
-    // A recording holds one module's flight: the one going on ends here and another starts.
-    if (flight_.recorder().recording()) {
-      Record(false);
-      Record(true);
-      message += "; " + live_->status;
-    }
+    message += EndSegment();
   }
   bool carried_over = false;  // or tried to: the vessels made again, by this module or the old
   for (const ReloadedModule& module : outcome.modules) carried_over = carried_over || module.image;
@@ -309,6 +305,45 @@ int LiveDriver::Reload(const std::vector<ReloadedModule>* again) {
   page_.Mark(t, "reload", message);
   live_->status = message;
   return outcome.reloaded ? 200 : 409;
+}
+
+// A segment ends at a reload as at a reset: the trace and --record's recording are put in place whole
+// under the segment's numbered names and begun again (a recording holds one module's flight); a
+// recording begun from the page ends and the next goes on in the next of --out's. What it did, for the
+// reload's message.
+std::string LiveDriver::EndSegment() {
+  const bool recording = flight_.recorder().recording();
+  const bool page_recording = recording && page_recording_;
+  std::string said;
+  if (recording) {
+    Record(false);
+    if (page_recording) said += "; " + live_->status;
+  }
+  const RunOptions& options = flight_.options();
+  const long segment = ++live_->segments;
+  std::vector<std::string> kept;
+  std::string error;
+  const bool ok = flight_.SplitTrace([&](std::string* why) { return KeepSegment(options, segment, &kept, why, false); },
+                                     &error);
+  if (!kept.empty()) {
+    said += "; segment " + std::to_string(segment) + " kept in ";
+    for (std::size_t i = 0; i < kept.size(); ++i) said += (i ? ", " : "") + kept[i];
+  }
+  if (!ok) said += "; " + error;
+  if (recording && !page_recording && !options.record_dir.empty()) {
+    flight_.recorder().set_origin(simulation_.world().time());
+    if (flight_.recorder().Start(options.record_dir,
+                                 simulation_.module_host().Save(flight_.inputs().scenario.description), options.dt,
+                                 &error)) {
+      simulation_.flight_log().set_recorder(&flight_.recorder());
+    } else {
+      said += "; " + error;
+    }
+  } else if (page_recording) {
+    Record(true);
+    said += "; " + live_->status;
+  }
+  return said;
 }
 
 void LiveDriver::Log(const LiveCommand& command, std::vector<ReloadedModule> reload) {
@@ -435,6 +470,7 @@ int LiveDriver::Record(bool start) {
       live_->status = error;
       return 500;
     }
+    page_recording_ = false;
     live_->status = "recording stopped";
     return 200;
   }
@@ -457,6 +493,7 @@ int LiveDriver::Record(bool start) {
     live_->status = error;
     return 500;
   }
+  page_recording_ = true;
   simulation_.flight_log().set_recorder(&flight_.recorder());
   flight_.AddFile(dir + "/");
   live_->status = "recording into " + dir;

@@ -44,6 +44,7 @@ class LiveDriver : public FlightHooks {
   // answer is 409 when no module was reloaded (each refused, or none to reload).
   // again: the reload of an earlier flight flown again (its module bytes), when flying on from a moment.
   int Reload(const std::vector<ReloadedModule>* again = nullptr);
+  std::string EndSegment();
   // A page input that changed the flight, kept for the timeline's second flights; past the bound on
   // what is kept, the timeline ends before it.
   void Log(const LiveCommand& command, std::vector<ReloadedModule> reload = {});
@@ -82,6 +83,7 @@ class LiveDriver : public FlightHooks {
   int reflights_ = 0;
   long shown_step_ = -1;  // -1: the live flight is shown
   bool paused_before_ = false;
+  bool page_recording_ = false;                 // the recording going on was begun from the page (not --record's)
   std::chrono::steady_clock::time_point wall_;  // the wall clock's time when simulation time was sim_
   double sim_ = 0;
 };

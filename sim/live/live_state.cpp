@@ -18,7 +18,7 @@ void CopyPicture(const std::uint8_t* pixels, int width, int height, LivePicture*
 template <std::size_t kSize>
 void CopyText(std::string_view from, char (&to)[kSize]) {
   const std::size_t n = std::min(from.size(), kSize - 1);
-  std::memcpy(to, from.data(), n);
+  if (n > 0) std::memcpy(to, from.data(), n);  // an empty view may hold no pointer at all
   to[n] = 0;
 }
 

@@ -118,6 +118,11 @@ try:
     wait_for(lambda: get("/state")["flight"] == 2 and get("/state")["step"] >= 415, 60)
     state = get("/state")
     note("after_fly_on", "%s %s %s" % (state["flight"], state["step"], state["paused"]))
+    # The flight flown on has frames of its own again, paused as it is (the moment's are done with).
+    seq = int(urllib.request.urlopen(base + "/frame.png", timeout=10).headers["X-Frame-Seq"])
+    with urllib.request.urlopen(base + "/frame.png?after=%d" % seq, timeout=10) as r:
+        note("frame_after_fly_on", r.status)
+    state = get("/state")
     switch = [a for a in state["areas"] if a["id"] == 39][0]
     note("click_after_fly_on", " ".join(map(str, command("click-at %r %r" % (switch["u"], switch["v"])))))
     command("resume")

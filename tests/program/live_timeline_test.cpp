@@ -103,6 +103,7 @@ TEST(LiveTimeline, ScrubbedMomentsAreTheRunsRowsAndFlyingOnIsARunOfTheInputsKept
   EXPECT_EQ(seen["fly_on"].rfind("200 done ", 0), 0u) << seen["fly_on"];
   EXPECT_NE(seen["fly_on"].find("flying on from t = 8.30 s"), std::string::npos) << seen["fly_on"];
   EXPECT_EQ(seen["after_fly_on"], "2 415 True");
+  EXPECT_EQ(seen["frame_after_fly_on"], "200") << "the page's picture went on after the moment";
   EXPECT_NE(seen["click_after_fly_on"].find("pump switch: DEPLOY to RETRACT"), std::string::npos)
       << seen["click_after_fly_on"];
   const std::vector<std::string> kept = Lines(ReadText(dir + "/trace.001.csv"));

@@ -25,7 +25,7 @@ void BM_TraceRow(benchmark::State& state) {
     sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-" + std::to_string(i + 1));
     v->mutable_state().pos = {10.0 * i, 0, 0};
     if (i % 2) continue;
-    vxbench::Craft(v).pumpState = PUMP_DEPLOY;
+    vxbench::Craft(v).pump.state = PUMP_DEPLOY;
     sim::SetGroupLevel(*v, THGROUP_ATT_PITCHUP, 0.3);
   }
   for (int i = 0; i < 10; ++i) sim->Step(kDt);

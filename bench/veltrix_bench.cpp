@@ -34,16 +34,16 @@ const int kCallbackFleet = 16;
 void RunPostStep(benchmark::State& state, const std::vector<sim::Vessel*>& fleet, const std::vector<VELTRIX*>& crafts,
                  bool moving) {
   for (VELTRIX* craft : crafts) {
-    craft->pumpState = moving ? PUMP_DEPLOY : PUMP_LOCKED;
-    craft->pipePos = 0.0;
+    craft->pump.state = moving ? PUMP_DEPLOY : PUMP_LOCKED;
+    craft->pump.pos = 0.0;
   }
   double simt = 0;
   auto step = [&] {
     for (sim::Vessel* v : fleet) v->iface()->clbkPostStep(simt, kDt, 0.0);
     for (VELTRIX* craft : crafts) {
-      if (craft->pipePos >= 1.0) {
-        craft->pipePos = 0.0;
-        craft->pumpState = PUMP_DEPLOY;
+      if (craft->pump.pos >= 1.0) {
+        craft->pump.pos = 0.0;
+        craft->pump.state = PUMP_DEPLOY;
       }
     }
   };

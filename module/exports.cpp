@@ -3,7 +3,7 @@
 #include <new>
 
 #include "module/exports.h"
-#include "module/module_fonts.h"
+#include "panel/panel_fonts.h"
 #include "vessel/veltrix.h"
 
 DLLCLBK void InitModule(HINSTANCE) { CreateModuleFonts(); }

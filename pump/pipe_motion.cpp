@@ -1,5 +1,5 @@
 // The pump pipe: its shared transform, the start of each motion and the travel per time step.
-#include "vessel/veltrix.h"
+#include "pump/pump.h"
 
 namespace {
 // One transform for every vessel of the class; the host keeps its address and that of the group list.
@@ -8,7 +8,7 @@ MGROUP_TRANSLATE pipeTransform;
 bool pipeTransformFilled = false;
 }  // namespace
 
-void VELTRIX::DefinePipeAnimation() {
+void Pump::DefineAnimation() {
   if (!pipeTransformFilled) {
     pipeGroups[0] = 13;
     pipeTransform.mesh = 0;
@@ -17,52 +17,54 @@ void VELTRIX::DefinePipeAnimation() {
     pipeTransform.shift = _V(0.0, 0.0, -1.02);  // out towards the rear
     pipeTransformFilled = true;
   }
-  pipeAnim = CreateAnimation(0.0);
-  AddAnimationComponent(pipeAnim, 0.0, 1.0, &pipeTransform, nullptr);
+  anim = vessel_.CreateAnimation(0.0);
+  vessel_.AddAnimationComponent(anim, 0.0, 1.0, &pipeTransform, nullptr);
 }
 
-void VELTRIX::SetPumpState(int state) {
-  pumpState = state;
-  RecordEvent("PIPE", state == PUMP_RETRACT ? "IN" : "OUT");
+void Pump::ShowPosition() const { vessel_.SetAnimation(anim, pos); }
+
+void Pump::Start(int motion) {
+  state = motion;
+  vessel_.RecordEvent("PIPE", motion == PUMP_RETRACT ? "IN" : "OUT");
 }
 
-void VELTRIX::TogglePump() {
-  if (pumpState == PUMP_LOCKED || pumpState == PUMP_RETRACT) {
-    SetPumpState(PUMP_DEPLOY);
+void Pump::Toggle() {
+  if (state == PUMP_LOCKED || state == PUMP_RETRACT) {
+    Start(PUMP_DEPLOY);
   } else {
-    SetPumpState(PUMP_RETRACT);
+    Start(PUMP_RETRACT);
   }
 }
 
-int VELTRIX::clbkConsumeBufferedKey(DWORD key, bool down, char*) {
+int Pump::ConsumeKey(DWORD key, bool down) {
   if (!down) return 0;
   // Replays carry the recorded pump events; a live key press would double them.
-  if (Playback()) return 0;
+  if (vessel_.Playback()) return 0;
   if (key != PUMP_KEY) return 0;
-  TogglePump();
+  Toggle();
   return 1;
 }
 
-void VELTRIX::clbkPostStep(double, double simdt, double) {
-  if (pumpState < PUMP_RETRACT) return;
+void Pump::Step(double simdt) {
+  if (state < PUMP_RETRACT) return;
   double d = simdt * PUMP_PIPE_RATE;
   // Arrival counts the end value; clamping keeps an exact end value, so arrival shows one step later.
-  if (pumpState == PUMP_RETRACT) {
-    if (!(pipePos > 0.0)) {
-      pumpState = PUMP_LOCKED;
-    } else if (pipePos - d < 0.0) {
-      pipePos = 0.0;
+  if (state == PUMP_RETRACT) {
+    if (!(pos > 0.0)) {
+      state = PUMP_LOCKED;
+    } else if (pos - d < 0.0) {
+      pos = 0.0;
     } else {
-      pipePos = pipePos - d;
+      pos = pos - d;
     }
   } else {
-    if (!(pipePos < 1.0)) {
-      pumpState = PUMP_READY;
-    } else if (pipePos + d > 1.0) {
-      pipePos = 1.0;
+    if (!(pos < 1.0)) {
+      state = PUMP_READY;
+    } else if (pos + d > 1.0) {
+      pos = 1.0;
     } else {
-      pipePos = pipePos + d;
+      pos = pos + d;
     }
   }
-  SetAnimation(pipeAnim, pipePos);
+  vessel_.SetAnimation(anim, pos);
 }

@@ -26,7 +26,7 @@ log="$db/clang-tidy.log"
 # Our sources only, not the build's generated ones, nor tests/boundaries/ (includes that must not compile).
 # run-clang-tidy matches with Python's re, so the lookahead works.
 if run-clang-tidy-14 -quiet -j "$jobs" -p "$db" \
-    "^$(pwd)/(?!tests/boundaries/)(bench|binding|cockpit|host|module|pump|sim|tests|vessel)/" \
+    "^$(pwd)/(?!tests/boundaries/)(bench|binding|host|module|panel|pump|sim|tests|vessel)/" \
     >"$log" 2>&1; then
   echo "clang-tidy: no findings"
 else

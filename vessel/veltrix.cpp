@@ -1,12 +1,10 @@
 #include "vessel/veltrix.h"
 
-VELTRIX::VELTRIX(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) {
+VELTRIX::VELTRIX(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel), pump(*this) {
   meshHandle = nullptr;
   // A negative initial mass fills the tank.
   propHandle = CreatePropellantResource(1080.0, -1.0, 1.0);
-  pipePos = 0.0;
-  pumpState = PUMP_LOCKED;
-  DefinePipeAnimation();
+  pump.DefineAnimation();
 }
 
 void VELTRIX::clbkSetClassCaps(FILEHANDLE) {
@@ -28,8 +26,7 @@ void VELTRIX::clbkSetClassCaps(FILEHANDLE) {
 }
 
 void VELTRIX::clbkPostCreation() {
-  // A pipe loaded at rest is shown nowhere else until it moves.
-  SetAnimation(pipeAnim, pipePos);
+  pump.ShowPosition();
   SetEmptyMass(400.0);
 }
 
@@ -37,3 +34,29 @@ bool VELTRIX::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* sk
   VESSEL3::clbkDrawHUD(mode, hps, skp);
   return true;
 }
+
+void VELTRIX::clbkPostStep(double, double simdt, double) { pump.Step(simdt); }
+
+int VELTRIX::clbkConsumeBufferedKey(DWORD key, bool down, char*) { return pump.ConsumeKey(key, down); }
+
+void VELTRIX::clbkSaveState(FILEHANDLE scn) {
+  VESSEL2::clbkSaveState(scn);  // the host's own items come first
+  pump.Save(scn);
+}
+
+void VELTRIX::clbkLoadStateEx(FILEHANDLE scn, void* status) {
+  char* line;
+  while (oapiReadScenario_nextline(scn, line)) {
+    if (!pump.LoadLine(line)) ParseScenarioLineEx(line, status);
+  }
+}
+
+bool VELTRIX::clbkPlaybackEvent(double, double, const char* event_type, const char* event) {
+  return pump.PlaybackEvent(event_type, event);
+}
+
+bool VELTRIX::clbkLoadVC(int id) { return panel.LoadVC(id, meshHandle); }
+
+bool VELTRIX::clbkVCMouseEvent(int id, int event, VECTOR3&) { return panel.MouseEvent(id, event); }
+
+bool VELTRIX::clbkVCRedrawEvent(int id, int, SURFHANDLE surf) { return panel.RedrawEvent(id, surf, propHandle); }

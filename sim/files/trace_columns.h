@@ -75,6 +75,15 @@ enum class ColumnKind {
   X(level_back, "", kNumber, r.levels[11])            \
   X(docked_to, "", kName, r.docked_to)
 
+// Each column's reader under the column's name, for code that picks its columns as it is written
+// (trace_read::pipe_pos(row)): the value as the trace reads it, a number or, for kName, a name.
+namespace trace_read {
+#define VX_TRACE_READER(name, unit, kind, read) \
+  inline auto name(const TraceRow& r) { return read; }
+VX_TRACE_COLUMNS(VX_TRACE_READER)
+#undef VX_TRACE_READER
+}  // namespace trace_read
+
 // The list as a table, for code that picks columns by name at run time.
 struct TraceColumn {
   const char* name;

@@ -214,7 +214,7 @@ int LiveDriver::Apply(const LiveCommand& command) {
       reset_ = true;
       live_->status = "reset to the scenario";
       return 200;
-    case LiveCommandKind::kReload: Reload(); return 200;
+    case LiveCommandKind::kReload: return Reload();
   }
   return 400;
 }
@@ -268,7 +268,7 @@ int LiveDriver::Save() {
   return 200;
 }
 
-void LiveDriver::Reload() {
+int LiveDriver::Reload() {
   const double t = simulation_.world().time();
   for (ModuleWatch& watch : watches_) watch.TakeNow();  // what is loaded now is not a change to take again
   std::vector<std::string> names;
@@ -304,6 +304,7 @@ void LiveDriver::Reload() {
   }
   page_.Note(t, message);
   live_->status = message;
+  return reloaded ? 200 : 409;
 }
 
 int LiveDriver::Record(bool start) {

@@ -36,8 +36,9 @@ class LiveDriver : public FlightHooks {
   int Save();
   int Record(bool start);
   // Reloads every module a vessel flies with from its file as it is now, each vessel carried over; a
-  // recording goes on in a new one from there. What happened goes to the status and the event log.
-  void Reload();
+  // recording goes on in a new one from there. What happened goes to the status and the event log; the
+  // answer is 409 when no module was reloaded (each refused, or none to reload).
+  int Reload();
   // With --reload: a module file rebuilt is reloaded. True when it was.
   bool WatchModules();
   void RebaseClock();

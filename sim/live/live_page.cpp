@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sim/flight/snapshot_rows.h"
 #include "sim/pictures/cockpit_view.h"
 #include "sim/pictures/side_view.h"
 #include "sim/session/simulation.h"
@@ -48,18 +49,19 @@ void LivePage::AddAction(double t, std::string_view text) {
 }
 
 void LivePage::WatchDocking(const StepSnapshot& snapshot) {
+  static const std::string kNone;
   const std::size_t n = std::min(snapshot.size(), kLiveVessels);
   for (std::size_t i = 0; i < n; ++i) {
     const Vessel& vessel = snapshot.vessel(i);
-    const Vessel* mate = vessel.docked_to();
-    const Vessel* was = mates_[i];
-    if (mate == was) continue;
+    const std::string& mate = vessel.docked_to() ? vessel.docked_to()->name() : kNone;
+    if (mate == mates_[i]) continue;  // no allocation: the common case, every step
+    const bool docked = !mate.empty();
+    const std::string other = docked ? mate : mates_[i];
     mates_[i] = mate;
-    const Vessel* other = mate ? mate : was;
-    if (other < &vessel) continue;  // each pair said once, by one of its two
+    if (other < vessel.name()) continue;  // each pair said once, by one of its two
     char text[kLiveText];
-    std::snprintf(text, sizeof text, mate ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
-                  other->name().c_str());
+    std::snprintf(text, sizeof text, docked ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
+                  other.c_str());
     AddAction(snapshot.time(), text);
   }
 }
@@ -72,7 +74,10 @@ void LivePage::Note(double time, const std::string& text) {
 
 bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   for (LivePlots::Line& line : plots_->lines) line.count = 0;
-  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) mates_[i] = snapshot.vessel(i).docked_to();
+  for (std::size_t i = 0; i < std::min(snapshot.size(), kLiveVessels); ++i) {
+    const Vessel* mate = snapshot.vessel(i).docked_to();
+    mates_[i] = mate ? mate->name() : std::string();
+  }
   next_sample_ = snapshot.time();
   rate_wall_ = std::chrono::steady_clock::now();
   rate_sim_ = snapshot.time();
@@ -128,21 +133,13 @@ void LivePage::Take(const StepSnapshot& snapshot) {
   state_.vessel_count = std::min(snapshot.size(), kLiveVessels);
   state_.focus = -1;
   for (std::size_t i = 0; i < state_.vessel_count; ++i) {
-    const TraceRow& row = snapshot.row(i);
-    LiveVessel& v = state_.vessels[i];
-    CopyText(row.vessel, v.name);
-    v.pump_state = row.pump_state;
-    v.pipe_pos = row.pipe_pos;
-    v.propellant = row.propellant_kg;
-    v.speed = Length(row.vel);
-    v.vrot = row.vrot_deg_s;
-    v.docked = !row.docked_to.empty();
+    state_.vessels[i].Set(snapshot.row(i));
     if (&snapshot.vessel(i) == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
 }
 
 void LivePage::PublishNow() {
-  // No snapshot between steps: the vessels are read as the trace would, through the probe.
+  // No snapshot between steps: the vessels' rows are made as a step's are.
   state_.time = simulation_.world().time();
   state_.focus = -1;
   const auto& vessels = simulation_.world().vessels();
@@ -150,13 +147,7 @@ void LivePage::PublishNow() {
   state_.vessel_count = std::min(vessels.size(), kLiveVessels);
   for (std::size_t i = 0; i < state_.vessel_count; ++i) {
     const Vessel& vessel = *vessels[i];
-    const PumpReading pump = probe_.Read(simulation_, vessel);
-    LiveVessel& v = state_.vessels[i];
-    CopyText(vessel.name(), v.name);
-    v.pump_state = pump.state;
-    v.pipe_pos = pump.pos;
-    v.propellant = vessel.PropellantMass();
-    v.docked = vessel.docked_to() != nullptr;
+    state_.vessels[i].Set(MakeTraceRow(simulation_, vessel, &probe_));
     if (&vessel == simulation_.cockpit_host().focus()) state_.focus = static_cast<int>(i);
   }
   Publish();

@@ -68,9 +68,11 @@ class LivePage : public StepObserver {
   std::chrono::steady_clock::time_point rate_wall_;
   std::chrono::steady_clock::time_point side_due_{};
   double rate_sim_ = 0;
-  PumpProbe probe_;                                  // for PublishNow, which has no snapshot
-  std::array<const Vessel*, kLiveVessels> mates_{};  // what each shown vessel was docked to
-  LiveRenderer renderer_;                            // last: its thread stops before the rest goes
+  PumpProbe probe_;  // for PublishNow, which has no snapshot
+  // The name of what each shown vessel was docked to (empty: nothing): names, since a reload makes every
+  // vessel anew, at other addresses or at one another had.
+  std::array<std::string, kLiveVessels> mates_{};
+  LiveRenderer renderer_;  // last: its thread stops before the rest goes
   struct HostNote {
     double time;
     std::string text;

@@ -62,18 +62,20 @@ std::string StateJson(const LiveState& s) {
   j["status"] = std::string(s.status);
   ordered_json& vessels = j["vessels"] = ordered_json::array();
   for (std::size_t i = 0; i < s.vessel_count; ++i) {
-    const LiveVessel& v = s.vessels[i];
+    // Every field read through the trace's column readers; keys and order are the page's.
+    namespace c = trace_read;
+    const TraceRow r = s.vessels[i].Row();
     ordered_json item;
-    item["name"] = std::string(v.name);
-    item["pump_state"] = v.pump_state;
-    item["pump"] = PumpStateName(v.pump_state);
-    item["pipe_pos"] = v.pipe_pos;
-    item["propellant"] = v.propellant;
-    item["speed"] = v.speed;
-    item["vrot_x"] = v.vrot.x;
-    item["vrot_y"] = v.vrot.y;
-    item["vrot_z"] = v.vrot.z;
-    item["docked"] = v.docked;
+    item["name"] = std::string(c::vessel(r));
+    item["pump_state"] = c::pump_state(r);
+    item["pump"] = PumpStateName(c::pump_state(r));
+    item["pipe_pos"] = c::pipe_pos(r);
+    item["propellant"] = c::propellant_kg(r);
+    item["speed"] = Length(Vec3{c::vel_x_m_s(r), c::vel_y_m_s(r), c::vel_z_m_s(r)});
+    item["vrot_x"] = c::vrot_x_deg_s(r);
+    item["vrot_y"] = c::vrot_y_deg_s(r);
+    item["vrot_z"] = c::vrot_z_deg_s(r);
+    item["docked"] = c::docked(r) != 0;
     vessels.push_back(std::move(item));
   }
   ordered_json& areas = j["areas"] = ordered_json::array();

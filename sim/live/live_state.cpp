@@ -1,5 +1,6 @@
 #include "sim/live/live_state.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sim {
@@ -14,7 +15,28 @@ void CopyPicture(const std::uint8_t* pixels, int width, int height, LivePicture*
   ++to->seq;
 }
 
+template <std::size_t kSize>
+void CopyText(std::string_view from, char (&to)[kSize]) {
+  const std::size_t n = std::min(from.size(), kSize - 1);
+  std::memcpy(to, from.data(), n);
+  to[n] = 0;
+}
+
 }  // namespace
+
+void LiveVessel::Set(const TraceRow& from) {
+  CopyText(from.vessel, name);
+  CopyText(from.docked_to, mate);
+  row = from;
+  row.vessel = row.docked_to = {};  // they view the world's names, which the page's copy outlives
+}
+
+TraceRow LiveVessel::Row() const {
+  TraceRow r = row;
+  r.vessel = name;
+  r.docked_to = mate;
+  return r;
+}
 
 LivePublished::LivePublished() : plots_(std::make_unique<LivePlots>()) {
   // The side view's size and a frame's, so the first ones do not allocate either.

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/files/trace_columns.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -25,14 +26,15 @@ constexpr std::size_t kLivePlotVessels = 8;    // plotted, each its own line
 constexpr std::size_t kLiveText = 96;          // a name
 constexpr std::size_t kLiveLine = 320;         // a line of the log (what a command did names the files it wrote)
 
+// A vessel as a step's snapshot shows it: its trace row, with the names it points at copied in, so the
+// page's fields are read as the trace reads its columns.
 struct LiveVessel {
   char name[kLiveText] = {};
-  int pump_state = 0;
-  double pipe_pos = 0;
-  double propellant = 0;
-  double speed = 0;
-  Vec3 vrot;
-  bool docked = false;
+  char mate[kLiveText] = {};  // empty when free
+  TraceRow row;               // its names left empty: Row() points them at the copies above
+
+  void Set(const TraceRow& from);
+  TraceRow Row() const;
 };
 
 // A click area where the cockpit picture shows it: the circle its hot-spot sphere covers.

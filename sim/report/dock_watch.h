@@ -1,6 +1,8 @@
 // Docking and undocking as the flight saw them. A step observer: after each step every vessel's mate is
 // compared with the one it had before, and a change becomes an event for the report ("Tanker-1 docked
-// to Tanker-2"). A step without a change costs a pointer comparison a vessel and allocates nothing.
+// to Tanker-2"). Vessels and mates are told apart by name, which a module reload keeps while it makes
+// every vessel anew (at other addresses, or at one another vessel had). A step without a change costs a
+// name comparison or two a vessel and allocates nothing.
 #pragma once
 
 #include <string>
@@ -23,9 +25,8 @@ class DockWatch : public StepObserver {
   void Take(const StepSnapshot& snapshot);
 
   struct Seen {
-    const Vessel* vessel;
-    const Vessel* mate;
-    std::string mate_name;  // kept: the mate may be gone by the time it is undocked from
+    std::string vessel;
+    std::string mate;  // empty when undocked; a name: the mate may be gone by the time it is undocked from
   };
   std::vector<Seen> seen_;  // in snapshot order
   std::vector<FlightEvent> events_;

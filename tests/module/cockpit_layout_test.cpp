@@ -157,7 +157,7 @@ TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
   VECTOR3 point = _V(0, 0, 0);
   for (int event : {PANEL_MOUSE_LBDOWN, PANEL_MOUSE_RBUP, 0, 0x7fffffff}) {
     for (int id = -3; id <= 45; ++id) {
-      Craft(vessel_).pumpState = PUMP_LOCKED;
+      Craft(vessel_).pump.state = PUMP_LOCKED;
       std::string call = expected_call(id, event);
       Trace().Clear();
       Trace().Enable(true);
@@ -177,12 +177,12 @@ TEST_F(CockpitLayoutTest, EachIdMakesItsOneCallWithTheEventUnchanged) {
 
 TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
   VECTOR3 point = _V(0, 0, 0);
-  Craft(vessel_).pumpState = PUMP_DEPLOY;
-  Craft(vessel_).pipePos = 0.4;
+  Craft(vessel_).pump.state = PUMP_DEPLOY;
+  Craft(vessel_).pump.pos = 0.4;
   Sim().flight_log().set_playback(true);
   EXPECT_TRUE(Craft(vessel_).clbkVCMouseEvent(39, PANEL_MOUSE_LBDOWN, point));
-  EXPECT_EQ(Craft(vessel_).pumpState, PUMP_RETRACT);
-  EXPECT_EQ(Craft(vessel_).pipePos, 0.4);
+  EXPECT_EQ(Craft(vessel_).pump.state, PUMP_RETRACT);
+  EXPECT_EQ(Craft(vessel_).pump.pos, 0.4);
   ASSERT_FALSE(Sim().flight_log().event_log().empty());
   EXPECT_EQ(Sim().flight_log().event_log().back().text, "IN");
 }
@@ -190,7 +190,7 @@ TEST_F(CockpitLayoutTest, PumpSwitchTogglesAlsoDuringAReplay) {
 TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) {
   Sim().cockpit_host().Enter(vessel_);
   EXPECT_TRUE(Sim().cockpit_host().Click(39, PANEL_MOUSE_LBDOWN).answered);
-  EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
+  EXPECT_EQ(Craft(vessel_).pump.state, PUMP_DEPLOY);
   // One click is one event of the host's set that the area's mask holds: not the mask's replay flag,
   // not several events at once. Nothing at all reaches the craft then.
   Trace().Enable(true);
@@ -207,7 +207,7 @@ TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) 
   EXPECT_EQ(Sim().cockpit_host().Click(31, PANEL_MOUSE_LBDOWN).refusal, sim::ClickRefusal::kNoArea);
   Trace().Enable(false);
   EXPECT_TRUE(Trace().entries().empty()) << Trace().entries().front();
-  EXPECT_EQ(Craft(vessel_).pumpState, PUMP_DEPLOY);
+  EXPECT_EQ(Craft(vessel_).pump.state, PUMP_DEPLOY);
   const sim::Mfd* left = Sim().mfds().Display(0);
   EXPECT_TRUE(left->on);
   EXPECT_TRUE(Sim().cockpit_host().Click(1, PANEL_MOUSE_LBDOWN).taken());
@@ -218,9 +218,9 @@ TEST_F(CockpitLayoutTest, HostReportsClicksOnlyOnRegisteredAreasAndTheirEvents) 
 TEST_F(CockpitLayoutTest, AClickWatchSeesOnlyTheClicksTheVesselHears) {
   struct Watch : sim::ClickWatch {
     explicit Watch(sim::Vessel* v) : vessel(v) {}
-    void Before() override { state_before = Craft(vessel).pumpState, ++calls; }
+    void Before() override { state_before = Craft(vessel).pump.state, ++calls; }
     std::string After() override {
-      return std::to_string(state_before) + " to " + std::to_string(Craft(vessel).pumpState);
+      return std::to_string(state_before) + " to " + std::to_string(Craft(vessel).pump.state);
     }
     sim::Vessel* vessel;
     int state_before = -1, calls = 0;

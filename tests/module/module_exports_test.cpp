@@ -7,7 +7,7 @@
 
 #include "host/module_support.h"
 #include "module/exports.h"
-#include "module/module_fonts.h"
+#include "panel/panel_fonts.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/host_fixture.h"
 
@@ -65,8 +65,8 @@ TEST_F(ModuleExportsTest, InterleavedVesselsDestroyExactlyWhatTheyMade) {
   EXPECT_TRUE(WasFreed(object_a));
   EXPECT_FALSE(WasFreed(object_b));
   sim::Vessel* c = CreateVessel("C");
-  Craft(b).pumpState = PUMP_READY;  // b is still a whole object of its own
-  EXPECT_EQ(Craft(c).pumpState, PUMP_LOCKED);
+  Craft(b).pump.state = PUMP_READY;  // b is still a whole object of its own
+  EXPECT_EQ(Craft(c).pump.state, PUMP_LOCKED);
   const void* object_c = c->iface();  // may reuse a's address
   TrackFrees();
   Sim().module_host().DestroyVessel(b);
@@ -92,8 +92,8 @@ TEST_F(ModuleExportsTest, ExitWithNullLeavesEverythingAsItWas) {
   EXPECT_FALSE(WasFreed(object_b));
   EXPECT_TRUE(Trace().entries().empty());
   EXPECT_TRUE(FontIsLive(font));
-  Craft(a).pumpState = PUMP_READY;  // still whole objects
-  Craft(b).pumpState = PUMP_DEPLOY;
+  Craft(a).pump.state = PUMP_READY;  // still whole objects
+  Craft(b).pump.state = PUMP_DEPLOY;
   Sim().module_host().DestroyVessel(a);
   EXPECT_TRUE(WasFreed(object_a));
   EXPECT_FALSE(WasFreed(object_b));

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "module/module_fonts.h"
+#include "panel/panel_fonts.h"
 #include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/host_fixture.h"
 
@@ -189,7 +189,7 @@ TEST_F(PainterTest, PumpStatusTextAndColourByState) {
                         {4, 0, 0},
                         {7, 0, 0}};
   for (const Case& c : cases) {
-    Craft(vessel_).pumpState = c.state;
+    Craft(vessel_).pump.state = c.state;
     EXPECT_TRUE(Paint(36)) << c.state;
     Ink ink = InkIn(surface_);
     EXPECT_EQ(ink.empty(), c.chars == 0) << c.state;
@@ -230,7 +230,7 @@ TEST_F(PainterTest, EachTextIsItsFontColourAndPlaceToThePixel) {
       {36, PUMP_RETRACT, FONT_PUMP_STATUS, 0x00C4D2, TA_LEFT, {{29, 1, "PUMP: RETRACT"}}},
   };
   for (const Case& c : cases) {
-    Craft(vessel_).pumpState = c.state;
+    Craft(vessel_).pump.state = c.state;
     ASSERT_TRUE(Paint(c.id)) << c.id;
     ASSERT_FALSE(InkIn(surface_).empty()) << c.id;
     sim::Surface expected{surface_.width(), surface_.height()};
@@ -304,7 +304,7 @@ TEST_F(PainterTest, EveryPainterFollowsTheFrame) {
         "SelectObject(handle,handle)", "oapiReleaseDC(handle,handle)"}},
   };
   for (const Case& c : cases) {
-    Craft(vessel_).pumpState = c.state;
+    Craft(vessel_).pump.state = c.state;
     Trace().Clear();
     Trace().Enable(true);
     EXPECT_TRUE(Craft(vessel_).clbkVCRedrawEvent(c.id, 0, &surface_));

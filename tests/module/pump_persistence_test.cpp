@@ -45,8 +45,8 @@ TEST_P(PumpPersistenceTest, SavedItemByState) {
       {INT_MIN, -2.0, {"PIPE -2147483648 -2.0000"}},
   };
   for (const Case& c : cases) {
-    craft().pumpState = c.state;
-    craft().pipePos = c.pos;
+    craft().pump.state = c.state;
+    craft().pump.pos = c.pos;
     EXPECT_EQ(ModuleItems(), c.items) << c.state << " " << c.pos;
   }
   std::vector<sim::ScenarioLine> lines = Sim().module_host().SaveVessel(*vessel_);
@@ -152,8 +152,8 @@ TEST_P(PumpPersistenceTest, LinesStartingWithTheKeyNeverReachTheHost) {
 
 TEST_P(PumpPersistenceTest, RetractingRoundTripGoesOnInwards) {
   SetUpCraft();
-  craft().pumpState = PUMP_RETRACT;
-  craft().pipePos = 0.15;
+  craft().pump.state = PUMP_RETRACT;
+  craft().pump.pos = 0.15;
   Strings saved = ModuleItems();
   ASSERT_EQ(saved, Strings{"PIPE 2 0.1500"});
   NewSession();
@@ -191,8 +191,8 @@ TEST_P(PumpPersistenceTest, ReplayedEvents) {
   SetUpCraft();
   Sim().flight_log().set_playback(true);
   for (const Case& c : cases) {
-    craft().pumpState = PUMP_READY;
-    craft().pipePos = 1.0;
+    craft().pump.state = PUMP_READY;
+    craft().pump.pos = 1.0;
     std::size_t before = Sim().flight_log().event_log().size();
     EXPECT_EQ(craft().clbkPlaybackEvent(1.0, 0.5, c.type, c.text), c.handled) << c.type << "/" << c.text;
     EXPECT_EQ(state(), c.state) << c.type << "/" << c.text;
@@ -201,7 +201,7 @@ TEST_P(PumpPersistenceTest, ReplayedEvents) {
     EXPECT_EQ(Sim().flight_log().event_log().size(), before + (c.handled ? 1 : 0));
   }
   // The state it already has is set, and recorded, again.
-  craft().pumpState = PUMP_DEPLOY;
+  craft().pump.state = PUMP_DEPLOY;
   const std::size_t before = Sim().flight_log().event_log().size();
   EXPECT_TRUE(craft().clbkPlaybackEvent(1.0, 0.5, "PIPE", "OUT"));
   EXPECT_EQ(state(), PUMP_DEPLOY);

@@ -43,8 +43,8 @@ TEST_P(PumpTest, DeploysAtTenthSecondStepsAndArrivesOneStepAfterReachingTheStop)
 }
 
 TEST_P(PumpTest, RetractsAtOneSecondStepsFromReady) {
-  craft().pumpState = PUMP_READY;
-  craft().pipePos = 1.0;
+  craft().pump.state = PUMP_READY;
+  craft().pump.pos = 1.0;
   PressPumpKey();
   EXPECT_EQ(state(), PUMP_RETRACT);
   const double expected[] = {0.85, 0.70, 0.55, 0.40, 0.25, 0.10};
@@ -111,8 +111,8 @@ TEST_P(PumpTest, KeyOrSwitchWhileRetractingDeploysFromWhereThePipeIs) {
 }
 
 TEST_P(PumpTest, PressMidStrokeReversesWhereThePipeIs) {
-  craft().pumpState = PUMP_DEPLOY;
-  craft().pipePos = 0.4;
+  craft().pump.state = PUMP_DEPLOY;
+  craft().pump.pos = 0.4;
   PressPumpKey();
   EXPECT_EQ(state(), PUMP_RETRACT);
   EXPECT_EQ(pos(), 0.4);
@@ -162,14 +162,14 @@ TEST_P(PumpTest, KeysThatDoNothing) {
 }
 
 TEST_P(PumpTest, StepOfZeroSecondsReappliesButStillEndsAMotionAtItsStop) {
-  craft().pumpState = PUMP_DEPLOY;
-  craft().pipePos = 0.4;
+  craft().pump.state = PUMP_DEPLOY;
+  craft().pump.pos = 0.4;
   Trace().Enable(true);
   Step(0.0);
   EXPECT_EQ(pos(), 0.4);
   EXPECT_EQ(state(), PUMP_DEPLOY);
   EXPECT_EQ(TraceStartingWith("SetAnimation"), Strings{"SetAnimation(0,0.4)"});
-  craft().pipePos = 1.0;
+  craft().pump.pos = 1.0;
   Step(0.0);
   EXPECT_EQ(state(), PUMP_READY);
   // The arriving step shows the pipe too, as every step that begins moving does.
@@ -199,15 +199,15 @@ TEST_P(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
       {"a hair in is clamped out, still moving", PUMP_DEPLOY, 1 - 1e-16, 1.0, PUMP_DEPLOY, 1.0},
   };
   for (const Case& c : cases) {
-    craft().pumpState = c.state;
-    craft().pipePos = c.pos;
+    craft().pump.state = c.state;
+    craft().pump.pos = c.pos;
     Step(c.dt);
     EXPECT_EQ(state(), c.state_after) << c.what;
     EXPECT_NEAR(pos(), c.pos_after, 1e-12) << c.what;
   }
   for (int odd : {-1, 4, 7, 1000}) {
-    craft().pumpState = odd;
-    craft().TogglePump();
+    craft().pump.state = odd;
+    craft().pump.Toggle();
     EXPECT_EQ(state(), PUMP_RETRACT) << odd;
   }
 }
@@ -235,8 +235,8 @@ TEST_P(PumpTest, TwoVesselsShareOneTransformAndAnimateApart) {
 }
 
 TEST_F(LinkedPumpTest, PipeStepAllocatesNothing) {
-  craft().pumpState = PUMP_DEPLOY;
-  craft().pipePos = 0.0;
+  craft().pump.state = PUMP_DEPLOY;
+  craft().pump.pos = 0.0;
   craft().clbkPostStep(0, 0.001, 0);  // warm up
   AllocCounts before = Allocations();
   for (int i = 0; i < 1000; ++i) craft().clbkPostStep(0, 0.001, 0);

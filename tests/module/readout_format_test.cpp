@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "cockpit/readout_format.h"
+#include "panel/readout_format.h"
 
 namespace {
 

@@ -70,9 +70,9 @@ TEST_F(VesselDefinitionTest, ConstructionMakesTankThenPipeAnimationAndLeavesItUn
   EXPECT_LT(anim, component);
   EXPECT_LT(component, caps);
   EXPECT_EQ(Find("SetAnimation"), Find("SetAnimation", caps));  // first shown after class caps
-  EXPECT_EQ(Craft(v).pumpState, PUMP_LOCKED);
-  EXPECT_EQ(Craft(v).pipePos, 0.0);
-  EXPECT_EQ(Craft(v).pipeAnim, 0u);
+  EXPECT_EQ(Craft(v).pump.state, PUMP_LOCKED);
+  EXPECT_EQ(Craft(v).pump.pos, 0.0);
+  EXPECT_EQ(Craft(v).pump.anim, 0u);
 }
 
 TEST_F(VesselDefinitionTest, ClassCapsInTheirOrder) {

@@ -289,9 +289,12 @@ TEST_F(LiveSiteTest, ThePlotsDrawEachVesselInItsColourAndAFlatSeriesOnAReadableA
 TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
   sim::LiveState state;
   state.vessel_count = 1;
-  std::snprintf(state.vessels[0].name, sizeof state.vessels[0].name, "%s", "Red \"One\"\n\xff");
-  state.vessels[0].pump_state = 3;
-  state.vessels[0].speed = std::nan("");
+  sim::TraceRow row;
+  row.vessel = "Red \"One\"\n\xff";
+  row.pump_state = 3;
+  row.vel.x = std::nan("");
+  row.docked_to = "Blue";
+  state.vessels[0].Set(row);
   state.event_count = 1;
   state.events[0].time = 1.5;
   std::snprintf(state.events[0].text, sizeof state.events[0].text, "%s", "</script>\t&");
@@ -305,6 +308,11 @@ TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
   EXPECT_EQ(j["vessels"][0]["name"], "Red \"One\"\n\xef\xbf\xbd");
   EXPECT_EQ(j["vessels"][0]["pump"], "DEPLOY");
   EXPECT_TRUE(j["vessels"][0]["speed"].is_null());
+  EXPECT_EQ(j["vessels"][0]["docked"], true) << "the mate's name copied with the row";
+  std::string keys;  // the page's fields, in its order
+  const nlohmann::ordered_json in_order = nlohmann::ordered_json::parse(r.body)["vessels"][0];
+  for (const auto& field : in_order.items()) keys += field.key() + " ";
+  EXPECT_EQ(keys, "name pump_state pump pipe_pos propellant speed vrot_x vrot_y vrot_z docked ");
   EXPECT_EQ(j["events"][0]["t"], 1.5);
   EXPECT_EQ(j["events"][0]["text"], "</script>\t&");
   for (char c : r.body) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "non-ASCII is escaped";

@@ -18,6 +18,7 @@
 #include "sim/gdi/surface.h"
 #include "sim/live/live_flight.h"
 #include "sim/live/module_watch.h"
+#include "sim/report/dock_watch.h"
 #include "sim/world/thruster_groups.h"
 #include "tests/fixtures/csv_table.h"
 #include "tests/fixtures/module_builds.h"
@@ -76,6 +77,19 @@ struct LiveReload : public ::testing::Test {
     for (std::size_t i = 0; i < state.event_count; ++i) lines.emplace_back(state.events[i].text);
     return lines;
   }
+  // The page's own log (what was done, docking as the host saw it), oldest first.
+  std::vector<std::string> Actions() const {
+    const sim::LiveState state = published.State();
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < state.action_count; ++i) lines.emplace_back(state.actions[i].text);
+    return lines;
+  }
+  // What the flight answered command `number` (from 1, in the order sent).
+  sim::LiveAnswer Answer(std::size_t number) const {
+    sim::LiveAnswer answer;
+    EXPECT_TRUE(queue_->AwaitAnswer(number, std::chrono::seconds(0), &answer)) << "command " << number;
+    return answer;
+  }
   bool Logged(const std::string& start) const {
     for (const std::string& line : Events()) {
       if (line.rfind(start, 0) == 0) return true;
@@ -84,11 +98,13 @@ struct LiveReload : public ::testing::Test {
   }
 
   // Flies `steps` steps with the test's hooks; false when the flight failed.
-  bool Fly(long steps, std::function<bool(long)> before, std::function<bool(long)> after, std::string* error) {
+  bool Fly(long steps, std::function<bool(long)> before, std::function<bool(long)> after, std::string* error,
+           sim::StepObserver* observer = nullptr) {
     sim::FlightInputs inputs;
     if (!sim::ReadFlightInputs(options, &inputs, error)) return false;
     sim::Flight flight(options, std::move(inputs));
     if (!flight.SetUp(error)) return false;
+    if (observer) flight.AddObserver(observer, sim::ObserverPlace::kCollect);
     flight_ = &flight;
     TestHook first(std::move(before)), last(std::move(after));
     flight.AddHook(&first);
@@ -186,6 +202,73 @@ TEST_F(LiveReload, TheReloadCommandCarriesTheFlightOverToTheRebuiltModule) {
   EXPECT_NE(first.find("end complete 3"), std::string::npos) << first;
   const std::string second = ReadText(dir + "/out/recording-001/scenario.scn");
   EXPECT_NE(second.find("PIPE 3 0.4"), std::string::npos) << second;
+}
+
+// The page's reload of a build that does not load is answered 409 with the reason, as the HTTP
+// interface passes it on, and the old module flies on.
+TEST_F(LiveReload, AReloadRefusedIsAnsweredAsRefused) {
+  options.until = 20 * kDt;
+  const sim::Module* before = nullptr;
+  std::string error;
+  ASSERT_TRUE(Fly(
+      20,
+      [&](long step) {
+        if (step == 5) {
+          before = LoadedModule();
+          WriteText(modules + "/" + kModuleFile, "not a module\n");
+          Send("reload");
+        }
+        return true;
+      },
+      [&](long step) {
+        if (step == 5) {
+          EXPECT_EQ(LoadedModule(), before) << "the old module flies on";
+        }
+        return true;
+      },
+      &error))
+      << error;
+  const sim::LiveAnswer answer = Answer(1);
+  EXPECT_EQ(answer.status, 409);
+  EXPECT_EQ(std::string(answer.text).rfind(std::string("reload refused: ") + kModuleFile + ": is not a ", 0), 0u)
+      << answer.text;
+}
+
+// A docked pair reloaded stays docked, and neither the page's log nor the report's docking watch takes
+// the vessels made anew for an undocking and a docking.
+TEST_F(LiveReload, ADockedPairReloadedIsNoDockingEvent) {
+  options.scenario = sim::ProgramDirectory() + "/flights/docking.scn";
+  options.script = sim::ProgramDirectory() + "/flights/docking.inp";
+  options.until = 900 * kDt;
+  sim::DockWatch report_watch;
+  std::string error;
+  ASSERT_TRUE(Fly(
+      900,
+      [&](long step) {
+        if (step == 800) {  // docked at about 13 s
+          EXPECT_NE(Tanker().docked_to(), nullptr);
+          Send("reload");
+        }
+        return true;
+      },
+      [&](long step) {
+        if (step == 800) {
+          EXPECT_NE(Tanker().docked_to(), nullptr) << "docked still, after the reload";
+        }
+        return true;
+      },
+      &error, &report_watch))
+      << error;
+  EXPECT_EQ(Answer(1).status, 200) << Answer(1).text;
+  int docked = 0, undocked = 0;
+  for (const std::string& line : Actions()) {
+    docked += line.find(" docked to ") != std::string::npos;
+    undocked += line.find(" undocked from ") != std::string::npos;
+  }
+  EXPECT_EQ(docked, 1) << ::testing::PrintToString(Actions());
+  EXPECT_EQ(undocked, 0) << ::testing::PrintToString(Actions());
+  ASSERT_EQ(report_watch.events().size(), 1u);
+  EXPECT_EQ(report_watch.events()[0].text, "docked to Tanker-2");
 }
 
 // With --reload: a broken build is refused with its reason and the old module flies on; a file being

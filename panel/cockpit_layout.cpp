@@ -1,7 +1,8 @@
 // The virtual cockpit as declared to the host: HUD, two displays, click areas with spherical hot
 // spots and painted texture areas.
-#include "cockpit/cockpit_areas.h"
-#include "vessel/veltrix.h"
+#include "host/oapi.h"
+#include "panel/cockpit_areas.h"
+#include "panel/cockpit_panel.h"
 
 namespace {
 const int CLICK_REDRAW = 0;
@@ -48,9 +49,9 @@ RECT Rect(LONG left, LONG top, LONG right, LONG bottom) {
 }
 }  // namespace
 
-bool VELTRIX::clbkLoadVC(int id) {
-  SURFHANDLE labelTexture = oapiGetTextureHandle(meshHandle, TEX_LABELS);
-  SURFHANDLE panelTexture = oapiGetTextureHandle(meshHandle, TEX_PANEL);
+bool CockpitPanel::LoadVC(int id, MESHHANDLE mesh) const {
+  SURFHANDLE labelTexture = oapiGetTextureHandle(mesh, TEX_LABELS);
+  SURFHANDLE panelTexture = oapiGetTextureHandle(mesh, TEX_PANEL);
 
   VCHUDSPEC hud;
   hud.nmesh = 0;
@@ -68,8 +69,8 @@ bool VELTRIX::clbkLoadVC(int id) {
 
   if (id != 0) return true;
 
-  SetCameraDefaultDirection(_V(0, 0, 1));
-  SetCameraOffset(_V(0, 0, 1.58));
+  vessel_.SetCameraDefaultDirection(_V(0, 0, 1));
+  vessel_.SetCameraOffset(_V(0, 0, 1.58));
   oapiVCSetNeighbours(-1, -1, -1, -1);
 
   for (int key = AREA_MFD0_POWER; key <= AREA_MFD1_PAGE; ++key) {

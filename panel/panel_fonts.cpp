@@ -1,4 +1,4 @@
-#include "module/module_fonts.h"
+#include "panel/panel_fonts.h"
 
 HFONT ModuleFonts[3] = {nullptr, nullptr, nullptr};
 

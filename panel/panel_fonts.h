@@ -1,4 +1,5 @@
-// The three GDI fonts shared by every vessel of the module, alive from InitModule to ExitModule.
+// The three GDI fonts of the cockpit panel's painters, shared by every vessel of the module and alive from
+// InitModule to ExitModule.
 #pragma once
 
 #include "host/platform.h"

@@ -1,10 +1,12 @@
 #include <cstring>
 
-#include "cockpit/cockpit_areas.h"
-#include "cockpit/painters.h"
-#include "cockpit/readout_format.h"
-#include "module/module_fonts.h"
-#include "vessel/veltrix.h"
+#include "host/oapi.h"
+#include "panel/cockpit_areas.h"
+#include "panel/cockpit_panel.h"
+#include "panel/painters.h"
+#include "panel/panel_fonts.h"
+#include "panel/readout_format.h"
+#include "pump/pump.h"
 
 // A build may restyle the pump status line: the host's reload test builds a second module so, to see
 // which one paints. These are the craft's own.
@@ -43,8 +45,8 @@ void PaintMfdButtonLabels(SURFHANDLE surf, int mfd, int page) {
   FinishPainting(surf, dc, previous);
 }
 
-void VELTRIX::PaintPropellantReadout(SURFHANDLE surf) {
-  double mass = GetPropellantMass(propHandle);
+void CockpitPanel::PaintPropellantReadout(SURFHANDLE surf, PROPELLANT_HANDLE tank) const {
+  double mass = vessel_.GetPropellantMass(tank);
   HDC dc = oapiGetDC(surf);
   HGDIOBJ previous = SelectObject(dc, ModuleFonts[FONT_READOUT]);
   SetTextColor(dc, LIGHT_GREY);
@@ -57,14 +59,14 @@ void VELTRIX::PaintPropellantReadout(SURFHANDLE surf) {
   FinishPainting(surf, dc, previous);
 }
 
-void VELTRIX::PaintPumpStatus(SURFHANDLE surf) {
+void CockpitPanel::PaintPumpStatus(SURFHANDLE surf) const {
   HDC dc = oapiGetDC(surf);
   HGDIOBJ previous = SelectObject(dc, ModuleFonts[FONT_PUMP_STATUS]);
   SetTextAlign(dc, TA_LEFT);
   SetBkMode(dc, TRANSPARENT);
   const char* text = nullptr;
   COLORREF color = GREEN;  // resting states green, moving states yellow
-  switch (pumpState) {
+  switch (pump_.state) {
     case PUMP_LOCKED: text = VELTRIX_PUMP_STATUS_PREFIX "LOCKED"; break;
     case PUMP_READY: text = VELTRIX_PUMP_STATUS_PREFIX "READY"; break;
     case PUMP_RETRACT: text = VELTRIX_PUMP_STATUS_PREFIX "RETRACT", color = YELLOW; break;
@@ -78,13 +80,13 @@ void VELTRIX::PaintPumpStatus(SURFHANDLE surf) {
   FinishPainting(surf, dc, previous);
 }
 
-bool VELTRIX::clbkVCRedrawEvent(int id, int, SURFHANDLE surf) {
+bool CockpitPanel::RedrawEvent(int id, SURFHANDLE surf, PROPELLANT_HANDLE tank) const {
   switch (id) {
     case AREA_MFD0_LABELS_0_5: PaintMfdButtonLabels(surf, 0, 0); return true;
     case AREA_MFD0_LABELS_6_11: PaintMfdButtonLabels(surf, 0, 1); return true;
     case AREA_MFD1_LABELS_0_5: PaintMfdButtonLabels(surf, 1, 0); return true;
     case AREA_MFD1_LABELS_6_11: PaintMfdButtonLabels(surf, 1, 1); return true;
-    case AREA_PROPELLANT: PaintPropellantReadout(surf); return true;
+    case AREA_PROPELLANT: PaintPropellantReadout(surf, tank); return true;
     case AREA_PUMP_STATUS: PaintPumpStatus(surf); return true;
     default: return false;
   }

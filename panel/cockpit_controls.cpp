@@ -1,8 +1,10 @@
 // What a click on each cockpit area does: one host call per area, decided by the id alone.
-#include "cockpit/cockpit_areas.h"
-#include "vessel/veltrix.h"
+#include "host/oapi.h"
+#include "panel/cockpit_areas.h"
+#include "panel/cockpit_panel.h"
+#include "pump/pump.h"
 
-bool VELTRIX::clbkVCMouseEvent(int id, int event, VECTOR3&) {
+bool CockpitPanel::MouseEvent(int id, int event) const {
   switch (id) {
     case AREA_MFD0_POWER: oapiToggleMFD_on(0); return true;
     case AREA_MFD1_POWER: oapiToggleMFD_on(1); return true;
@@ -11,7 +13,7 @@ bool VELTRIX::clbkVCMouseEvent(int id, int event, VECTOR3&) {
     case AREA_MFD0_PAGE: oapiSendMFDKey(0, MFD_KEY_PAGE); return true;
     case AREA_MFD1_PAGE: oapiSendMFDKey(1, MFD_KEY_PAGE); return true;
     // No replay test here, unlike the pump key: a click reported during a replay is the pilot's.
-    case AREA_PUMP_SWITCH: TogglePump(); return true;
+    case AREA_PUMP_SWITCH: pump_.Toggle(); return true;
     default: break;
   }
   // Each column lists its buttons from the lowest on the panel (5 or 11) to the highest (0 or 6).

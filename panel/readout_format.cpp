@@ -1,4 +1,4 @@
-#include "cockpit/readout_format.h"
+#include "panel/readout_format.h"
 
 #include <cstdio>
 

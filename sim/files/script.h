@@ -50,7 +50,7 @@ struct ScriptEvent {
 
 struct Script {
   std::string path;
-  std::vector<ScriptEvent> events;              // in file order
+  std::vector<ScriptEvent> events;  // in file order
   ScriptExpectations expectations;  // in file order
 };
 

@@ -125,7 +125,7 @@ class ExpectationChecker : public StepObserver {
     double time = 0;  // as ExpectationResult's
     double wall = 0;
     union {
-      double value = 0;     // numeric: the actual
+      double value = 0;      // numeric: the actual
       std::uint32_t actual;  // else a text column's actual, a word of names_
     };
     std::int64_t checks = 0;
@@ -151,8 +151,8 @@ class ExpectationChecker : public StepObserver {
   ExpectationList expectations_;
   RowParts parts_;
   std::vector<Outcome> outcomes_;
-  WordPool names_;                       // the vessels checked and the text actuals seen
-  std::vector<std::int32_t> vessel_of_;  // by word of the script: the vessel's index; -1 for the focus one
+  WordPool names_;                        // the vessels checked and the text actuals seen
+  std::vector<std::int32_t> vessel_of_;   // by word of the script: the vessel's index; -1 for the focus one
   std::vector<std::uint32_t> row_names_;  // by snapshot index: the word of its name when last seen
   std::vector<std::uint32_t> order_;      // by start time; empty when that is file order
   std::size_t next_ = 0;                  // the next to come due, in that order

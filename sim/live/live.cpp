@@ -64,8 +64,8 @@ void ReportExpectations(const ExpectationChecker& checker) {
   if (checker.empty()) return;
   std::string said;
   const std::size_t failed = checker.failed();
-  said += "  expectations: " + std::to_string(checker.size() - failed) + " passed, " +
-          std::to_string(failed) + " failed\n";
+  said += "  expectations: " + std::to_string(checker.size() - failed) + " passed, " + std::to_string(failed) +
+          " failed\n";
   for (std::size_t i = 0; i < checker.size(); ++i) {
     const ExpectationResult r = checker.result(i);
     const std::string line = DescribeResult(checker.expectation(i), r, checker.end_time());

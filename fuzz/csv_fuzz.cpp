@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "sim/files/trace_reader.h"
+#include "sim/files/csv_reader.h"
 #include "sim/io/line_reader.h"
 #include "sim/judge/diff.h"
 
@@ -53,12 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
 
   sim::LineReader lines;
   lines.OpenText(a, "a.csv");
-  std::string_view line;
+  sim::CsvReader records(&lines);
   std::vector<std::string_view> fields;
-  std::string storage;
   const sim::Tolerance tolerances[] = {{0, 0}, {1e-9, 0}, {0, 1e-12}, {1e300, 1e300}};
-  while (lines.Next(&line, &error)) {
-    if (!sim::SplitCsvRecord(line, &fields, &storage)) continue;
+  // A bad record ends the reading, as it ends diff's.
+  while (records.Next(&fields, &error)) {
     for (std::size_t i = 0; i < fields.size(); ++i) {
       const std::string_view other = fields[i + 1 < fields.size() ? i + 1 : 0];
       for (const sim::Tolerance& tol : tolerances) {

@@ -121,7 +121,7 @@ bool RenameOver(const fs::path& from, const fs::path& to, std::string* why) {
 
 // The rename is only durable once the folder's entry is on disk. Windows has no such call: the rename
 // above asks for write-through instead.
-bool SyncFolder(const fs::path& folder, std::string* why) {
+bool SyncFolderEntries(const fs::path& folder, std::string* why) {
 #if defined(_WIN32)
   (void)folder;
   (void)why;
@@ -245,7 +245,7 @@ bool OutputFile::Write(std::string_view data, std::string* error) {
   return true;
 }
 
-bool OutputFile::Commit(std::string* error) {
+bool OutputFile::Commit(std::string* error, FolderSync folder_sync) {
   if (fd_ < 0) return Fail(path_, "it is not open", error);
   const int fd = fd_;
   fd_ = -1;
@@ -268,8 +268,9 @@ bool OutputFile::Commit(std::string* error) {
   temp_.clear();
   FreeSlot(slot_);
   slot_ = -1;
+  if (folder_sync == FolderSync::kByCaller) return true;
   fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-  if (!SyncFolder(folder, &why)) return Fail(path_, "cannot sync its folder: " + why, error);
+  if (!SyncFolderEntries(folder, &why)) return Fail(path_, "cannot sync its folder: " + why, error);
   return true;
 }
 
@@ -289,9 +290,17 @@ void OutputFile::Release(bool remove) {
   slot_ = -1;
 }
 
-bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, Destination where) {
+bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error, Destination where,
+                         FolderSync folder) {
   OutputFile file;
-  return file.Open(path, where, false, error) && file.Write(bytes, error) && file.Commit(error);
+  return file.Open(path, where, false, error) && file.Write(bytes, error) && file.Commit(error, folder);
+}
+
+bool SyncFolder(const std::string& folder, std::string* error) {
+  std::string why;
+  if (SyncFolderEntries(fs::path(folder.empty() ? "." : folder), &why)) return true;
+  *error = "cannot sync the folder " + folder + ": " + why;
+  return false;
 }
 
 void RemoveUnfinishedTemporaries(bool streamed_too) {

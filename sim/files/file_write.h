@@ -21,6 +21,10 @@ enum class Destination {
   kRunFolder,
 };
 
+// Whether a whole output's folder is synced as soon as the output is in place (its new name durable),
+// or by the caller once, after every file it writes into that folder (SyncFolder).
+enum class FolderSync { kNow, kByCaller };
+
 // An output being written. A regular file (or a new one) is written to a temporary file of a unique
 // name beside its target and takes the target's place only in Commit, synced, so a crash, a full disk
 // or a kill leaves the earlier file as it was. Each Write reports its failure at once.
@@ -38,7 +42,7 @@ class OutputFile {
   bool Write(std::string_view data, std::string* error);
   // Syncs and closes the file and puts it in its target's place. When that fails, a streamed output's
   // temporary file is still there for Keep().
-  bool Commit(std::string* error);
+  bool Commit(std::string* error, FolderSync folder = FolderSync::kNow);
   // Closes without replacing the target: the partial output stays in its temporary file, whose path
   // is returned (empty when the target was written directly, a FIFO or a device).
   std::string Keep();
@@ -58,7 +62,9 @@ class OutputFile {
 
 // A whole file written through OutputFile; false with "cannot write PATH: reason".
 bool WriteFileAtomically(const std::string& path, std::string_view bytes, std::string* error,
-                         Destination where = Destination::kNamed);
+                         Destination where = Destination::kNamed, FolderSync folder = FolderSync::kNow);
+// Makes the names of the files put into a folder durable; false with "cannot sync the folder DIR: reason".
+bool SyncFolder(const std::string& folder, std::string* error);
 
 // Removes the temporary files of whole outputs being written now, and of streamed ones too when
 // asked. Async-signal-safe: for a signal handler that ends the program at once.

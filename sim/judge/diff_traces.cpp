@@ -2,8 +2,8 @@
 #include <cmath>
 #include <vector>
 
+#include "sim/files/csv_reader.h"
 #include "sim/files/trace_columns.h"
-#include "sim/files/trace_reader.h"
 #include "sim/io/line_reader.h"
 #include "sim/judge/diff.h"
 
@@ -17,36 +17,22 @@ long Find(const std::vector<std::string>& header, const std::string& name) {
   return -1;
 }
 
-// One record of a trace: its fields, views into line or storage, valid until the next Read.
-struct Record {
-  std::vector<std::string_view> fields;
-  std::string storage;
-};
-
-// The next record; false at the end (error empty) or with the reason.
-bool Read(LineReader* in, std::size_t width, Record* record, std::string* error) {
-  std::string_view line;
-  if (!in->Next(&line, error)) return false;
-  if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-  if (!SplitCsvRecord(line, &record->fields, &record->storage)) {
-    *error = in->path() + ":" + std::to_string(in->line()) + ": not well-formed CSV";
-    return false;
-  }
-  if (width > 0 && record->fields.size() != width) {
-    *error = in->path() + ":" + std::to_string(in->line()) + ": " + std::to_string(record->fields.size()) +
+// The next record, views valid until the next Read; false at the end (error empty) or with the reason.
+bool Read(CsvReader* in, std::size_t width, std::vector<std::string_view>* fields, std::string* error) {
+  if (!in->Next(fields, error)) return false;
+  if (width > 0 && fields->size() != width) {
+    *error = in->path() + ":" + std::to_string(in->line()) + ": " + std::to_string(fields->size()) +
              " fields, the header has " + std::to_string(width);
     return false;
   }
   return true;
 }
 
-bool ReadHeader(LineReader* in, std::vector<std::string>* header, std::string* error) {
-  Record record;
-  if (!Read(in, 0, &record, error)) {
+bool ReadHeader(CsvReader* in, std::vector<std::string>* header, std::string* error) {
+  if (!in->Next(header, error)) {
     if (error->empty()) *error = in->path() + ": the file is empty: no header";
     return false;
   }
-  header->assign(record.fields.begin(), record.fields.end());
   return true;
 }
 
@@ -57,7 +43,10 @@ bool IsAngle(const std::string& column) {
 
 }  // namespace
 
-int DiffTraceStreams(const DiffOptions& options, LineReader* a, LineReader* b, TraceDiff* out, std::string* error) {
+int DiffTraceStreams(const DiffOptions& options, LineReader* a_lines, LineReader* b_lines, TraceDiff* out,
+                     std::string* error) {
+  CsvReader a_records(a_lines), b_records(b_lines);
+  CsvReader *a = &a_records, *b = &b_records;
   std::vector<std::string> header, other;
   if (!ReadHeader(a, &header, error) || !ReadHeader(b, &other, error)) return 2;
   if (header != other) {
@@ -100,21 +89,19 @@ int DiffTraceStreams(const DiffOptions& options, LineReader* a, LineReader* b, T
 
   const auto ts = static_cast<std::size_t>(t), vs = static_cast<std::size_t>(vessel);
   const std::size_t width = header.size();
-  Record ra, rb;
+  std::vector<std::string_view> fa, fb;
   for (;;) {
-    const bool more_a = Read(a, width, &ra, error);
+    const bool more_a = Read(a, width, &fa, error);
     if (!error->empty()) return 2;
-    const bool more_b = Read(b, width, &rb, error);
+    const bool more_b = Read(b, width, &fb, error);
     if (!error->empty()) return 2;
     if (!more_a || !more_b) {
       if (more_a == more_b) break;
-      LineReader* longer = more_a ? a : b;
+      CsvReader* longer = more_a ? a : b;
       *error = longer->path() + ":" + std::to_string(longer->line()) + ": a row the other trace (" +
                std::to_string(diff.rows) + " rows) does not have";
       return 2;
     }
-    const std::vector<std::string_view>& fa = ra.fields;
-    const std::vector<std::string_view>& fb = rb.fields;
     double dt = 0;
     if (fa[vs] != fb[vs] || !WithinTolerance(fa[ts], fb[ts], diff.columns[ts].tol, &dt)) {
       *error = a->path() + ":" + std::to_string(a->line()) + " (t = " + std::string(fa[ts]) + ", vessel " +

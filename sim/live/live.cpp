@@ -30,11 +30,14 @@ int Fail(int status, const std::string& message) {
 void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
   std::vector<std::string> kept;
   std::string error;
-  const bool moved = KeepSegment(flown, control->flight, &kept, &error);
+  const bool moved = KeepSegment(flown, ++control->segments, &kept, &error);
   std::string where;
   for (const std::string& name : kept) where += (where.empty() ? "" : ", ") + name;
-  std::string said = "reset at t = " + FormatSeconds(flight.summary().time) + ": segment " +
-                     std::to_string(control->flight) +
+  // Flying on from a moment ends the flight as a reset does; the status says from where.
+  const std::string how = control->fly_on ? control->status +
+                                                " (the flight was at t = " + FormatSeconds(flight.summary().time) + ")"
+                                          : "reset at t = " + FormatSeconds(flight.summary().time);
+  std::string said = how + ": segment " + std::to_string(control->segments) +
                      (where.empty() ? " wrote no trace or recording" : " kept in " + where);
   if (!moved) said += "; " + error;
   std::fprintf(stderr, "veltrix-sim: %s\n", said.c_str());
@@ -149,6 +152,14 @@ int LiveFlight(const RunOptions& options) {
   control.warp = live.warp;
   for (bool first = true;; first = false) {
     Flight flight(flown, inputs);  // a copy: a reset flies the same inputs again
+    if (control.fly_on) {
+      // Flying on from a moment: the modules the flight began with, whatever their files hold now.
+      ModuleSet& modules = flight.simulation().module_host().modules();
+      for (const ReloadedModule& module : control.fly_on->modules) {
+        std::unique_ptr<Module> opened = module.image ? modules.Open(module.name, &error, module.image.get()) : nullptr;
+        if (opened) modules.Stage(std::move(opened));
+      }
+    }
     if (!flight.SetUp(&error)) return Fail(2, error);
     if (first) {
       std::vector<std::string> vessels;

@@ -163,9 +163,10 @@ bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
   return EncodePng(surface, kPngSettings, png, why);
 }
 
-bool WritePngBytes(const std::string& path, const std::string& png, std::string* error, Destination where) {
+bool WritePngBytes(const std::string& path, const std::string& png, std::string* error, Destination where,
+                   FolderSync folder) {
   std::string ignored;
-  return WriteFileAtomically(path, png, error ? error : &ignored, where);
+  return WriteFileAtomically(path, png, error ? error : &ignored, where, folder);
 }
 
 bool WritePng(const std::string& path, const Surface& surface, std::string* error, Destination where) {

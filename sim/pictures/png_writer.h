@@ -35,7 +35,7 @@ bool EncodePng(const std::uint8_t* bgra, int width, int height, const PngSetting
 // Writes PNG bytes to path as every output is written (sim/files/file_write.h): the program's pictures
 // and frames go into folders of the run's own. False with "cannot write PATH: reason".
 bool WritePngBytes(const std::string& path, const std::string& png, std::string* error,
-                   Destination where = Destination::kRunFolder);
+                   Destination where = Destination::kRunFolder, FolderSync folder = FolderSync::kNow);
 // Both: false with "cannot write PATH: reason" when the surface is empty or the file cannot be written.
 bool WritePng(const std::string& path, const Surface& surface, std::string* error,
               Destination where = Destination::kRunFolder);

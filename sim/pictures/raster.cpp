@@ -108,7 +108,7 @@ std::int64_t FixedEdge(Fixed a, Fixed b, std::int64_t px, std::int64_t py) {
 
 // Sutherland-Hodgman against the four sides of the guard band, depth carried along. A triangle
 // gains at most one corner a side.
-constexpr int kMaxClipped = 7;
+using detail::kMaxClipped;
 int ClipToGuardBand(Vec3 corners[kMaxClipped]) {
   int n = 3;
   for (int side = 0; side < 4 && n > 0; ++side) {
@@ -139,6 +139,69 @@ int ClipToGuardBand(Vec3 corners[kMaxClipped]) {
 }
 
 }  // namespace
+
+namespace detail {
+
+int ClipTriangle(Vec3 a, Vec3 b, Vec3 c, Vec3 corners[kMaxClipped]) {
+  if (!Finite(a) || !Finite(b) || !Finite(c)) return 0;
+  corners[0] = a;
+  corners[1] = b;
+  corners[2] = c;
+  for (const Vec3& p : {a, b, c}) {
+    if (std::fabs(p.x) > kGuardBand || std::fabs(p.y) > kGuardBand) return ClipToGuardBand(corners);
+  }
+  return 3;
+}
+
+// Coverage from exact integer edge functions on corners snapped to 1/256 pixel: the two triangles
+// sharing an edge see it as exact opposites, so no pixel centre on it is lost to rounding. The
+// functions are linear in the pixel centre, so stepping them from pixel to pixel is exact too.
+bool StartWalk(Vec3 a, Vec3 b, Vec3 c, int width, int height, TriangleWalk* walk) {
+  const Fixed fa = Snap(a), fb = Snap(b), fc = Snap(c);
+  std::int64_t area = FixedEdge(fa, fb, fc.x, fc.y);
+  if (area == 0) return false;
+  const std::int64_t sign = area > 0 ? 1 : -1;
+  area *= sign;
+  if (!Raster::Span(std::min({fa.x, fb.x, fc.x}) / kSubpixels, std::max({fa.x, fb.x, fc.x}) / kSubpixels, width,
+                    &walk->x0, &walk->x1) ||
+      !Raster::Span(std::min({fa.y, fb.y, fc.y}) / kSubpixels, std::max({fa.y, fb.y, fc.y}) / kSubpixels, height,
+                    &walk->y0, &walk->y1)) {
+    return false;
+  }
+  walk->z[0] = a.z;
+  walk->z[1] = b.z;
+  walk->z[2] = c.z;
+  walk->inv_area = 1.0 / static_cast<double>(area);
+  const std::int64_t px = static_cast<std::int64_t>(walk->x0) * kSubpixelsInt + kSubpixelsInt / 2;
+  const std::int64_t py = static_cast<std::int64_t>(walk->y0) * kSubpixelsInt + kSubpixelsInt / 2;
+  const Fixed from[3] = {fb, fc, fa}, to[3] = {fc, fa, fb};  // edge i is opposite corner i
+  for (int e = 0; e < 3; ++e) {
+    walk->at_row[e] = sign * FixedEdge(from[e], to[e], px, py);
+    walk->right[e] = -sign * (to[e].y - from[e].y) * kSubpixelsInt;
+    walk->down[e] = sign * (to[e].x - from[e].x) * kSubpixelsInt;
+  }
+  return true;
+}
+
+void RowSpan(const std::int64_t w[3], const std::int64_t right[3], int count, int* first, int* last) {
+  std::int64_t lo = 0, hi = count;
+  for (int e = 0; e < 3 && lo < hi; ++e) {
+    if (right[e] > 0) {
+      if (w[e] < 0) lo = std::max(lo, (-w[e] + right[e] - 1) / right[e]);  // the first k with w + k r >= 0
+    } else if (right[e] < 0) {
+      if (w[e] < 0)
+        hi = 0;
+      else
+        hi = std::min(hi, w[e] / -right[e] + 1);  // past the last k with w + k r >= 0
+    } else if (w[e] < 0) {
+      hi = 0;
+    }
+  }
+  *first = static_cast<int>(lo);
+  *last = static_cast<int>(std::max(lo, hi));
+}
+
+}  // namespace detail
 
 Rgb Shade(Rgb base, Vec3 normal, Vec3 towards_light) {
   const double n = Length(normal), l = Length(towards_light);
@@ -194,68 +257,43 @@ void Raster::Blend(int x, int y, Rgb colour, double coverage) {
 }
 
 void Raster::Fill(Rgb colour) {
-  for (int y = 0; y < height_; ++y) {
-    for (int x = 0; x < width_; ++x) Blend(x, y, colour, 1);
-  }
+  const std::size_t count = static_cast<std::size_t>(width_) * height_;
+  for (std::size_t i = 0; i < count; ++i) Put(i, colour);
   ClearDepth();
 }
 
-void Raster::ClearDepth() {
-  depth_.assign(static_cast<size_t>(width_) * height_, std::numeric_limits<double>::infinity());
+void Raster::ClearDepth() { depth_cleared_ = false; }
+
+double* Raster::Depths() {
+  if (!depth_cleared_) {
+    depth_.assign(static_cast<size_t>(width_) * height_, std::numeric_limits<double>::infinity());
+    depth_cleared_ = true;
+  }
+  return depth_.data();
 }
 
 void Raster::FillTriangle(Vec3 a, Vec3 b, Vec3 c, Rgb colour) {
-  FillTriangle(a, b, c, [colour](double, double, Rgb* out) {
-    *out = colour;
-    return true;
+  double* depth = Depths();
+  const std::size_t width = width_;
+  ForEachCovered(a, b, c, [&](int x, int y, double z) {
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    if (!(z < depth[i])) return;
+    depth[i] = z;
+    Put(i, colour);
   });
 }
 
 void Raster::FillTriangle(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at) {
-  if (!Finite(a) || !Finite(b) || !Finite(c)) return;
-  Vec3 corners[kMaxClipped] = {a, b, c};
-  int n = 3;
-  for (const Vec3& p : {a, b, c}) {
-    if (std::fabs(p.x) > kGuardBand || std::fabs(p.y) > kGuardBand) {
-      n = ClipToGuardBand(corners);
-      break;
-    }
-  }
-  for (int i = 1; i + 1 < n; ++i) FillSnapped(corners[0], corners[i], corners[i + 1], colour_at);
-}
-
-// Coverage from exact integer edge functions on corners snapped to 1/256 pixel: the two triangles
-// sharing an edge see it as exact opposites, so no pixel centre on it is lost to rounding.
-void Raster::FillSnapped(Vec3 a, Vec3 b, Vec3 c, const ColourAt& colour_at) {
-  const Fixed fa = Snap(a), fb = Snap(b), fc = Snap(c);
-  std::int64_t area = FixedEdge(fa, fb, fc.x, fc.y);
-  if (area == 0) return;
-  const std::int64_t sign = area > 0 ? 1 : -1;
-  area *= sign;
-  int x0, x1, y0, y1;
-  if (!Span(std::min({fa.x, fb.x, fc.x}) / kSubpixels, std::max({fa.x, fb.x, fc.x}) / kSubpixels, width_, &x0, &x1) ||
-      !Span(std::min({fa.y, fb.y, fc.y}) / kSubpixels, std::max({fa.y, fb.y, fc.y}) / kSubpixels, height_, &y0, &y1)) {
-    return;
-  }
-  const double inv_area = 1.0 / static_cast<double>(area);
-  for (int y = y0; y < y1; ++y) {
-    const std::int64_t py = static_cast<std::int64_t>(y) * kSubpixelsInt + kSubpixelsInt / 2;
-    for (int x = x0; x < x1; ++x) {
-      const std::int64_t px = static_cast<std::int64_t>(x) * kSubpixelsInt + kSubpixelsInt / 2;
-      const std::int64_t wa = sign * FixedEdge(fb, fc, px, py);
-      const std::int64_t wb = sign * FixedEdge(fc, fa, px, py);
-      const std::int64_t wc = sign * FixedEdge(fa, fb, px, py);
-      if (wa < 0 || wb < 0 || wc < 0) continue;
-      const double z = (static_cast<double>(wa) * a.z + static_cast<double>(wb) * b.z + static_cast<double>(wc) * c.z) *
-                       inv_area;
-      double& held = depth_[static_cast<size_t>(y) * width_ + x];
-      if (!(z < held)) continue;
-      Rgb colour;
-      if (!colour_at(x + 0.5, y + 0.5, &colour)) continue;
-      held = z;
-      Blend(x, y, colour, 1);
-    }
-  }
+  double* depth = Depths();
+  const std::size_t width = width_;
+  ForEachCovered(a, b, c, [&](int x, int y, double z) {
+    const std::size_t i = static_cast<std::size_t>(y) * width + x;
+    if (!(z < depth[i])) return;
+    Rgb colour;
+    if (!colour_at(x + 0.5, y + 0.5, &colour)) return;
+    depth[i] = z;
+    Put(i, colour);
+  });
 }
 
 void Raster::FillRect(double left, double top, double right, double bottom, Rgb colour) {

@@ -8,7 +8,6 @@
 #include "sim/flight/craft.h"
 #include "sim/pictures/png_writer.h"
 #include "sim/pictures/raster.h"
-#include "sim/pictures/side_view.h"
 #include "sim/world/vessel.h"
 
 namespace sim {
@@ -55,17 +54,40 @@ bool PipeFrames::Start(const StepSnapshot& snapshot, std::string* error) {
   return true;
 }
 
+std::unique_ptr<PipeFrames::Canvas> PipeFrames::Canvases::Take() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!free_.empty()) {
+      std::unique_ptr<Canvas> canvas = std::move(free_.back());
+      free_.pop_back();
+      return canvas;
+    }
+  }
+  return std::make_unique<Canvas>();
+}
+
+void PipeFrames::Canvases::Give(std::unique_ptr<Canvas> canvas) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  free_.push_back(std::move(canvas));
+}
+
 void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* watch) {
   if (watch->frames >= kMaxPipeFrames) return;
   const Vessel& vessel = snapshot.vessel(i);
-  std::unique_ptr<Surface> frame = RenderSideView(vessel, kPipeFrameWidth, kPipeFrameHeight);
-  if (!frame) return;
+  // The still part is drawn once for a motion, and again only if the vessel's meshes or animations
+  // change under it. Past kMaxPipePlates moving at once, a vessel's frames each draw their own.
+  std::shared_ptr<const SideViewPlate> plate = watch->plate;
+  if (!plate || !plate->Fits(vessel)) {
+    plate = SideViewPlate::Make(vessel, kPipeFrameWidth, kPipeFrameHeight);
+    if (!plate) return;
+    if (watch->plate || plates_ < kMaxPipePlates) {
+      if (!watch->plate) ++plates_;
+      watch->plate = plate;
+    }
+  }
   // When and how far out: a frame read alone still says where in the motion it is.
   char caption[64];
   std::snprintf(caption, sizeof caption, "T %.2f S  PIPE %.3f", snapshot.time(), PipeAnimationState(vessel));
-  Raster raster(frame.get());
-  raster.Text((kPipeFrameWidth - Raster::TextWidth(caption, 2)) / 2, kPipeFrameHeight - 26, caption, 2,
-              Rgb{210, 214, 222});
   char number[16];
   std::snprintf(number, sizeof number, "%04d", ++watch->frames);
   auto picture = std::make_shared<Picture>();
@@ -73,14 +95,23 @@ void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
   picture->vessel = vessel.name();
   picture->file_name = vessel.name() + "-pipe-" + number + ".png";
   const std::string path = dir_ + "/" + picture->file_name;
-  std::shared_ptr<const Surface> drawn(std::move(frame));
-  jobs_->Submit([path, drawn, picture](std::string* error) {
+  jobs_->Submit([this, path, plate, pose = plate->Pose(vessel), text = std::string(caption),
+                 picture](std::string* error) {
+    std::unique_ptr<Canvas> canvas = canvases_.Take();
+    canvas->pixels.resize(static_cast<std::size_t>(kPipeFrameWidth) * kPipeFrameHeight * 4);
+    plate->Paint(pose, canvas->pixels.data(), &canvas->depths);
+    Raster raster(canvas->pixels.data(), kPipeFrameWidth, kPipeFrameHeight);
+    raster.Text((kPipeFrameWidth - Raster::TextWidth(text, 2)) / 2, kPipeFrameHeight - 26, text, 2, Rgb{210, 214, 222});
     std::string why;
-    if (!EncodePng(*drawn, &picture->png, &why)) {
+    const bool encoded = EncodePng(canvas->pixels.data(), kPipeFrameWidth, kPipeFrameHeight, kPngSettings,
+                                   &picture->png, &why);
+    canvases_.Give(std::move(canvas));
+    if (!encoded) {
       *error = "cannot write " + path + ": " + why;
       return false;
     }
-    return WritePngBytes(path, picture->png, error);
+    // The folder is synced once, when the run's frames are all written.
+    return WritePngBytes(path, picture->png, error, Destination::kRunFolder, FolderSync::kByCaller);
   });
   if ((files_.size() % stride_) == 0) {
     kept_.push_back(std::move(picture));
@@ -97,7 +128,7 @@ void PipeFrames::WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* 
 // A run whose frames could not all be written leaves the earlier ones as they were.
 bool PipeFrames::Finish(bool, std::string* error) {
   if (failed_) return false;
-  return !jobs_ || (jobs_->Wait(error) && RemoveEarlierFrames(dir_, files_, error));
+  return !jobs_ || (jobs_->Wait(error) && RemoveEarlierFrames(dir_, files_, error) && SyncFolder(dir_, error));
 }
 
 bool PipeFrames::AfterStep(const StepSnapshot& snapshot, std::string* error) {
@@ -121,6 +152,8 @@ bool PipeFrames::AfterStep(const StepSnapshot& snapshot, std::string* error) {
     } else if (!moved && watch.moving) {
       watch.moving = false;  // it rests: the pose it stopped in
       WriteFrame(snapshot, i, &watch);
+      if (watch.plate) --plates_;
+      watch.plate.reset();  // the jobs still painting on it hold it
     }
     watch.state = state;
   }

@@ -4,12 +4,15 @@
 // Every frame is fitted to every pose the pipe can take, so the frames line up as a flip-book.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "sim/flight/step_observer.h"
 #include "sim/pictures/picture_jobs.h"
+#include "sim/pictures/side_view.h"
 #include "sim/report/picture.h"
 
 namespace sim {
@@ -18,6 +21,7 @@ constexpr double kPipeFrameInterval = 0.5;  // s of simulation time
 constexpr int kMaxPipeFrames = 500;         // a vessel's frames in one run: a long flight stays a short sequence
 constexpr int kPipeFrameWidth = 800, kPipeFrameHeight = 400;
 constexpr std::size_t kKeptPipeFrames = 24;  // for the report, spread over all the frames written
+constexpr int kMaxPipePlates = 8;            // vessels whose side view's still part is kept while their pipe moves
 
 class PipeFrames : public StepObserver {
  public:
@@ -26,11 +30,11 @@ class PipeFrames : public StepObserver {
 
   // Makes the folder and notes where each vessel's pipe starts; false with a message.
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
-  // Frames are drawn here and encoded and written by threads of their own; false with a message once
-  // one could not be written.
+  // Frames are posed here and painted, encoded and written by threads of their own; false with a
+  // message once one could not be written.
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
   // Waits for the frames still being written, then removes the numbered frames of an earlier run that
-  // this one did not write; false with the message of the first that failed.
+  // this one did not write and syncs the folder; false with the message of the first that failed.
   bool Finish(bool completed, std::string* error) override;
 
   const std::vector<std::string>& files() const { return files_; }
@@ -44,6 +48,22 @@ class PipeFrames : public StepObserver {
     bool moving = false;
     double last_frame = 0;  // time of the motion's last frame
     int frames = 0;
+    // While the pipe moves: the side view drawn without it, each frame painted on it from a pose.
+    std::shared_ptr<const SideViewPlate> plate;
+  };
+  // Where a frame is painted: kept from one frame to the next, one a frame being painted at once.
+  struct Canvas {
+    std::vector<std::uint8_t> pixels;
+    std::vector<double> depths;
+  };
+  class Canvases {
+   public:
+    std::unique_ptr<Canvas> Take();
+    void Give(std::unique_ptr<Canvas> canvas);
+
+   private:
+    std::mutex mutex_;
+    std::vector<std::unique_ptr<Canvas>> free_;
   };
   void WriteFrame(const StepSnapshot& snapshot, std::size_t i, Watch* watch);
 
@@ -55,6 +75,8 @@ class PipeFrames : public StepObserver {
   // A kept frame's bytes are filled in by the job that encodes it.
   std::vector<std::shared_ptr<Picture>> kept_;
   std::size_t stride_ = 1;
+  int plates_ = 0;     // watches holding a plate
+  Canvases canvases_;  // before jobs_: the jobs use them until jobs_ is gone
   std::unique_ptr<PictureJobs> jobs_;
   bool failed_ = false;  // a frame could not be written: the flight ends, the earlier frames stay
 };

@@ -2,48 +2,41 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
-#include "sim/files/trace_reader.h"
+#include "sim/files/csv_reader.h"
+#include "sim/io/line_reader.h"
 #include "sim/io/number.h"
 
 namespace sim {
 namespace {
 
-// No trace line is near this long; past it the file is not a trace.
-constexpr std::size_t kMaxLine = std::size_t{1} << 20;
 // Two step ends are the same time within this (step ends are whole multiples of their step).
 constexpr double kSameTime = 1e-9;
 
 class TraceLines {
  public:
-  TraceLines(const std::string& path, const std::string& label)
-      : in_(path, std::ios::binary), path_(path), label_(label) {}
-  bool ok() const { return static_cast<bool>(in_); }
-  // The next row's fields; false at the end or on a bad line (then error is set).
-  bool Next(std::vector<std::string>* fields, std::string* error) {
-    std::string line;
-    if (!std::getline(in_, line)) return false;
-    ++line_no_;
-    if (line.size() > kMaxLine) {
-      *error = path_ + ":" + std::to_string(line_no_) + ": a line longer than 1 MB: not a trace";
-      return false;
-    }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (!detail::SplitCsvLine(line, fields)) {
-      *error = path_ + ":" + std::to_string(line_no_) + ": not a CSV record";
-      return false;
-    }
-    return true;
+  TraceLines(const std::string& path, const std::string& label) : records_(&lines_), label_(label) {
+    std::string why;  // the caller names the trace it cannot read
+    ok_ = lines_.Open(path, &why);
   }
-  long line() const { return line_no_; }
+  bool ok() const { return ok_; }
+  // The next row's fields; false at the end or on a bad record (then error is set; it is never cleared,
+  // so a failure on one trace is not lost by reading on in the other).
+  bool Next(std::vector<std::string>* fields, std::string* error) {
+    std::string why;
+    const bool more = records_.Next(fields, &why);
+    if (!why.empty()) *error = why;
+    return more;
+  }
+  long line() const { return records_.line(); }
   const std::string& label() const { return label_; }
 
  private:
-  std::ifstream in_;
-  std::string path_, label_;
-  long line_no_ = 0;
+  LineReader lines_;
+  CsvReader records_;
+  std::string label_;
+  bool ok_ = false;
 };
 
 bool Time(const std::vector<std::string>& fields, double* t) {

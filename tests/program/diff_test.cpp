@@ -112,6 +112,22 @@ TEST(DiffTest, TracesEqualWithinAndBeyondTolerance) {
   }
 }
 
+// A name holding a line break is one field over two lines, as the trace writes it; a difference names the
+// line its record starts on.
+TEST(DiffTest, ANameOverTwoLinesIsOneField) {
+  const std::string a = std::string(kHeader) + "0,\"B\n2\",0,1480,\n0.02,\"B\n2\",0.5,1480,\"B\n2\"\n";
+  Pair p = Write(ScratchDir("same"), a, a);
+  ProgramResult r = RunSim({"diff", p.a, p.b});
+  EXPECT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(Plain(r.out).find("agree: 2 rows, 5 columns, byte for byte"), std::string::npos) << r.out;
+  const std::string dir = ScratchDir("other");
+  p = Write(dir, a, Replace(a, "0.5,", "0.6,"));
+  r = RunSim({"diff", p.a, p.b});
+  EXPECT_EQ(r.status, 1) << r.out << r.err;
+  EXPECT_NE(Plain(r.out).find(dir + "/a.csv:4 and " + dir + "/b.csv:4 (t = 0.02, vessel B\n2)"), std::string::npos)
+      << r.out;
+}
+
 TEST(DiffTest, TracesThatCannotBeComparedExitTwoSayingWhy) {
   struct Case {
     const char* what;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/files/csv_reader.h"
 #include "sim/files/trace_csv.h"
-#include "sim/files/trace_reader.h"
 
 namespace sim {
 namespace {
@@ -39,9 +39,12 @@ TEST(TraceColumnsTest, EveryColumnReadsWhatTheTraceWritesInItsPlace) {
   for (int i = 0; i < kTraceGroups; ++i) row.levels[i] = (i + 1) / 16.0;
   std::string line;
   AppendTraceRow(row, &line);
-  line.pop_back();  // the line break
+  LineReader lines;
+  lines.OpenText(line, "row");
+  CsvReader reader(&lines);
   std::vector<std::string> fields;
-  ASSERT_TRUE(detail::SplitCsvLine(line, &fields));
+  std::string error;
+  ASSERT_TRUE(reader.Next(&fields, &error)) << error;
   ASSERT_EQ(fields.size(), TraceColumnCount());
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const TraceColumn& column = TraceColumns()[i];

@@ -39,7 +39,7 @@ TEST(TraceCsvTest, EveryNumberReadsBackToTheSameDouble) {
     std::string text = std::string(kTraceHeader) + "\n";
     AppendTraceRow(row, &text);
     vxtest::CsvTable table = vxtest::ParseCsv(text);
-    ASSERT_TRUE(table.well_formed) << text;
+    ASSERT_TRUE(table.well_formed) << table.error << text;
     ASSERT_EQ(table.rows.size(), 1u);
     for (const char* column : {"t", "pipe_pos", "pos_x_m", "level_back"}) {
       EXPECT_TRUE(SameDouble(table.Number(0, column), v)) << column << " = " << table.Field(0, column);
@@ -68,7 +68,7 @@ TEST(TraceCsvTest, TextFieldsAreQuotedOnlyWhereAReaderNeedsIt) {
     EXPECT_EQ(line.compare(0, 2 + written.size(), "0," + written), 0) << line;
     EXPECT_EQ(line.substr(line.size() - written.size() - 2), "," + written + "\n") << line;
     vxtest::CsvTable table = vxtest::ParseCsv(std::string(kTraceHeader) + "\n" + line);
-    ASSERT_TRUE(table.well_formed) << line;
+    ASSERT_TRUE(table.well_formed) << table.error << line;
     ASSERT_EQ(table.rows.size(), 1u) << line;
     EXPECT_EQ(table.Field(0, "vessel"), c.name);
     EXPECT_EQ(table.Field(0, "docked_to"), c.name);

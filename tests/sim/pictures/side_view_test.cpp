@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,89 @@ TEST_F(VeltrixViews, SideViewRejectsSizesOutOfRange) {
   const std::unique_ptr<Surface> one = RenderSideView(vessel_, 1, 1);
   ASSERT_NE(one, nullptr);
   EXPECT_EQ(one->width(), 1);
+}
+
+// A plate made at one pose paints every other as the plate made at that pose does, on one reused
+// depth store, whatever order the poses come in.
+TEST_F(VeltrixViews, SideViewPlatePaintsEveryPoseAsAPlateMadeThere) {
+  constexpr int kW = 800, kH = 400;
+  SetPipe(0);
+  const std::unique_ptr<SideViewPlate> plate = SideViewPlate::Make(vessel_, kW, kH);
+  ASSERT_NE(plate, nullptr);
+  std::vector<std::uint8_t> pixels(kW * kH * 4), fresh(kW * kH * 4);
+  std::vector<double> depths, fresh_depths;
+  for (double state : {1.0, 0.3, 0.0, 0.7, 1.0}) {
+    SetPipe(state);
+    ASSERT_TRUE(plate->Fits(vessel_));
+    plate->Paint(plate->Pose(vessel_), pixels.data(), &depths);
+    const std::unique_ptr<SideViewPlate> here = SideViewPlate::Make(vessel_, kW, kH);
+    here->Paint(here->Pose(vessel_), fresh.data(), &fresh_depths);
+    EXPECT_TRUE(pixels == fresh) << "at " << state;
+  }
+  // The pipe moved: the frames differ.
+  SetPipe(0);
+  plate->Paint(plate->Pose(vessel_), fresh.data(), &depths);
+  EXPECT_FALSE(pixels == fresh);
+
+  // What it was made from changes: it no longer fits.
+  Vessel renamed("OTHER", "VELTRIX");
+  renamed.meshes.push_back(vessel_.meshes[0]);
+  EXPECT_FALSE(plate->Fits(renamed));
+  vessel_.meshes[0].offset = Vec3{0, 0.5, 0};
+  EXPECT_FALSE(plate->Fits(vessel_));
+  vessel_.meshes[0].offset = Vec3{};
+  EXPECT_TRUE(plate->Fits(vessel_));
+  vessel_.animations.clear();
+  EXPECT_FALSE(plate->Fits(vessel_));
+}
+
+// Groups an animation moves are painted apart from the rest, yet the picture is the one every
+// triangle drawn in order gives: at equal depths the earlier triangle keeps the pixel whichever part
+// it is in. A soup of overlapping triangles at three depths (ties everywhere), drawn with no group
+// moving and again with some groups "moving" by nothing, gives the same pixels.
+TEST(SideView, MovingGroupsComposeAsIfDrawnInOrder) {
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> across(-1, 1);
+  std::uniform_int_distribution<int> depth(0, 2), channel(0, 255);
+  Mesh mesh;
+  for (int g = 0; g < 6; ++g) {
+    MeshGroup group;
+    for (int i = 0; i < 60; ++i) {
+      const double x = 0.5 * depth(random);  // a triangle at one depth: its pixels tie with others'
+      group.vertices.push_back(MeshVertex{Vec3{x, across(random), across(random)}, 0, 0});
+    }
+    for (unsigned i = 0; i < 60; ++i) group.triangles.push_back(i);
+    for (auto& c : group.color) c = static_cast<std::uint8_t>(channel(random));
+    mesh.groups.push_back(group);
+  }
+  Simulation sim{SimulationOptions{}};
+  Vessel still("soup", "soup"), moving("soup", "soup");
+  for (Vessel* v : {&still, &moving}) {
+    VesselMesh m;
+    m.mesh = &mesh;
+    m.offset = Vec3{0, 0.25, 1};
+    v->meshes.push_back(m);
+  }
+  UINT moved[] = {1, 3, 4};
+  const MGROUP_TRANSLATE nowhere(0, moved, 3, _V(0, 0, 0));
+  Animation anim;
+  auto component = std::make_unique<AnimationComponent>();
+  component->transform = &nowhere;
+  anim.components.push_back(std::move(component));
+  anim.state = 0.5;
+  moving.animations.push_back(std::move(anim));
+
+  for (const auto& size : {std::pair<int, int>{800, 400}, {173, 91}}) {
+    const std::unique_ptr<Surface> a = RenderSideView(still, size.first, size.second);
+    const std::unique_ptr<Surface> b = RenderSideView(moving, size.first, size.second);
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    int differ = 0;
+    for (int y = 0; y < size.second; ++y) {
+      for (int x = 0; x < size.first; ++x) differ += a->Pixel(x, y) != b->Pixel(x, y);
+    }
+    EXPECT_EQ(differ, 0) << size.first << "x" << size.second;
+  }
 }
 
 // Meshes no module should make, but a file can hold: each gives a picture without a fault.

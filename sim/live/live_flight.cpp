@@ -43,7 +43,10 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
     catch_up_ = live_->fly_on->step;
     inputs_ = std::move(live_->fly_on->inputs);
     start_modules_ = std::move(live_->fly_on->modules);
-    for (const PageInput& input : inputs_) input_bytes_ += sizeof input;
+    for (const PageInput& input : inputs_) {
+      input_bytes_ += sizeof input;
+      for (const ReloadedModule& module : input.reload) input_bytes_ += module.image ? module.image->size() : 0;
+    }
     live_->fly_on.reset();
     page_.Mark(static_cast<double>(catch_up_) * flight_.options().dt, "fly-on", live_->status);
   } else if (live_->flight > 1) {

@@ -28,6 +28,10 @@ void CopyText(std::string_view from, char (&to)[kSize]) {
 LivePage::LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published)
     : simulation_(simulation), pacer_(pacer), published_(published), renderer_(published) {}
 
+LivePage::~LivePage() {
+  if (showing_) published_->EndMoment();
+}
+
 void LivePage::SetStatus(const LiveFlightStatus& status) {
   state_.flight = status.flight;
   state_.paused = status.paused;

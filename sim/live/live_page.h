@@ -34,6 +34,9 @@ class LivePage : public StepObserver {
  public:
   // Reads the cockpit, displays and event log of simulation; publishes into published (both outlive it).
   LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published);
+  // A moment still shown when the flight ends (a reset, a fly on) is shown no more: the next flight's
+  // frames take its place.
+  ~LivePage() override;
 
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;

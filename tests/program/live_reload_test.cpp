@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -212,6 +213,55 @@ TEST_F(LiveReload, TheReloadCommandCarriesTheFlightOverToTheRebuiltModule) {
   EXPECT_NE(first.find("end complete 3"), std::string::npos) << first;
   const std::string second = ReadText(dir + "/rec/scenario.scn");
   EXPECT_NE(second.find("PIPE 3 0.4"), std::string::npos) << second;
+}
+
+// The timeline flies a reload again, from the bytes it took (the file holds the first build again by
+// then): a moment after the reload is the trace's row for that step, every byte, the reload's rounding of
+// the pipe to its item's 4 decimals included.
+TEST_F(LiveReload, TheTimelineFliesAReloadAgainWithTheBytesItTook) {
+  // A step after which the pipe is not at 4 decimals: the reload, through the PIPE item, moves it.
+  options.dt = 0.0137;
+  Send("key 25");
+  std::string rows;
+  std::thread look;
+  std::string error;
+  const bool flown = Fly(
+      400,
+      [&](long step) {
+        if (step == 151) {
+          Install("restyled");
+          Send("reload");
+        }
+        if (step == 152) Install("");  // the first build back: the timeline must not take it
+        if (step == 300) {
+          Send("timeline 3.425");  // step 250, after the reload
+          look = std::thread([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!published.Timeline().showing && std::chrono::steady_clock::now() < deadline) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            rows = published.Timeline().rows;
+            sim::LiveCommand back;
+            const char* why = nullptr;
+            sim::ParseLiveCommand("live", &back, &why);
+            queue_->Push(back);
+          });
+        }
+        return true;
+      },
+      [](long) { return true; }, &error);
+  if (look.joinable()) look.join();
+  ASSERT_TRUE(flown) << error;
+  // The reload began the trace's second segment at step 150: step 250 is its row 100.
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    std::stringstream in(ReadText(dir + "/trace.csv"));
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  }();
+  ASSERT_GT(lines.size(), 101u);
+  EXPECT_EQ(rows, lines[101] + "\n");
+  EXPECT_NE(lines[101].find(",3,"), std::string::npos) << "mid-deploy: " << lines[101];
 }
 
 // The page's reload of a build that does not load is answered 409 with the reason, as the HTTP

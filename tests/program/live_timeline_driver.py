@@ -16,6 +16,7 @@ import urllib.request
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
 from headless_browser import start_chromium  # noqa: E402
 
+from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 sim, scenario, script, scratch, chromium, chromedriver = sys.argv[1:7]
@@ -91,6 +92,24 @@ try:
     state = get("/state")
     note("live_again", "%s %s" % (state["showing"], state["time"] == live_time))
 
+    # The page's own timeline: a click on its track shows that moment (the picture, the state), and its
+    # button goes back to live.
+    browser = start_chromium(chromium, chromedriver, scratch + "/profile", scratch + "/chromedriver.log", 1024, 768)
+    browser.get(base + "/")
+    live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
+    wait_for(lambda: live()["frames"] >= 1 and live()["timeline"]["data"])
+    track = browser.find_element(By.ID, "track")
+    frames = live()["frames"]
+    ActionChains(browser).move_to_element_with_offset(track, round(-0.25 * track.rect["width"]), 0).click().perform()
+    note("page_look", bool(wait_for(lambda: len(live()["timeline"]["latencies"]) == 1)))
+    shown = get("/state")
+    note("page_shows", "%s %s" % (shown["showing"], abs(shown["time"] / live_time - 0.25) < 0.02))
+    note("page_picture", live()["frames"] > frames)
+    browser.find_element(By.ID, "live").click()
+    note("page_back", bool(wait_for(lambda: not get("/state")["showing"])))
+    browser.quit()
+    browser = None
+
     # Fly on from 8.3 s (mid-deploy, no script event due): the switch clicked there, then flown on.
     answered("timeline 8.3")
     rows = get("/timeline")["rows"]
@@ -99,6 +118,11 @@ try:
     wait_for(lambda: get("/state")["flight"] == 2 and get("/state")["step"] >= 415, 60)
     state = get("/state")
     note("after_fly_on", "%s %s %s" % (state["flight"], state["step"], state["paused"]))
+    # The flight flown on has frames of its own again, paused as it is (the moment's are done with).
+    seq = int(urllib.request.urlopen(base + "/frame.png", timeout=10).headers["X-Frame-Seq"])
+    with urllib.request.urlopen(base + "/frame.png?after=%d" % seq, timeout=10) as r:
+        note("frame_after_fly_on", r.status)
+    state = get("/state")
     switch = [a for a in state["areas"] if a["id"] == 39][0]
     note("click_after_fly_on", " ".join(map(str, command("click-at %r %r" % (switch["u"], switch["v"])))))
     command("resume")

@@ -92,11 +92,18 @@ TEST(LiveTimeline, ScrubbedMomentsAreTheRunsRowsAndFlyingOnIsARunOfTheInputsKept
   EXPECT_EQ(seen["click_while_shown"], "409") << "the past is not clicked";
   EXPECT_EQ(seen["back_to_live"], "200");
   EXPECT_EQ(seen["live_again"], "False True");
+  // The same from the page: a click on the timeline's track a quarter along shows that moment, its
+  // picture among the frames, and the button goes back to live.
+  EXPECT_EQ(seen["page_look"], "True");
+  EXPECT_EQ(seen["page_shows"], "True True");
+  EXPECT_EQ(seen["page_picture"], "True");
+  EXPECT_EQ(seen["page_back"], "True");
 
   // Flown on from 8.3 s: the flight ended there as a reset ends one, its trace kept whole.
   EXPECT_EQ(seen["fly_on"].rfind("200 done ", 0), 0u) << seen["fly_on"];
   EXPECT_NE(seen["fly_on"].find("flying on from t = 8.30 s"), std::string::npos) << seen["fly_on"];
   EXPECT_EQ(seen["after_fly_on"], "2 415 True");
+  EXPECT_EQ(seen["frame_after_fly_on"], "200") << "the page's picture went on after the moment";
   EXPECT_NE(seen["click_after_fly_on"].find("pump switch: DEPLOY to RETRACT"), std::string::npos)
       << seen["click_after_fly_on"];
   const std::vector<std::string> kept = Lines(ReadText(dir + "/trace.001.csv"));

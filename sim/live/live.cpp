@@ -67,11 +67,11 @@ void ReportExpectations(const ExpectationChecker& checker) {
   if (checker.empty()) return;
   std::string said;
   const std::size_t failed = checker.failed();
-  said += "  expectations: " + std::to_string(checker.results().size() - failed) + " passed, " +
-          std::to_string(failed) + " failed\n";
-  for (std::size_t i = 0; i < checker.results().size(); ++i) {
-    const ExpectationResult& r = checker.results()[i];
-    const std::string line = DescribeResult(checker.expectations()[i], r, checker.end_time());
+  said += "  expectations: " + std::to_string(checker.size() - failed) + " passed, " + std::to_string(failed) +
+          " failed\n";
+  for (std::size_t i = 0; i < checker.size(); ++i) {
+    const ExpectationResult r = checker.result(i);
+    const std::string line = DescribeResult(checker.expectation(i), r, checker.end_time());
     said += std::string("    ") + (r.passed ? "ok   " : "FAIL ") + line + "\n";
     if (!r.passed) std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n", line.c_str());
   }
@@ -111,7 +111,7 @@ int LiveFlight(const RunOptions& options) {
   std::string error;
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
-  std::vector<Expectation> expectations;
+  ExpectationList expectations;
   if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
   RunOptions flown = options;
@@ -172,6 +172,7 @@ int LiveFlight(const RunOptions& options) {
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
+    checker.KeepDecided();
     driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
     ReportExpectations(checker);

@@ -13,6 +13,7 @@
 #include "sim/live/live_out_folder.h"
 #include "sim/live/live_segments.h"
 #include "sim/live/page_inputs.h"
+#include "sim/report/flight_report.h"
 
 namespace sim {
 namespace {
@@ -105,6 +106,7 @@ bool LiveDriver::WatchModules() {
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
   const long i = ++next_step_;
+  MarkScript();
   if (i <= catch_up_) {  // flying on from a moment: flown again at once to it
     ApplyLogged(i);
     return true;
@@ -164,10 +166,10 @@ bool LiveDriver::NoteExpectations() {
   bool any = false;
   for (; expectations_seen_ < decided.size(); ++expectations_seen_) {
     const std::uint32_t i = decided[expectations_seen_];
-    const ExpectationResult& r = expectations_->results()[i];
-    if (r.passed) continue;
+    if (expectations_->passed(i)) continue;
+    const ExpectationResult r = expectations_->result(i);
     // Short enough for the page's line: the script's file name, its line, what was expected and seen.
-    const Expectation& x = expectations_->expectations()[i];
+    const Expectation x = expectations_->expectation(i);
     page_.Note(r.time, "expectation failed: " + std::filesystem::path(x.file).filename().string() + ":" +
                            std::to_string(x.script.line) + ": " + ExpectationText(x.script) + ", actual " + r.actual);
     any = true;
@@ -371,6 +373,14 @@ void LiveDriver::Log(const LiveCommand& command, std::vector<ReloadedModule> rel
       break;
     case LiveCommandKind::kFocus: page_.Mark(t, "focus", live_->status); break;
     default: break;
+  }
+}
+
+void LiveDriver::MarkScript() {
+  const std::vector<ScriptEvent>& events = flight_.inputs().script.events;
+  const double t = simulation_.world().time();
+  for (; script_marked_ < events.size() && events[script_marked_].time <= t; ++script_marked_) {
+    page_.Mark(events[script_marked_].time, "script", DescribeScriptEvent(events[script_marked_]));
   }
 }
 

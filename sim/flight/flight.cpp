@@ -157,16 +157,7 @@ bool Flight::Fly(long steps, std::string* error) {
       stopped_by_ = StopRequested();
       if (stopped_by_ || EndRequested()) break;
     }
-    double t0 = simulation_->world().time();
-    ApplyDueEvents(t0);
-    while (next_script_ < script.size() && script[next_script_].time <= t0) {
-      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon(error);
-    }
-    double end = i == steps ? options_.until : std::min(static_cast<double>(i) * options_.dt, options_.until);
-    simulation_->Step(end - t0);
-    // A dead trace or recording ends the run now, not after the whole flight.
-    if (!Observe(i, error) || !recorder_.Healthy(error)) return Abandon(error);
-    ++summary_.steps;
+    if (!FlyStep(i, steps, error)) return Abandon(error);
     stopped_by_ = StopRequested();
   }
   // The flight has ended: a signal from here on lets the output being written finish and starts no
@@ -207,6 +198,33 @@ bool Flight::Fly(long steps, std::string* error) {
   OutputWritten(FlightOutput::kPictures);
   OutputWritten(FlightOutput::kReport);
   return true;
+}
+
+bool Flight::FlyStep(long i, long steps, std::string* error) {
+  const std::vector<ScriptEvent>& script = inputs_.script.events;
+  double t0 = simulation_->world().time();
+  ApplyDueEvents(t0);
+  while (next_script_ < script.size() && script[next_script_].time <= t0) {
+    if (!ApplyScriptEvent(script[next_script_++], error)) return false;
+  }
+  double end = i == steps ? options_.until : std::min(static_cast<double>(i) * options_.dt, options_.until);
+  simulation_->Step(end - t0);
+  // A dead trace or recording ends the run now, not after the whole flight.
+  if (!Observe(i, error) || !recorder_.Healthy(error)) return false;
+  ++summary_.steps;
+  return true;
+}
+
+bool Flight::SplitTrace(const std::function<bool(std::string*)>& keep, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(options_.trace, ec);
+  const bool plain = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+  if (!trace_.is_open() || !plain) return keep(error);
+  if (!trace_.Finish(true, error) || !keep(error) || !trace_.Open(options_.trace, error)) return false;
+  rows_.Expire();
+  const StepSnapshot snapshot(simulation_->world().time(), summary_.steps, simulation_->world().vessels(),
+                              simulation_->cockpit_host().focus(), &rows_);
+  return trace_.Start(snapshot, error);
 }
 
 bool Flight::StoppedAfterFlight() {

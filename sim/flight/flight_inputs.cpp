@@ -70,11 +70,17 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
       return false;
     }
   }
-  for (const ScriptExpectation& expectation : inputs->script.expectations) {
-    if (!expectation.vessel.empty() && !names.count(expectation.vessel)) {
-      *error = AtLine(inputs->script.path, expectation.line, "unknown vessel '" + expectation.vessel + "'");
+  // Each name once: a million expectations name a few vessels.
+  const ScriptExpectations& expectations = inputs->script.expectations;
+  std::vector<bool> known(expectations.words().size(), false);
+  for (const ScriptExpectations::Entry& e : expectations.entries()) {
+    if (e.vessel == 0 || known[e.vessel]) continue;
+    const std::string& name = expectations.words().word(e.vessel);
+    if (!names.count(name)) {
+      *error = AtLine(inputs->script.path, e.line, "unknown vessel '" + name + "'");
       return false;
     }
+    known[e.vessel] = true;
   }
   for (const RecordedEvent& event : inputs->recording.events) {
     if (!names.count(event.vessel)) {

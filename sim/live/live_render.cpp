@@ -28,7 +28,9 @@ void YieldToTheFlight() {
 }  // namespace
 
 LiveRenderer::LiveRenderer(LivePublished* published) : published_(published) {
-  for (int band = 1; band < kBands; ++band) band_threads_[band - 1] = std::thread([this, band] { PaintBands(band); });
+  for (int painter = 1; painter < kThreads; ++painter) {
+    painting_threads_[painter - 1] = std::thread([this, painter] { PaintBands(painter); });
+  }
   thread_ = std::thread([this] { Run(); });
 }
 
@@ -40,33 +42,37 @@ LiveRenderer::~LiveRenderer() {
   handed_.notify_all();
   round_started_.notify_all();
   thread_.join();
-  for (std::thread& t : band_threads_) t.join();
+  for (std::thread& t : painting_threads_) t.join();
 }
 
-bool LiveRenderer::PaintBand(int band) {
+bool LiveRenderer::PaintBandsLeft(int painter) {
   const CockpitCamera& camera = painting_.frame.camera();
-  const int top = camera.height * band / kBands, bottom = camera.height * (band + 1) / kBands;
-  if (bottom <= top) return true;
-  std::uint8_t* rows = pixels_.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(camera.width) * 4;
-  return painters_[band].Paint(painting_.frame, rows, top, bottom - top);
+  bool ok = true;
+  for (int band = next_band_++; band < kBands; band = next_band_++) {
+    const int top = camera.height * band / kBands, bottom = camera.height * (band + 1) / kBands;
+    if (bottom <= top) continue;
+    std::uint8_t* rows = pixels_.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(camera.width) * 4;
+    ok = painters_[painter].Paint(painting_.frame, rows, top, bottom - top) && ok;
+  }
+  return ok;
 }
 
-void LiveRenderer::PaintBands(int band) {
+void LiveRenderer::PaintBands(int painter) {
   YieldToTheFlight();
   long seen = 0;
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
       round_started_.wait(lock, [&] { return round_ != seen || stopping_; });
-      if (round_ == seen) return;  // stopping, and no round begun that waits for this band
+      if (round_ == seen) return;  // stopping, and no round begun that waits for this thread
       seen = round_;
     }
-    // The frame and the pixels are the encoding thread's until every band is done: read only here.
-    const bool ok = PaintBand(band);
+    // The frame and the pixels are the encoding thread's until every thread is done: read only here.
+    const bool ok = PaintBandsLeft(painter);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      painted_band_[band] = ok;
-      if (--bands_left_ == 0) round_done_.notify_one();
+      bands_ok_[painter] = ok;
+      if (--threads_left_ == 0) round_done_.notify_one();
     }
   }
 }
@@ -103,15 +109,16 @@ void LiveRenderer::Run() {
     pixels_.resize(static_cast<std::size_t>(camera.width) * static_cast<std::size_t>(camera.height) * 4);
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      bands_left_ = kBands - 1;
+      threads_left_ = kThreads - 1;
+      next_band_ = 0;
       ++round_;
     }
     round_started_.notify_all();
-    bool ok = PaintBand(0);
+    bool ok = PaintBandsLeft(0);
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      round_done_.wait(lock, [this] { return bands_left_ == 0; });
-      for (int band = 1; band < kBands; ++band) ok = ok && painted_band_[band];
+      round_done_.wait(lock, [this] { return threads_left_ == 0; });
+      for (int painter = 1; painter < kThreads; ++painter) ok = ok && bands_ok_[painter];
     }
     if (!ok) continue;
     std::string why;

@@ -2,12 +2,15 @@
 // thread, or one band of rows), and encoded as the live renderer encodes it.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "bench/bench_session.h"
+#include "sim/live/live_render.h"
+#include "sim/live/live_state.h"
 #include "sim/pictures/cockpit_frame.h"
 #include "sim/pictures/png_writer.h"
 
@@ -73,5 +76,24 @@ void BM_EyeViewEncode(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(png.size());
 }
 BENCHMARK(BM_EyeViewEncode)->Unit(benchmark::kMillisecond);
+
+// A whole frame as the live page gets it: handed over, painted and encoded in pieces by the
+// renderer's threads, joined and published; wall time from the hand-over to the publication.
+void BM_EyeViewRendered(benchmark::State& state) {
+  EyeView view;
+  sim::LivePublished published;
+  sim::LiveRenderer renderer(&published);
+  sim::LiveFrame frame;
+  long commands = 0;
+  for (auto _ : state) {
+    const long seen = published.frame_seq();
+    const sim::CockpitScreens screens{&view.sim->mfds(), &view.sim->cockpit_host().hud_surface()};
+    renderer.Filling().Take(*view.vessel, view.sim->cockpit(), screens, view.camera);
+    renderer.HandOver(++commands);
+    published.Frame(seen, std::chrono::milliseconds(5000), &frame);
+  }
+  state.counters["bytes"] = static_cast<double>(frame.png.size());
+}
+BENCHMARK(BM_EyeViewRendered)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

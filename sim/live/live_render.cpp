@@ -4,26 +4,11 @@
 
 #include "sim/pictures/png_writer.h"
 
-#if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-#elif defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace sim {
 namespace {
 
-// The pictures give way to the flight: on a busy machine the page shows fewer frames, the flight keeps
-// its warp. (Linux gives each thread a nice value of its own; failing to set it changes nothing else.)
-void YieldToTheFlight() {
-#if defined(__linux__)
-  (void)setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), 5);
-#elif defined(_WIN32)
-  SetThreadPriority(GetCurrentThread(), THREAD_PRIORITY_BELOW_NORMAL);
-#endif
-}
+// Made for speed rather than size: a frame's budget is a few milliseconds.
+constexpr PngSettings kLiveFrame{PngFilter::kSub, 1};
 
 }  // namespace
 
@@ -48,17 +33,24 @@ LiveRenderer::~LiveRenderer() {
 bool LiveRenderer::PaintBandsLeft(int painter) {
   const CockpitCamera& camera = painting_.frame.camera();
   bool ok = true;
-  for (int band = next_band_++; band < kBands; band = next_band_++) {
+  // Each thread's first band is its own, so every painter paints every frame and what they allocate
+  // does not depend on which thread came first; the rest go to whoever is free.
+  for (int band = painter; band < kBands; band = next_band_++) {
     const int top = camera.height * band / kBands, bottom = camera.height * (band + 1) / kBands;
-    if (bottom <= top) continue;
+    if (bottom <= top) {
+      std::string why;
+      ok = pieces_[band].Encode(nullptr, camera.width, 0, kLiveFrame.filter, kLiveFrame.level, &why) && ok;
+      continue;
+    }
     std::uint8_t* rows = pixels_.data() + static_cast<std::size_t>(top) * static_cast<std::size_t>(camera.width) * 4;
-    ok = painters_[painter].Paint(painting_.frame, rows, top, bottom - top) && ok;
+    std::string why;
+    ok = painters_[painter].Paint(painting_.frame, rows, top, bottom - top) &&
+         pieces_[band].Encode(rows, camera.width, bottom - top, kLiveFrame.filter, kLiveFrame.level, &why) && ok;
   }
   return ok;
 }
 
 void LiveRenderer::PaintBands(int painter) {
-  YieldToTheFlight();
   long seen = 0;
   for (;;) {
     {
@@ -93,9 +85,6 @@ long LiveRenderer::painted() const {
 }
 
 void LiveRenderer::Run() {
-  // Made for speed rather than size: a frame's budget is a few milliseconds.
-  constexpr PngSettings kLiveFrame{PngFilter::kSub, 1};
-  YieldToTheFlight();
   for (;;) {
     {
       std::unique_lock<std::mutex> lock(mutex_);
@@ -108,9 +97,12 @@ void LiveRenderer::Run() {
     if (!painting_.frame.taken() || camera.width < 1 || camera.height < 1) continue;
     pixels_.resize(static_cast<std::size_t>(camera.width) * static_cast<std::size_t>(camera.height) * 4);
     {
+      // Checked again where the round starts: a painting thread that saw the stop has ended and would
+      // never count this round down.
       std::lock_guard<std::mutex> lock(mutex_);
+      if (stopping_) return;
       threads_left_ = kThreads - 1;
-      next_band_ = 0;
+      next_band_ = kThreads;
       ++round_;
     }
     round_started_.notify_all();
@@ -121,8 +113,10 @@ void LiveRenderer::Run() {
       for (int painter = 1; painter < kThreads; ++painter) ok = ok && bands_ok_[painter];
     }
     if (!ok) continue;
+    const PngPiece* pieces[kBands];
+    for (int band = 0; band < kBands; ++band) pieces[band] = &pieces_[band];
     std::string why;
-    if (!EncodePng(pixels_.data(), camera.width, camera.height, kLiveFrame, &png_, &why)) continue;
+    if (!JoinPngPieces(camera.width, camera.height, pieces, kBands, &png_, &why)) continue;
     published_->PublishFrame(png_, camera.width, camera.height, painting_.commands);
     std::lock_guard<std::mutex> lock(mutex_);
     ++painted_;

@@ -2,8 +2,10 @@
 // frame shows (a CockpitFrame, a copy of a millisecond or so) and hands it over; threads of the
 // renderer's own paint it into a picture they keep, each taking the next band of rows not yet taken
 // until none is left (so rows that cost more, or a thread the system holds back, do not hold up the
-// rest), and one encodes it as PNG for the page. The newest frame wins: one handed over while another
-// is painted replaces any that waits.
+// rest) and encoding its band as a piece of the PNG, which one of them joins for the page. The newest
+// frame wins: one handed over while another is painted replaces any that waits. The threads run at
+// the flight's priority: below it, any busy program on the machine took two thirds of their time, and
+// what they take is bounded by the frame rate (a few milliseconds a frame).
 #pragma once
 
 #include <atomic>
@@ -15,6 +17,7 @@
 
 #include "sim/live/live_state.h"
 #include "sim/pictures/cockpit_frame.h"
+#include "sim/pictures/png_writer.h"
 
 namespace sim {
 
@@ -61,6 +64,7 @@ class LiveRenderer {
   bool bands_ok_[kThreads] = {};  // each thread's bands of the round, all painted
   std::atomic<int> next_band_{0};
   std::vector<std::uint8_t> pixels_;
+  PngPiece pieces_[kBands];
   std::string png_;
   // One frame's bands: the encoding thread starts a round, the painting threads paint and count down.
   std::condition_variable round_started_, round_done_;

@@ -78,7 +78,9 @@ TEST(LiveCommandLineTest, AnOutThatCannotHoldTheSavesIsRefusedAtTheStart) {
 TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
   const std::string dir = ScratchDirForCurrentTest();
   WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == DEPLOY\n1 expect pump_state == READY\n");
-  const std::string command = "timeout --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
+  // --foreground: otherwise timeout signals the process group as well, and a second SIGINT that comes
+  // after the first was handled ends the program at once, as a second Ctrl+C does.
+  const std::string command = "timeout --foreground --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
                               "/veltrix-sim' live '" + Demo() + "' --port 0 --warp max --quiet --script '" + dir +
                               "/s.inp' --out '" + dir + "/out' >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
   const int raw = std::system(command.c_str());

@@ -141,7 +141,8 @@ void BM_MovingCraftFloor(benchmark::State& state) {
   sim::Vessel* v = vxbench::CreateVeltrix(*sim, "Tanker-1");
   v->mutable_state().vel = {0.3, -0.1, 0.05};
   v->mutable_state().vrot = {0.01, -0.02, 0.005};
-  for (auto _ : state) sim::detail::AdvanceSingle(*v, kDt);
+  sim::detail::LoneBodyCache bodies;
+  for (auto _ : state) benchmark::DoNotOptimize(sim::detail::AdvanceSingle(*v, kDt, &bodies));
   benchmark::DoNotOptimize(v->state());
   state.counters["ns/step"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1e-9,
                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

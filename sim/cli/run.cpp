@@ -111,21 +111,20 @@ void SaySummary(const RunOptions& options, Flight& flight, const ExpectationChec
   PrintFiles(files, options.pipe_frames_dir, text);
   if (checker.empty()) return;
   const std::size_t failed = checker.failed();
-  Say(text, "  expectations: %zu passed, %zu failed\n", checker.results().size() - failed, failed);
-  for (std::size_t i = 0; i < checker.results().size(); ++i) {
-    const ExpectationResult& r = checker.results()[i];
+  Say(text, "  expectations: %zu passed, %zu failed\n", checker.size() - failed, failed);
+  for (std::size_t i = 0; i < checker.size(); ++i) {
+    const ExpectationResult r = checker.result(i);
     Say(text, "    %s %s\n", r.passed ? "ok  " : "FAIL",
-        DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+        DescribeResult(checker.expectation(i), r, checker.end_time()).c_str());
   }
 }
 
 // Said even with --quiet: they are why the exit status is 3.
 void ReportFailedExpectations(const ExpectationChecker& checker) {
-  for (std::size_t i = 0; i < checker.results().size(); ++i) {
-    const ExpectationResult& r = checker.results()[i];
-    if (r.passed) continue;
+  for (std::size_t i = 0; i < checker.size(); ++i) {
+    if (checker.passed(i)) continue;
     std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n",
-                 DescribeResult(checker.expectations()[i], r, checker.end_time()).c_str());
+                 DescribeResult(checker.expectation(i), checker.result(i), checker.end_time()).c_str());
   }
 }
 
@@ -162,7 +161,7 @@ bool WriteOutcomeFiles(const RunOptions& options, const RunState& state, Flight&
     OutcomeStream out(&junit);
     const JunitSuiteHead head = SuiteHead(options, state, wall);
     JunitCounts counts;
-    counts.tests = checker.results().size();
+    counts.tests = checker.size();
     counts.failures = checker.failed();
     if (!out.Add(JunitOpen(counts, wall)) ||
         !WriteFlightSuite(checker, options.script.empty() ? options.scenario : options.script, head, state.started,
@@ -237,7 +236,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   if (!CountSteps(options.until, options.dt, &steps, &error)) return Fail(state, 2, error);
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(state, 2, error);
-  std::vector<Expectation> expectations;
+  ExpectationList expectations;
   if (!CompileExpectations(&inputs.script, &expectations, &error)) return Fail(state, 2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(state, 2, error);
   state->outputs_checked = true;
@@ -258,7 +257,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
   report.SetExpectations(&checker);
-  if (!flight.SetUp(&error)) return Fail(state, 2, error);
+  if (!flight.SetUp(&error, Flight::ScenarioLines::kReleased)) return Fail(state, 2, error);
   std::vector<std::string> vessels;
   for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
   if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {

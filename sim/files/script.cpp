@@ -1,5 +1,6 @@
 #include "sim/files/script.h"
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 #include <utility>
@@ -68,9 +69,9 @@ const struct {
 } kExpectOps[] = {{"==", ExpectOp::kEq}, {"!=", ExpectOp::kNe}, {"<", ExpectOp::kLt},
                   {"<=", ExpectOp::kLe}, {">", ExpectOp::kGt},  {">=", ExpectOp::kGe}};
 
-// `COLUMN OP VALUE [within TOL]`, after the word expect.
+// `COLUMN OP VALUE [within TOL]`, after the word expect; the words go to the list's pool.
 template <typename Fail>
-bool ParseExpectation(Tokens* tokens, ScriptExpectation* out, const Fail& fail) {
+bool ParseExpectation(Tokens* tokens, WordPool* words, ScriptExpectations::Entry* out, const Fail& fail) {
   const std::string_view column = tokens->Next();
   const std::string_view op = tokens->Next();
   const std::string_view value = tokens->Next();
@@ -83,20 +84,20 @@ bool ParseExpectation(Tokens* tokens, ScriptExpectation* out, const Fail& fail) 
   for (char c : value) {
     if (IsControl(c)) return fail("value " + Quoted(value) + " holds a control character");
   }
-  out->column = std::string(column);
-  out->value = std::string(value);
   const std::string_view within = tokens->Next();
   if (!within.empty()) {
     if (within != "within") return fail("expected 'within TOL' after the value, got " + Quoted(within));
     const std::string_view tol = tokens->Next();
-    if (!ParseFinite(tol, &out->tolerance) || out->tolerance < 0) {
+    double tolerance = 0;
+    if (!ParseFinite(tol, &tolerance) || tolerance < 0) {
       return fail("tolerance " + Quoted(tol) + " is not a finite number >= 0");
     }
-    out->tolerance += 0.0;
-    out->has_tolerance = true;
+    out->tolerance = words->Add(tol);
   }
   const std::string_view more = tokens->Next();
   if (!more.empty()) return fail("extra argument " + Quoted(more) + " for expect");
+  out->column = words->Add(column);
+  out->value = words->Add(value);
   return true;
 }
 
@@ -112,10 +113,9 @@ const char* ExpectOpText(ExpectOp op) {
 bool ParseScript(const std::string& text, const std::string& path, Script* out, std::string* error) {
   Script script;
   script.path = path;
-  // As many as the text names: a script of a million expectations is read without growing its list.
-  std::size_t mentions = 0;
-  for (std::size_t at = text.find("expect"); at != std::string::npos; at = text.find("expect", at + 6)) ++mentions;
-  script.expectations.reserve(mentions);
+  // As many as it has lines: a script of a million expectations is read without growing its list. What
+  // other lines leave unused is only reserved, never touched.
+  script.expectations.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
   int line_no = 0;
   auto fail = [&](const std::string& message) {
     if (error) *error = AtLine(path, line_no, message);
@@ -156,6 +156,7 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
     }
 
     std::string_view word = tokens.Next();
+    std::string_view vessel;  // kept as a string only by an event: an expectation's goes to the pool
     const bool has_vessel = !word.empty() && word[0] == '@';
     if (has_vessel) {
       const std::string_view name = word.substr(1);
@@ -163,23 +164,24 @@ bool ParseScript(const std::string& text, const std::string& path, Script* out, 
       if (!IsPlausibleVesselName(name)) {
         return fail("invalid vessel name " + Quoted(name) + " (no ':', '@' or control characters)");
       }
-      event.vessel = std::string(name);
+      vessel = name;
       word = tokens.Next();
     }
     if (word.empty()) return fail("missing event after the time");
     if (word == "expect" || word == "sometime") {
-      ScriptExpectation expectation;
+      ScriptExpectations::Entry expectation;
       expectation.line = line_no;
       expectation.from = event.time;
       expectation.to = dots == std::string_view::npos ? event.time : to + 0.0;
       expectation.span = dots != std::string_view::npos;
       expectation.sometime = word == "sometime";
       if (expectation.sometime && !expectation.span) return fail("sometime takes a span T1..T2 to hold in");
-      expectation.vessel = event.vessel;
-      if (!ParseExpectation(&tokens, &expectation, fail)) return false;
-      script.expectations.push_back(std::move(expectation));
+      if (!ParseExpectation(&tokens, &script.expectations.words(), &expectation, fail)) return false;
+      expectation.vessel = script.expectations.words().Add(vessel);
+      script.expectations.push_back(expectation);
       continue;
     }
+    event.vessel = std::string(vessel);
     if (dots != std::string_view::npos) return fail("a span T1..T2 is for expect and sometime only");
     if (!last_time_text.empty() && event.time < last_time) {
       return fail("time " + std::string(time_text) + " is earlier than the event before it (" + last_time_text + ")");

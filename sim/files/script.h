@@ -29,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/files/script_expectations.h"
+
 namespace sim {
 
 enum class ScriptEventKind { kKey, kClick, kClickAt, kThrust, kFocus, kSave };
@@ -46,29 +48,10 @@ struct ScriptEvent {
   std::string text;     // focus: vessel name; save: file path
 };
 
-enum class ExpectOp { kEq, kNe, kLt, kLe, kGt, kGe };
-
-// "==", "!=", "<", "<=", ">", ">=".
-const char* ExpectOpText(ExpectOp op);
-
-struct ScriptExpectation {
-  int line = 0;
-  double from = 0;        // T, or T1 of a span
-  double to = 0;          // T2 of a span; T for a single check
-  bool span = false;      // written T1..T2
-  bool sometime = false;  // a span that must hold after one of its steps, not all
-  std::string vessel;     // empty: the focus vessel when it is checked
-  std::string column;
-  ExpectOp op = ExpectOp::kEq;
-  std::string value;  // as written
-  bool has_tolerance = false;
-  double tolerance = 0;
-};
-
 struct Script {
   std::string path;
-  std::vector<ScriptEvent> events;              // in file order
-  std::vector<ScriptExpectation> expectations;  // in file order
+  std::vector<ScriptEvent> events;  // in file order
+  ScriptExpectations expectations;  // in file order
 };
 
 // Parses script text; false with "PATH:LINE: message" (LINE from 1) for the first malformed line, leaving

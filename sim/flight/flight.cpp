@@ -9,6 +9,7 @@
 #include "sim/files/file_util.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/io/input_file.h"
+#include "sim/memory/heap_trim.h"
 
 namespace sim {
 namespace {
@@ -56,8 +57,13 @@ bool Flight::EndRequested() const {
   return false;
 }
 
-bool Flight::SetUp(std::string* error) {
-  if (!simulation_->module_host().LoadScenario(inputs_.scenario, error)) return false;
+bool Flight::SetUp(std::string* error, ScenarioLines lines) {
+  if (lines == ScenarioLines::kReleased) {
+    if (!simulation_->module_host().LoadScenarioReleasingLines(&inputs_.scenario, error)) return false;
+    ReturnFreedHeapPages();  // the last of the lines let go
+  } else if (!simulation_->module_host().LoadScenario(inputs_.scenario, error)) {
+    return false;
+  }
   // A vessel flies without its mesh or a texture of it, but what it shows and writes would be wrong.
   for (const auto& vessel : simulation_->world().vessels()) {
     for (const VesselMesh& mesh : vessel->meshes) {
@@ -155,16 +161,7 @@ bool Flight::Fly(long steps, std::string* error) {
       stopped_by_ = StopRequested();
       if (stopped_by_ || EndRequested()) break;
     }
-    double t0 = simulation_->world().time();
-    ApplyDueEvents(t0);
-    while (next_script_ < script.size() && script[next_script_].time <= t0) {
-      if (!ApplyScriptEvent(script[next_script_++], error)) return Abandon(error);
-    }
-    double end = i == steps ? options_.until : std::min(static_cast<double>(i) * options_.dt, options_.until);
-    simulation_->Step(end - t0);
-    // A dead trace or recording ends the run now, not after the whole flight.
-    if (!Observe(i, error) || !recorder_.Healthy(error)) return Abandon(error);
-    ++summary_.steps;
+    if (!FlyStep(i, steps, error)) return Abandon(error);
     stopped_by_ = StopRequested();
   }
   // The flight has ended: a signal from here on lets the output being written finish and starts no
@@ -205,6 +202,33 @@ bool Flight::Fly(long steps, std::string* error) {
   OutputWritten(FlightOutput::kPictures);
   OutputWritten(FlightOutput::kReport);
   return true;
+}
+
+bool Flight::FlyStep(long i, long steps, std::string* error) {
+  const std::vector<ScriptEvent>& script = inputs_.script.events;
+  double t0 = simulation_->world().time();
+  ApplyDueEvents(t0);
+  while (next_script_ < script.size() && script[next_script_].time <= t0) {
+    if (!ApplyScriptEvent(script[next_script_++], error)) return false;
+  }
+  double end = i == steps ? options_.until : std::min(static_cast<double>(i) * options_.dt, options_.until);
+  simulation_->Step(end - t0);
+  // A dead trace or recording ends the run now, not after the whole flight.
+  if (!Observe(i, error) || !recorder_.Healthy(error)) return false;
+  ++summary_.steps;
+  return true;
+}
+
+bool Flight::SplitTrace(const std::function<bool(std::string*)>& keep, std::string* error) {
+  std::error_code ec;
+  const std::filesystem::file_status status = std::filesystem::status(options_.trace, ec);
+  const bool plain = !std::filesystem::exists(status) || std::filesystem::is_regular_file(status);
+  if (!trace_.is_open() || !plain) return keep(error);
+  if (!trace_.Finish(true, error) || !keep(error) || !trace_.Open(options_.trace, error)) return false;
+  rows_.Expire();
+  const StepSnapshot snapshot(simulation_->world().time(), summary_.steps, simulation_->world().vessels(),
+                              simulation_->cockpit_host().focus(), &rows_);
+  return trace_.Start(snapshot, error);
 }
 
 bool Flight::StoppedAfterFlight() {

@@ -4,6 +4,7 @@
 // observers' collections make.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,8 +39,11 @@ class Flight {
  public:
   Flight(const RunOptions& options, FlightInputs inputs);
 
+  // Whether SetUp may let each ship's lines go once its vessel is made (ModuleHost::
+  // LoadScenarioReleasingLines): only where nothing flies these inputs again, as a live timeline does.
+  enum class ScenarioLines { kKept, kReleased };
   // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
-  bool SetUp(std::string* error);
+  bool SetUp(std::string* error, ScenarioLines lines = ScenarioLines::kKept);
   // Flies the steps (sim/program/step_count.h) and writes the outputs; false (exit status 1) with a
   // message on failure. A stop asked for by a signal ends the flight after the current step, closing
   // the trace and the recording (marked interrupted) and writing no other output: then stopped_by()
@@ -49,6 +53,18 @@ class Flight {
   // The signal came once the flight had ended, while its outputs were put in place: those written are
   // whole, the others (OutputsNotWritten()) were not started.
   bool stopped_after_flight() const { return stopped_after_flight_; }
+
+  // Flown by someone else a step at a time, without Fly's outputs or its stop handling (the live
+  // timeline's second flight of the same inputs): Begin observes the start, then FlyStep(1), FlyStep(2),
+  // ... fly the steps Fly would (steps as Fly's). False with a message.
+  bool Begin(std::string* error) { return Observe(0, error); }
+  bool FlyStep(long i, long steps, std::string* error);
+
+  // A live flight's segment ended within the flight (a module reload): the trace put in place whole, keep
+  // called (it moves it to its segment's name), and the trace begun again at its path with a row for
+  // every vessel as it is now. Without a trace, or one into something that is not a plain file (a FIFO,
+  // a device: the rows go on in it), only keep is called. False with a message.
+  bool SplitTrace(const std::function<bool(std::string*)>& keep, std::string* error);
 
   // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
   void AddObserver(StepObserver* observer, ObserverPlace place);

@@ -31,6 +31,10 @@ bool Flight::ApplyScriptEvent(const ScriptEvent& event, std::string* error) {
     case ScriptEventKind::kThrust: SetThrust(vessel, event.code, event.level); break;
     case ScriptEventKind::kFocus: simulation_->cockpit_host().Enter(simulation_->world().FindVessel(event.text)); break;
     case ScriptEventKind::kSave:
+      if (!options_.script_saves) {
+        simulation_->module_host().Save(inputs_.scenario.description);  // as the flight saved it, unwritten
+        break;
+      }
       if (!WriteScenarioFile(event.text, simulation_->module_host().Save(inputs_.scenario.description), error))
         return false;
       summary_.files.push_back(event.text);

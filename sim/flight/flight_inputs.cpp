@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <thread>
 
 #include "sim/files/recording_reader.h"
 #include "sim/io/input_file.h"
@@ -28,6 +30,21 @@ bool CheckReplay(const RunOptions& options, const Recording& recording, std::str
   return true;
 }
 
+// A big scenario is read on a thread of its own: the C library then keeps its many small blocks in a
+// heap arena apart from the one the fleet is made in, so that the lines each vessel lets go once made
+// (ModuleHost::LoadScenarioReleasingLines) leave whole pages free, to be given back as the load goes,
+// instead of holes among the module's objects. A small one is read here: a thread would cost more.
+bool ReadScenarioApart(const std::string& path, ScenarioFile* scenario, std::string* error) {
+  const std::uintmax_t kBig = std::uintmax_t{1} << 20;  // bytes; some 8,000 vessels
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (size_error || size < kBig) return ReadScenarioFile(path, scenario, error);
+  bool read = false;
+  std::thread reader([&] { read = ReadScenarioFile(path, scenario, error); });
+  reader.join();
+  return read;
+}
+
 }  // namespace
 
 bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::string* error) {
@@ -35,7 +52,7 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
   if (inputs->replay) {
     if (!ReadRecording(options.playback_dir, &inputs->recording, error)) return false;
     inputs->scenario = inputs->recording.scenario;
-  } else if (!ReadScenarioFile(options.scenario, &inputs->scenario, error)) {
+  } else if (!ReadScenarioApart(options.scenario, &inputs->scenario, error)) {
     return false;
   }
   if (!options.script.empty() && !ReadScriptFile(options.script, &inputs->script, error)) return false;
@@ -53,11 +70,17 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
       return false;
     }
   }
-  for (const ScriptExpectation& expectation : inputs->script.expectations) {
-    if (!expectation.vessel.empty() && !names.count(expectation.vessel)) {
-      *error = AtLine(inputs->script.path, expectation.line, "unknown vessel '" + expectation.vessel + "'");
+  // Each name once: a million expectations name a few vessels.
+  const ScriptExpectations& expectations = inputs->script.expectations;
+  std::vector<bool> known(expectations.words().size(), false);
+  for (const ScriptExpectations::Entry& e : expectations.entries()) {
+    if (e.vessel == 0 || known[e.vessel]) continue;
+    const std::string& name = expectations.words().word(e.vessel);
+    if (!names.count(name)) {
+      *error = AtLine(inputs->script.path, e.line, "unknown vessel '" + name + "'");
       return false;
     }
+    known[e.vessel] = true;
   }
   for (const RecordedEvent& event : inputs->recording.events) {
     if (!names.count(event.vessel)) {

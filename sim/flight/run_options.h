@@ -42,6 +42,9 @@ struct RunOptions {
   // Not a command-line option: where the session loads module files from copies (live does, so that a
   // build can replace them and a reload take the new one); empty for the files themselves.
   std::string module_copies_dir;
+  // Not a command-line option: false for a second flight of the same inputs (the live timeline's), which
+  // must not write over the scenarios the script saves (each still saved, and thrown away).
+  bool script_saves = true;
   LiveOptions live;
 };
 

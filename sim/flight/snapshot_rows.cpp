@@ -5,7 +5,7 @@
 
 namespace sim {
 
-TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe) {
+TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpProbe* probe, bool attitude) {
   const PumpReading pump = probe->Read(simulation, vessel);
   TraceRow row;
   row.t = simulation.world().time();
@@ -18,7 +18,7 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   row.pos = vessel.state().pos;
   row.vel = vessel.state().vel;
   // The same numbers the scenario's ATT and VROT items would carry.
-  row.att_deg = EulerFromRotation(vessel.state().rot);
+  if (attitude) row.att_deg = EulerFromRotation(vessel.state().rot);
   row.vrot_deg_s = vessel.state().vrot * (1.0 / kDegree);
   row.mass_kg = vessel.Mass();
   // The first group of a type is the one the host commands, as FindGroup finds it. A vessel whose
@@ -34,16 +34,25 @@ TraceRow MakeTraceRow(const Simulation& simulation, const Vessel& vessel, PumpPr
   return row;
 }
 
-const std::vector<TraceRow>& SnapshotRows::Current() {
-  if (current_) return rows_;
+const std::vector<TraceRow>& SnapshotRows::Current(bool attitude) {
   const auto& vessels = simulation_->world().vessels();
-  rows_.resize(vessels.size());
-  for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i] = MakeTraceRow(*simulation_, *vessels[i], &probe_);
-  current_ = true;
+  if (!current_) {
+    rows_.resize(vessels.size());
+    for (std::size_t i = 0; i < vessels.size(); ++i) {
+      rows_[i] = MakeTraceRow(*simulation_, *vessels[i], &probe_, attitude);
+    }
+    current_ = true;
+    attitude_ = attitude;
+  } else if (attitude && !attitude_) {
+    for (std::size_t i = 0; i < vessels.size(); ++i) rows_[i].att_deg = EulerFromRotation(vessels[i]->state().rot);
+    attitude_ = true;
+  }
   return rows_;
 }
 
-const std::vector<TraceRow>& StepSnapshot::rows() const { return given_ ? *given_ : rows_->Current(); }
+const std::vector<TraceRow>& StepSnapshot::rows(RowParts parts) const {
+  return given_ ? *given_ : rows_->Current(parts == RowParts::kAll);
+}
 
 long StepSnapshot::focus() const {
   if (focus_ != -2) return focus_;

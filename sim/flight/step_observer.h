@@ -24,6 +24,10 @@ namespace sim {
 class Vessel;
 class SnapshotRows;
 
+// What of a row a reader takes: kNoAttitude leaves att_deg 0 (unless a reader before it this step
+// asked for all), for a reader that takes no attitude column; the angles are a third of a row's cost.
+enum class RowParts { kAll, kNoAttitude };
+
 class StepSnapshot {
  public:
   // The flight's: the world's vessels, the cockpit's focus vessel (null for none), and where the rows
@@ -47,8 +51,8 @@ class StepSnapshot {
   long focus() const;
   // Every vessel as the trace writes it: built on the step's first ask, so a step that no observer reads
   // rows of (a flight with no trace, its expectations not due) builds none.
-  const std::vector<TraceRow>& rows() const;
-  const TraceRow& row(std::size_t i) const { return rows()[i]; }
+  const std::vector<TraceRow>& rows(RowParts parts = RowParts::kAll) const;
+  const TraceRow& row(std::size_t i, RowParts parts = RowParts::kAll) const { return rows(parts)[i]; }
 
  private:
   double time_;

@@ -68,60 +68,114 @@ std::string Shown(const TraceColumn& column, double value) {
 
 }  // namespace
 
-bool CompileExpectations(const Script& script, std::vector<Expectation>* out, std::string* error) {
+bool CompileExpectations(const Script& script, ExpectationList* out, std::string* error) {
   Script copy;
   copy.path = script.path;
   copy.expectations = script.expectations;
   return CompileExpectations(&copy, out, error);
 }
 
-bool CompileExpectations(Script* script, std::vector<Expectation>* out, std::string* error) {
-  std::vector<Expectation> compiled;
-  compiled.reserve(script->expectations.size());
-  for (ScriptExpectation& written : script->expectations) {
-    Expectation x;
-    x.file = script->path;
-    x.script = std::move(written);
-    const ScriptExpectation& e = x.script;
-    auto fail = [&](const std::string& message) {
-      *error = At(script->path, e.line, message);
-      return false;
-    };
-    x.column = FindTraceColumn(e.column);
-    if (!x.column) return fail("unknown column '" + e.column + "' (the trace's columns: " + TraceColumnList() + ")");
-    switch (x.column->kind) {
-      case ColumnKind::kName:
-        if (e.op != ExpectOp::kEq && e.op != ExpectOp::kNe) {
-          return fail("column '" + e.column + "' holds a name: it takes == or !=, not " + ExpectOpText(e.op));
-        }
-        if (e.has_tolerance) return fail("column '" + e.column + "' holds a name: it takes no tolerance");
-        x.text = e.value == "\"\"" ? std::string() : e.value;
-        break;
-      case ColumnKind::kState: {
-        bool named = false;
-        for (int state = 0; state < kPumpStates; ++state) {
-          if (e.value == PumpStateName(state)) x.number = state, named = true;
-        }
-        if (!named && !ParseNumber(e.value, &x.number)) {
-          std::string names;
-          for (int state = 0; state < kPumpStates; ++state)
-            names += std::string(state ? ", " : "") + PumpStateName(state);
-          return fail("value '" + e.value + "' for " + e.column + " is neither a number nor a state (" + names + ")");
-        }
-        break;
+namespace {
+
+// One expectation's column, operator and value: "" with the column's index and the value's number
+// (a text column's value is the word itself), or what is wrong.
+std::string Compile(const ScriptExpectation& e, std::int16_t* index, double* number) {
+  const TraceColumn* column = FindTraceColumn(e.column);
+  if (!column) return "unknown column '" + e.column + "' (the trace's columns: " + TraceColumnList() + ")";
+  *index = static_cast<std::int16_t>(column - TraceColumns());
+  switch (column->kind) {
+    case ColumnKind::kName:
+      if (e.op != ExpectOp::kEq && e.op != ExpectOp::kNe) {
+        return "column '" + e.column + "' holds a name: it takes == or !=, not " + ExpectOpText(e.op);
       }
-      case ColumnKind::kNumber:
-      case ColumnKind::kAngle:  // compared as written, as the trace shows it
-        if (!ParseNumber(e.value, &x.number)) {
-          return fail("value '" + e.value + "' for " + e.column + " is not a finite number");
-        }
-        break;
+      if (e.has_tolerance) return "column '" + e.column + "' holds a name: it takes no tolerance";
+      break;
+    case ColumnKind::kState: {
+      bool named = false;
+      for (int state = 0; state < kPumpStates; ++state) {
+        if (e.value == PumpStateName(state)) *number = state, named = true;
+      }
+      if (!named && !ParseNumber(e.value, number)) {
+        std::string names;
+        for (int state = 0; state < kPumpStates; ++state)
+          names += std::string(state ? ", " : "") + PumpStateName(state);
+        return "value '" + e.value + "' for " + e.column + " is neither a number nor a state (" + names + ")";
+      }
+      break;
     }
-    compiled.push_back(std::move(x));
+    case ColumnKind::kNumber:
+    case ColumnKind::kAngle:  // compared as written, as the trace shows it
+      if (!ParseNumber(e.value, number)) return "value '" + e.value + "' for " + e.column + " is not a finite number";
+      break;
   }
-  std::vector<ScriptExpectation>().swap(script->expectations);
-  *out = std::move(compiled);
+  return "";
+}
+
+bool SameWords(const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) {
+  return a.column == b.column && a.value == b.value && a.op == b.op && a.tolerance == b.tolerance;
+}
+
+}  // namespace
+
+bool CompileExpectations(Script* script, ExpectationList* out, std::string* error) {
+  ExpectationList list;
+  list.file_ = script->path;
+  list.script_ = std::move(script->expectations);
+  script->expectations.clear();
+  const ScriptExpectations& entries = list.script_;
+  const std::size_t words = entries.words().size();
+  list.column_of_.assign(words, -1);
+  list.number_of_.assign(words, 0.0);
+  list.tolerance_of_.assign(words, 0.0);
+  // The same words compile alike wherever they stand: each expectation that repeats the one before it
+  // is already checked.
+  const ScriptExpectations::Entry* last = nullptr;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const ScriptExpectations::Entry& entry = entries.entry(i);
+    if (last && SameWords(entry, *last)) continue;
+    const ScriptExpectation e = entries[i];
+    std::int16_t column = -1;
+    double number = 0;
+    const std::string wrong = Compile(e, &column, &number);
+    if (!wrong.empty()) {
+      *error = At(script->path, entry.line, wrong);
+      return false;
+    }
+    // A word is one column wherever it stands; a value word under a number and under pump_state reads
+    // as the same number, or is a state's name that no number column takes.
+    list.column_of_[entry.column] = column;
+    if (TraceColumns()[column].kind != ColumnKind::kName) list.number_of_[entry.value] = number;
+    list.tolerance_of_[entry.tolerance] = e.tolerance;
+    last = &entry;
+  }
+  *out = std::move(list);
   return true;
+}
+
+bool ExpectationList::ReadsAttitude() const {
+  for (std::int16_t column : column_of_) {
+    if (column >= 0 && TraceColumns()[column].kind == ColumnKind::kAngle) return true;
+  }
+  return false;
+}
+
+std::string_view ExpectationList::text(const ScriptExpectations::Entry& e) const {
+  const std::string& value = script_.words().word(e.value);
+  return value == "\"\"" ? std::string_view() : std::string_view(value);
+}
+
+Expectation ExpectationList::operator[](std::size_t i) const {
+  const ScriptExpectations::Entry& e = entry(i);
+  Expectation x;
+  x.file = file_;
+  x.script = script_[i];
+  x.column = &column(e);
+  if (x.column->kind == ColumnKind::kName) {
+    x.text = std::string(text(e));
+  } else {
+    x.number = number(e);
+  }
+  return x;
 }
 
 std::string ExpectationText(const ScriptExpectation& e) {
@@ -170,46 +224,58 @@ std::string ExpectationName(const Expectation& x, int width) {
   return file + ":" + line + " " + (vessel.empty() ? "" : "@" + vessel + " ") + ExpectationText(x.script);
 }
 
-int ExpectationNameWidth(const std::vector<Expectation>& expectations) {
+int ExpectationNameWidth(const ScriptExpectations& expectations) {
   int last = 0;
-  for (const Expectation& x : expectations) last = std::max(last, x.script.line);
+  for (const ScriptExpectations::Entry& e : expectations.entries()) last = std::max(last, e.line);
   return std::max(3, static_cast<int>(std::to_string(last).size()));
 }
 
-ExpectationChecker::ExpectationChecker(std::vector<Expectation> expectations)
+int ExpectationNameWidth(const ExpectationList& expectations) { return ExpectationNameWidth(expectations.script()); }
+
+ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     : expectations_(std::move(expectations)),
-      results_(expectations_.size()),
-      vessel_index_(expectations_.size(), -1),
-      last_(expectations_.size(), 0.0),
-      order_(expectations_.size()) {
-  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+      parts_(expectations_.ReadsAttitude() ? RowParts::kAll : RowParts::kNoAttitude),
+      outcomes_(expectations_.size()),
+      clock_(std::chrono::microseconds(100)) {
+  const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
   // Stable, so expectations that start together are checked in file order; a script written in time
-  // order needs no sort at all.
-  auto earlier = [this](std::uint32_t a, std::uint32_t b) {
-    return expectations_[a].script.from < expectations_[b].script.from;
-  };
-  if (!std::is_sorted(order_.begin(), order_.end(), earlier)) std::stable_sort(order_.begin(), order_.end(), earlier);
+  // order needs no order of its own.
+  auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
+  if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
+    order_.resize(entries.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return earlier(entries[a], entries[b]); });
+  }
 }
 
-double ExpectationChecker::WallNow() const {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count() - start_wall_;
+double ExpectationChecker::WallNow() {
+  SampledClock::Clock::time_point now;
+  if (clock_.Sample(&now)) wall_ = std::chrono::duration<double>(now - start_wall_).count();
+  return wall_;
 }
 
 bool ExpectationChecker::Start(const StepSnapshot& snapshot, std::string*) {
-  start_wall_ = 0;
-  start_wall_ = WallNow();
-  // Names were checked against the scenario before the flight; here they become indexes once.
-  std::vector<std::pair<std::string_view, long>> names;
-  for (std::size_t v = 0; v < snapshot.size(); ++v) names.emplace_back(snapshot.row(v).vessel, static_cast<long>(v));
-  // The last vessel of a name wins, as it always has; a sorted list keeps a million lookups cheap.
-  std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (std::size_t i = 0; i < expectations_.size(); ++i) {
-    const std::string& name = expectations_[i].script.vessel;
-    if (name.empty()) continue;
-    auto it = std::upper_bound(names.begin(), names.end(), std::string_view(name),
-                               [](std::string_view n, const auto& entry) { return n < entry.first; });
-    if (it != names.begin() && (it - 1)->first == name) vessel_index_[i] = (it - 1)->second;
+  start_wall_ = SampledClock::Clock::now();
+  // Names were checked against the scenario before the flight; here each becomes an index once.
+  std::vector<std::pair<std::string_view, std::int32_t>> names;
+  for (std::size_t v = 0; v < snapshot.size(); ++v) {
+    names.emplace_back(snapshot.row(v).vessel, static_cast<std::int32_t>(v));
   }
+  // The last vessel of a name wins, as it always has; a sorted list keeps many names' lookups cheap.
+  std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  const WordPool& words = expectations_.script().words();
+  vessel_of_.assign(words.size(), -1);
+  std::vector<bool> seen(words.size(), false);
+  for (const ScriptExpectations::Entry& e : expectations_.script().entries()) {
+    if (e.vessel == 0 || seen[e.vessel]) continue;
+    seen[e.vessel] = true;
+    const std::string_view name = words.word(e.vessel);
+    auto it = std::upper_bound(names.begin(), names.end(), name,
+                               [](std::string_view n, const auto& entry) { return n < entry.first; });
+    if (it != names.begin() && (it - 1)->first == name) vessel_of_[e.vessel] = (it - 1)->second;
+  }
+  row_names_.assign(snapshot.size(), 0);
   Check(snapshot);
   return true;
 }
@@ -219,73 +285,72 @@ bool ExpectationChecker::AfterStep(const StepSnapshot& snapshot, std::string*) {
   return true;
 }
 
+std::uint32_t ExpectationChecker::RowName(std::size_t index, std::string_view name) {
+  if (index >= row_names_.size()) row_names_.resize(index + 1, 0);
+  std::uint32_t& word = row_names_[index];
+  if (names_.word(word) != name) word = names_.Add(name);
+  return word;
+}
+
 bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, long* focus) {
-  const Expectation& x = expectations_[i];
-  const ScriptExpectation& e = x.script;
-  long index = vessel_index_[i];
+  const ScriptExpectations::Entry& e = expectations_.entry(i);
+  const TraceColumn& column = expectations_.column(e);
+  long index = vessel_of_[e.vessel];
   if (index < 0) {
     if (*focus < 0) *focus = std::max(snapshot.focus(), 0L);
     index = *focus;
   }
-  const TraceRow& row = snapshot.row(static_cast<std::size_t>(index));
-  ExpectationResult& r = results_[i];
+  const TraceRow& row = snapshot.row(static_cast<std::size_t>(index), parts_);
+  Outcome& r = outcomes_[i];
   r.checked = true;
   r.time = snapshot.time();
   ++r.checks;
-  r.vessel.assign(row.vessel.data(), row.vessel.size());
-  if (x.column->kind == ColumnKind::kName) {
-    const std::string_view actual = x.column->text(row);
-    r.actual.assign(actual.empty() ? std::string_view("\"\"") : actual);
-    return (actual == x.text) == (e.op == ExpectOp::kEq);
+  r.vessel = RowName(static_cast<std::size_t>(index), row.vessel);
+  if (column.kind == ColumnKind::kName) {
+    const std::string_view actual = column.text(row);
+    r.actual = names_.Add(actual.empty() ? std::string_view("\"\"") : actual);
+    return (actual == expectations_.text(e)) == (e.op == ExpectOp::kEq);
   }
-  const double actual = x.column->number(row);
-  const bool holds = Holds(e.op, actual, x.number, e.tolerance, x.column->kind == ColumnKind::kAngle);
-  // Formatted once, when it is what the result shows: a span shows its deciding value or its last.
-  last_[i] = actual;
+  const double actual = column.number(row);
+  // What the result shows, formatted when it is shown: a span's deciding value or its last.
   r.numeric = true;
   r.value = actual;
-  if (!e.span || holds == e.sometime) r.actual = Shown(*x.column, actual);
-  return holds;
+  return Holds(e.op, actual, expectations_.number(e), expectations_.tolerance(e), column.kind == ColumnKind::kAngle);
 }
 
 void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
-  ExpectationResult& r = results_[i];
+  Outcome& r = outcomes_[i];
   r.passed = passed;
   r.wall = wall;
-  decided_.push_back(static_cast<std::uint32_t>(i));
-}
-
-void ExpectationChecker::EndSpan(std::size_t i, double wall) {
-  const Expectation& x = expectations_[i];
-  ExpectationResult& r = results_[i];
-  if (r.checked && x.column->kind != ColumnKind::kName) r.actual = Shown(*x.column, last_[i]);
-  Decide(i, r.checked && !x.script.sometime, wall);
+  if (keep_decided_) decided_.push_back(static_cast<std::uint32_t>(i));
 }
 
 void ExpectationChecker::Check(const StepSnapshot& snapshot) {
   const double t = snapshot.time();
   end_time_ = t;
-  if (active_.empty() && (next_ == order_.size() || t < expectations_[order_[next_]].script.from - kTimeSlack)) return;
+  const std::size_t n = expectations_.size();
+  auto due = [&] { return next_ < n && t >= expectations_.entry(Ordered(next_)).from - kTimeSlack; };
+  if (active_.empty() && !due()) return;
   long focus = -1;   // looked up once a step, and only when an expectation needs it
   double wall = -1;  // read once a step, and only when a result is decided
   auto now = [&] { return wall >= 0 ? wall : (wall = WallNow()); };
-  while (next_ < order_.size() && t >= expectations_[order_[next_]].script.from - kTimeSlack) {
-    const std::size_t i = order_[next_++];
-    const ScriptExpectation& e = expectations_[i].script;
-    if (e.span && t > e.to + kTimeSlack) continue;  // between two steps: never checked
-    if (e.span) {
-      active_.push_back(static_cast<std::uint32_t>(i));
-    } else {
+  for (; due(); ++next_) {
+    const std::size_t i = Ordered(next_);
+    const ScriptExpectations::Entry& e = expectations_.entry(i);
+    if (!e.span) {
       const bool holds = Evaluate(i, snapshot, &focus);
       Decide(i, holds, now());
+    } else if (t <= e.to + kTimeSlack) {  // else between two steps: never checked
+      active_.push_back(static_cast<std::uint32_t>(i));
     }
   }
   for (std::size_t k = 0; k < active_.size();) {
     const std::size_t i = active_[k];
-    const ScriptExpectation& e = expectations_[i].script;
+    const ScriptExpectations::Entry& e = expectations_.entry(i);
     bool decided = false;
     if (t > e.to + kTimeSlack) {
-      EndSpan(i, now());
+      // Its time is over: an every-step span that got here held, a sometime one did not.
+      Decide(i, outcomes_[i].checked && !e.sometime, now());
       decided = true;
     } else {
       const bool holds = Evaluate(i, snapshot, &focus);
@@ -306,15 +371,35 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
 
 bool ExpectationChecker::Finish(bool, std::string*) {
   // Spans the flight ended in are over; the expectations no step reached were never checked.
+  clock_.Restart();
   const double wall = active_.empty() ? 0 : WallNow();
-  for (std::uint32_t i : active_) EndSpan(i, wall);
+  for (std::uint32_t i : active_) Decide(i, outcomes_[i].checked && !expectations_.entry(i).sometime, wall);
   active_.clear();
   return true;
 }
 
+ExpectationResult ExpectationChecker::result(std::size_t i) const {
+  const Outcome& o = outcomes_[i];
+  ExpectationResult r;
+  r.checked = o.checked;
+  r.passed = o.passed;
+  r.time = o.time;
+  r.checks = o.checks;
+  r.vessel = names_.word(o.vessel);
+  if (o.numeric) {
+    r.numeric = true;
+    r.value = o.value;
+    r.actual = Shown(expectations_.column(expectations_.entry(i)), o.value);
+  } else {
+    r.actual = names_.word(o.actual);
+  }
+  r.wall = o.wall;
+  return r;
+}
+
 std::size_t ExpectationChecker::failed() const {
   std::size_t n = 0;
-  for (const ExpectationResult& r : results_) n += r.passed ? 0 : 1;
+  for (const Outcome& r : outcomes_) n += r.passed ? 0 : 1;
   return n;
 }
 

@@ -4,14 +4,17 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/files/script.h"
 #include "sim/files/trace_columns.h"
+#include "sim/flight/sampled_clock.h"
 #include "sim/flight/step_observer.h"
 
 namespace sim {
 
+// One expectation in full, as the outputs show it.
 struct Expectation {
   std::string file;
   ScriptExpectation script;  // as written
@@ -20,13 +23,47 @@ struct Expectation {
   std::string text;   // the value of a text column ("" written as "")
 };
 
+// The script's expectations compiled against the trace's columns, held as the script holds them (its
+// entries and words): what compiling learns is kept by word (a column word's column, a value word's
+// number), so a million expectations that repeat a few words add nothing each. Expectation is made when
+// it is asked for.
+class ExpectationList {
+ public:
+  std::size_t size() const { return script_.size(); }
+  bool empty() const { return script_.empty(); }
+  const std::string& file() const { return file_; }
+  const ScriptExpectations& script() const { return script_; }
+  const ScriptExpectations::Entry& entry(std::size_t i) const { return script_.entry(i); }
+  const TraceColumn& column(const ScriptExpectations::Entry& e) const {
+    return TraceColumns()[static_cast<std::size_t>(column_of_[e.column])];
+  }
+  // The value of a numeric or pump state column.
+  double number(const ScriptExpectations::Entry& e) const { return number_of_[e.value]; }
+  // The value of a text column ("" written as "").
+  std::string_view text(const ScriptExpectations::Entry& e) const;
+  double tolerance(const ScriptExpectations::Entry& e) const { return tolerance_of_[e.tolerance]; }
+  // Whether some expectation reads an attitude column: the others' rows are built without one.
+  bool ReadsAttitude() const;
+  // Expectation i in full.
+  Expectation operator[](std::size_t i) const;
+
+ private:
+  friend bool CompileExpectations(Script* script, ExpectationList* out, std::string* error);
+  std::string file_;
+  ScriptExpectations script_;
+  // By word of the script, filled in for the words that stand where each table says.
+  std::vector<std::int16_t> column_of_;  // a column word's index in TraceColumns()
+  std::vector<double> number_of_;        // a value word's number (a pump state's by its name too)
+  std::vector<double> tolerance_of_;     // a tolerance word's; 0 for none
+};
+
 // Checks every expectation of the script against the trace's columns: the column exists, the operator
 // suits its kind (text columns take == and != only, and no tolerance) and the value is of its kind (a
 // finite number; for pump_state also a state's name). False with "FILE:LINE: what is wrong".
-bool CompileExpectations(const Script& script, std::vector<Expectation>* out, std::string* error);
+bool CompileExpectations(const Script& script, ExpectationList* out, std::string* error);
 // The same, taking the script's expectations over (the list is empty afterwards, whatever the outcome):
 // a million of them are not held twice.
-bool CompileExpectations(Script* script, std::vector<Expectation>* out, std::string* error);
+bool CompileExpectations(Script* script, ExpectationList* out, std::string* error);
 
 struct ExpectationResult {
   bool checked = false;  // some step was in its time
@@ -50,25 +87,33 @@ std::string ExpectationText(const ScriptExpectation& expectation);
 // names sort in line order. The same before and after the flight, so -k and --list use it too.
 std::string ExpectationName(const Expectation& expectation, int width);
 // The digits of the expectations' largest line, at least 3: the width their names pad lines to.
-int ExpectationNameWidth(const std::vector<Expectation>& expectations);
+int ExpectationNameWidth(const ScriptExpectations& expectations);
+int ExpectationNameWidth(const ExpectationList& expectations);
 
 // The step observer that checks them, second after the non-finite guard so that it judges what the
 // trace will show. A step costs nothing while no expectation is due, and otherwise one check of each due
 // single and each span in its time: they are taken in order of their start, so a million of them cost
-// a sort once, never a pass over all of them a step. Allocates nothing in the step loop once each result
-// has held its longest value.
+// a sort once (none for a script in time order), never a pass over all of them a step. A result is held
+// in 40 bytes, its vessel and a text actual as words and a number actual as the number; its strings
+// are made when it is asked for. Allocates nothing in the step loop once every name it sees is known.
 class ExpectationChecker : public StepObserver {
  public:
   // An expectation that names no vessel reads the snapshot's focus vessel (the first without one).
-  explicit ExpectationChecker(std::vector<Expectation> expectations);
+  explicit ExpectationChecker(ExpectationList expectations);
 
   bool empty() const { return expectations_.empty(); }
+  std::size_t size() const { return expectations_.size(); }
+  // Keeps decided() from now on: only a watcher during the flight reads it.
+  void KeepDecided() { keep_decided_ = true; }
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
   bool Finish(bool completed, std::string* error) override;
 
-  const std::vector<Expectation>& expectations() const { return expectations_; }
-  const std::vector<ExpectationResult>& results() const { return results_; }
+  const ExpectationList& expectations() const { return expectations_; }
+  Expectation expectation(std::size_t i) const { return expectations_[i]; }
+  // Expectation i's result in full.
+  ExpectationResult result(std::size_t i) const;
+  bool passed(std::size_t i) const { return outcomes_[i].passed; }
   std::size_t failed() const;
   double end_time() const { return end_time_; }
   // The expectations whose results are settled, in the order they were: a watcher during the flight
@@ -76,26 +121,48 @@ class ExpectationChecker : public StepObserver {
   const std::vector<std::uint32_t>& decided() const { return decided_; }
 
  private:
+  struct Outcome {
+    double time = 0;  // as ExpectationResult's
+    double wall = 0;
+    union {
+      double value = 0;      // numeric: the actual
+      std::uint32_t actual;  // else a text column's actual, a word of names_
+    };
+    std::int64_t checks = 0;
+    std::uint32_t vessel = 0;  // a word of names_
+    bool checked = false;
+    bool passed = false;
+    bool numeric = false;
+  };
+
   void Check(const StepSnapshot& snapshot);
+  std::size_t Ordered(std::size_t k) const { return order_.empty() ? k : order_[k]; }
 
   // Checks expectation i at this step; true when it holds.
   bool Evaluate(std::size_t i, const StepSnapshot& snapshot, long* focus);
+  // The word of row `index`'s vessel name.
+  std::uint32_t RowName(std::size_t index, std::string_view name);
   // The result of expectation i is settled.
   void Decide(std::size_t i, bool passed, double wall);
-  // A span's time is over (or the flight's): every-step spans that got here held, sometime ones did not.
-  void EndSpan(std::size_t i, double wall);
-  double WallNow() const;
+  // Seconds since Start, as of the clock's last read: read when a result is decided, but a million
+  // decided one a step apart read it some calls apart (SampledClock), about every 0.1 ms.
+  double WallNow();
 
-  std::vector<Expectation> expectations_;
-  std::vector<ExpectationResult> results_;
-  std::vector<long> vessel_index_;     // each expectation's vessel in the snapshot; -1 for the focus vessel
-  std::vector<double> last_;           // the last value a span saw
-  std::vector<std::uint32_t> order_;   // by start time
-  std::size_t next_ = 0;               // order_[next_] is the next to come due
-  std::vector<std::uint32_t> active_;  // spans in their time, not yet decided
+  ExpectationList expectations_;
+  RowParts parts_;
+  std::vector<Outcome> outcomes_;
+  WordPool names_;                        // the vessels checked and the text actuals seen
+  std::vector<std::int32_t> vessel_of_;   // by word of the script: the vessel's index; -1 for the focus one
+  std::vector<std::uint32_t> row_names_;  // by snapshot index: the word of its name when last seen
+  std::vector<std::uint32_t> order_;      // by start time; empty when that is file order
+  std::size_t next_ = 0;                  // the next to come due, in that order
+  std::vector<std::uint32_t> active_;     // spans in their time, not yet decided
   std::vector<std::uint32_t> decided_;
+  bool keep_decided_ = false;
   double end_time_ = 0;
-  double start_wall_ = 0;  // steady clock seconds at Start
+  SampledClock clock_;
+  SampledClock::Clock::time_point start_wall_;
+  double wall_ = 0;  // WallNow's last read
 };
 
 }  // namespace sim

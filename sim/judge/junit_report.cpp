@@ -92,14 +92,14 @@ std::string JunitClose() { return "</testsuites>\n"; }
 
 bool WriteFlightSuite(const ExpectationChecker& checker, const std::string& classname, JunitSuiteHead head,
                       std::chrono::system_clock::time_point start, OutcomeStream* out) {
-  const std::vector<Expectation>& expectations = checker.expectations();
+  const ExpectationList& expectations = checker.expectations();
   head.counts.tests = expectations.size();
   head.counts.failures = checker.failed();
   if (!out->Add(JunitSuiteOpen(head))) return false;
   const int width = ExpectationNameWidth(expectations);
   for (std::size_t i = 0; i < expectations.size(); ++i) {
-    const Expectation& x = expectations[i];
-    const ExpectationResult& r = checker.results()[i];
+    const Expectation x = expectations[i];
+    const ExpectationResult r = checker.result(i);
     JunitCase c;
     c.classname = classname;
     c.name = ExpectationName(x, width);

@@ -141,9 +141,9 @@ class ItemWriter {
 };
 
 void AppendExpectationItem(const ExpectationChecker& checker, std::size_t i, int width, std::string* out) {
-  const Expectation& x = checker.expectations()[i];
+  const Expectation x = checker.expectation(i);
   const ScriptExpectation& e = x.script;
-  const ExpectationResult& r = checker.results()[i];
+  const ExpectationResult r = checker.result(i);
   ItemWriter item(out);
   item.String("file", x.file);
   item.Integer("line", e.line);
@@ -277,7 +277,7 @@ bool WriteSummaryJson(const SummaryContext& c, Flight& flight, const Expectation
     if (!out->Add(separator + std::string("  ") + ordered_json(key).dump() + ": " + Dumped(value, 2))) return false;
     separator = ",\n";
   }
-  const std::size_t n = checker.results().size();
+  const std::size_t n = checker.size();
   if (!out->Add(",\n  \"expectations\": " + std::string(n ? "[" : "[]"))) return false;
   const int width = ExpectationNameWidth(checker.expectations());
   std::string item;

@@ -30,11 +30,14 @@ int Fail(int status, const std::string& message) {
 void KeepEndedSegment(const RunOptions& flown, const Flight& flight, LiveControl* control) {
   std::vector<std::string> kept;
   std::string error;
-  const bool moved = KeepSegment(flown, control->flight, &kept, &error);
+  const bool moved = KeepSegment(flown, ++control->segments, &kept, &error);
   std::string where;
   for (const std::string& name : kept) where += (where.empty() ? "" : ", ") + name;
-  std::string said = "reset at t = " + FormatSeconds(flight.summary().time) + ": segment " +
-                     std::to_string(control->flight) +
+  // Flying on from a moment ends the flight as a reset does; the status says from where.
+  const std::string how = control->fly_on ? control->status +
+                                                " (the flight was at t = " + FormatSeconds(flight.summary().time) + ")"
+                                          : "reset at t = " + FormatSeconds(flight.summary().time);
+  std::string said = how + ": segment " + std::to_string(control->segments) +
                      (where.empty() ? " wrote no trace or recording" : " kept in " + where);
   if (!moved) said += "; " + error;
   std::fprintf(stderr, "veltrix-sim: %s\n", said.c_str());
@@ -64,11 +67,11 @@ void ReportExpectations(const ExpectationChecker& checker) {
   if (checker.empty()) return;
   std::string said;
   const std::size_t failed = checker.failed();
-  said += "  expectations: " + std::to_string(checker.results().size() - failed) + " passed, " +
-          std::to_string(failed) + " failed\n";
-  for (std::size_t i = 0; i < checker.results().size(); ++i) {
-    const ExpectationResult& r = checker.results()[i];
-    const std::string line = DescribeResult(checker.expectations()[i], r, checker.end_time());
+  said += "  expectations: " + std::to_string(checker.size() - failed) + " passed, " + std::to_string(failed) +
+          " failed\n";
+  for (std::size_t i = 0; i < checker.size(); ++i) {
+    const ExpectationResult r = checker.result(i);
+    const std::string line = DescribeResult(checker.expectation(i), r, checker.end_time());
     said += std::string("    ") + (r.passed ? "ok   " : "FAIL ") + line + "\n";
     if (!r.passed) std::fprintf(stderr, "veltrix-sim: expectation failed: %s\n", line.c_str());
   }
@@ -108,7 +111,7 @@ int LiveFlight(const RunOptions& options) {
   std::string error;
   FlightInputs inputs;
   if (!ReadFlightInputs(options, &inputs, &error)) return Fail(2, error);
-  std::vector<Expectation> expectations;
+  ExpectationList expectations;
   if (!CompileExpectations(inputs.script, &expectations, &error)) return Fail(2, error);
   if (!CheckOutputs(options, inputs, &error)) return Fail(2, error);
   RunOptions flown = options;
@@ -149,6 +152,14 @@ int LiveFlight(const RunOptions& options) {
   control.warp = live.warp;
   for (bool first = true;; first = false) {
     Flight flight(flown, inputs);  // a copy: a reset flies the same inputs again
+    if (control.fly_on) {
+      // Flying on from a moment: the modules the flight began with, whatever their files hold now.
+      ModuleSet& modules = flight.simulation().module_host().modules();
+      for (const ReloadedModule& module : control.fly_on->modules) {
+        std::unique_ptr<Module> opened = module.image ? modules.Open(module.name, &error, module.image.get()) : nullptr;
+        if (opened) modules.Stage(std::move(opened));
+      }
+    }
     if (!flight.SetUp(&error)) return Fail(2, error);
     if (first) {
       std::vector<std::string> vessels;
@@ -161,6 +172,7 @@ int LiveFlight(const RunOptions& options) {
     if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
     ReportOutputs report(&flight);
     LiveDriver driver(&flight, &control);
+    checker.KeepDecided();
     driver.WatchExpectations(&checker);
     if (!flight.Fly(LONG_MAX, &error)) return Fail(1, error);
     ReportExpectations(checker);

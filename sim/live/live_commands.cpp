@@ -80,6 +80,13 @@ bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** 
     } else {
       std::memcpy(c.vessel, a.data(), a.size());
     }
+  } else if (verb == "live") {
+    no_args(LiveCommandKind::kLive);
+  } else if (verb == "fly-on") {
+    no_args(LiveCommandKind::kFlyOn);
+  } else if (verb == "timeline") {
+    c.kind = LiveCommandKind::kTimeline;
+    if (!Number(a, &c.time) || c.time < 0 || !b.empty()) *why = "needs a time in seconds: timeline T";
   } else if (verb == "record") {
     c.kind = a == "start" ? LiveCommandKind::kRecordStart : LiveCommandKind::kRecordStop;
     if ((a != "start" && a != "stop") || !b.empty()) *why = "record start or record stop";

@@ -24,7 +24,10 @@ enum class LiveCommandKind {
   kRecordStart,
   kRecordStop,
   kReset,
-  kReload
+  kReload,
+  kTimeline,  // show the flight as it was at a time
+  kLive,      // back to the live flight
+  kFlyOn      // fly on from the moment shown
 };
 
 struct LiveCommand {
@@ -36,6 +39,7 @@ struct LiveCommand {
   bool down = true;             // key: pressed, or released
   double warp = 1;              // warp: times real time; 0 for as fast as it goes
   char vessel[kNameSize] = {};  // focus
+  double time = 0;              // timeline: s of simulation time
   std::size_t number = 0;       // its place among all accepted, from 1 (the queue sets it)
 };
 
@@ -51,9 +55,10 @@ struct LiveAnswer {
 
 // One command line as the page sends it:
 //   click-at U V | key CODE [up] | pause | resume | step | warp X|max | focus VESSEL | save |
-//   record start|stop | reset | reload
+//   record start|stop | reset | reload | timeline T | live | fly-on
 // False with a short reason for anything else (the numbers must be finite, the warp positive and at
-// most kMaxWarp and at least kMinWarp, the code 0..255, the vessel name plain and shorter than kNameSize).
+// most kMaxWarp and at least kMinWarp, the code 0..255, the vessel name plain and shorter than kNameSize,
+// the time not negative).
 bool ParseLiveCommand(std::string_view text, LiveCommand* command, const char** why);
 // The warps a flight takes, as --warp and the page's command take them. The pacing divides simulation time by the
 // warp: far below the least, the wall-clock time it computes overflows and the flight runs flat out.

@@ -11,7 +11,9 @@
 #include "sim/flight/stop_signal.h"
 #include "sim/io/number.h"
 #include "sim/live/live_out_folder.h"
-#include "sim/session/module_reload.h"
+#include "sim/live/live_segments.h"
+#include "sim/live/page_inputs.h"
+#include "sim/report/flight_report.h"
 
 namespace sim {
 namespace {
@@ -20,6 +22,9 @@ constexpr auto kPoll = std::chrono::milliseconds(50);       // how often a pause
 constexpr auto kBehind = std::chrono::milliseconds(250);    // later than this, the clock is not caught up
 constexpr auto kFrameCheck = std::chrono::milliseconds(4);  // a frame shown at most this late while waiting
 constexpr std::size_t kDrainAtOnce = 16;
+// What the timeline keeps of the page's inputs (each reload's module bytes among them): past it, the
+// timeline ends where the inputs kept end (bench/RESULTS.md: the memory a day-long flight takes).
+constexpr std::size_t kTimelineInputBytes = 32u << 20;
 
 }  // namespace
 
@@ -33,6 +38,22 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
   flight_.AddHook(this);
   ++live_->flight;
   if (live_->flight > 1) page_.AddAction(0, live_->status);  // how the last segment ended, and where it is
+  start_modules_ = ModulesOf(simulation_);
+  if (live_->fly_on) {
+    // The moment flown again at once, with the inputs that made it, before the flight goes on live.
+    catch_up_ = live_->fly_on->step;
+    inputs_ = std::move(live_->fly_on->inputs);
+    start_modules_ = std::move(live_->fly_on->modules);
+    for (const PageInput& input : inputs_) {
+      input_bytes_ += sizeof input;
+      for (const ReloadedModule& module : input.reload) input_bytes_ += module.image ? module.image->size() : 0;
+    }
+    live_->fly_on.reset();
+    page_.Mark(static_cast<double>(catch_up_) * flight_.options().dt, "fly-on", live_->status);
+  } else if (live_->flight > 1) {
+    page_.Mark(0, "reset", live_->status);
+  }
+  page_.SetTimeline(flight_.options().dt, "", 0);
   if (flight_.options().live.reload) {
     const ModuleSet& modules = simulation_.module_host().modules();
     std::vector<std::string> names;
@@ -45,6 +66,21 @@ LiveDriver::LiveDriver(Flight* flight, LiveControl* control)
   }
   RebaseClock();
   UpdateStatus();
+}
+
+std::vector<ReloadedModule> LiveDriver::ModulesOf(const Simulation& simulation) {
+  std::vector<ReloadedModule> modules;
+  for (const auto& vessel : simulation.world().vessels()) {
+    const Module* module = vessel->module();
+    if (!module) continue;
+    bool seen = false;
+    for (const ReloadedModule& m : modules) seen = seen || m.name == module->name();
+    if (seen) continue;
+    modules.push_back(ReloadedModule{module->name(), module->image().empty()
+                                                         ? nullptr
+                                                         : std::make_shared<const std::string>(module->image())});
+  }
+  return modules;
 }
 
 void LiveDriver::RebaseClock() {
@@ -69,7 +105,20 @@ bool LiveDriver::WatchModules() {
 
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
-  const bool reloaded = WatchModules();
+  const long i = ++next_step_;
+  MarkScript();
+  if (i <= catch_up_) {  // flying on from a moment: flown again at once to it
+    ApplyLogged(i);
+    return true;
+  }
+  if (i == catch_up_ + 1 && catch_up_ > 0) {
+    ApplyLogged(i);  // none: the inputs kept end before the moment's step
+    RebaseClock();
+    UpdateStatus();
+    flight_.pacer().PaintNow();
+    page_.PublishNow();
+  }
+  const bool reloaded = shown_step_ < 0 && WatchModules();  // not while the page shows another time
   const bool failed = NoteExpectations();
   if (!Drain() && (reloaded || failed)) {  // Drain shows what the commands changed itself
     flight_.pacer().PaintNow();
@@ -97,12 +146,12 @@ bool LiveDriver::BeforeStep(std::string*) {
     // millisecond, so it reads the clock once in tens of thousands of calls), and it must read it again.
     flight_.pacer().Slowed();
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
-    const bool rebuilt = WatchModules();
+    const bool rebuilt = shown_step_ < 0 && WatchModules();
     const bool drained = Drain();
     if (rebuilt && !drained) {
       flight_.pacer().PaintNow();
       page_.PublishNow();
-    } else if (!drained && !rebuilt && flight_.pacer().Due()) {
+    } else if (!drained && !rebuilt && shown_step_ < 0 && flight_.pacer().Due()) {
       // Steps slower than frames (real time, a pause): the display goes on at its own rate.
       flight_.pacer().PaintNow();
       page_.PublishPainted();
@@ -117,10 +166,10 @@ bool LiveDriver::NoteExpectations() {
   bool any = false;
   for (; expectations_seen_ < decided.size(); ++expectations_seen_) {
     const std::uint32_t i = decided[expectations_seen_];
-    const ExpectationResult& r = expectations_->results()[i];
-    if (r.passed) continue;
+    if (expectations_->passed(i)) continue;
+    const ExpectationResult r = expectations_->result(i);
     // Short enough for the page's line: the script's file name, its line, what was expected and seen.
-    const Expectation& x = expectations_->expectations()[i];
+    const Expectation x = expectations_->expectation(i);
     page_.Note(r.time, "expectation failed: " + std::filesystem::path(x.file).filename().string() + ":" +
                            std::to_string(x.script.line) + ": " + ExpectationText(x.script) + ", actual " + r.actual);
     any = true;
@@ -145,6 +194,7 @@ bool LiveDriver::Drain() {
     }
     const LiveCommand& c = commands[i];
     const int status = Apply(c);
+    if (status == 200 && c.kind != LiveCommandKind::kReload && ChangesFlight(c.kind) && shown_step_ < 0) Log(c);
     done[i] = {status, live_->status};
     const bool quiet_key_up = c.kind == LiveCommandKind::kKey && !c.down && status == 200 &&
                               live_->status.find(':') == std::string::npos;  // every key typed has one
@@ -159,29 +209,35 @@ bool LiveDriver::Drain() {
   return true;
 }
 
+const char* LiveDriver::RefusedWhileShowing(LiveCommandKind kind) const {
+  if (shown_step_ < 0) return nullptr;
+  if (ChangesFlight(kind) || kind == LiveCommandKind::kStep || kind == LiveCommandKind::kSave) {
+    return "the page shows an earlier time: back to live, or fly on from here, first";
+  }
+  return nullptr;
+}
+
 int LiveDriver::Apply(const LiveCommand& command) {
-  Vessel* focus = simulation_.cockpit_host().focus();
+  if (const char* why = RefusedWhileShowing(command.kind)) {
+    live_->status = why;
+    return 409;
+  }
   switch (command.kind) {
-    case LiveCommandKind::kClickAt: return Click(command.u, command.v);
+    case LiveCommandKind::kClickAt:
     case LiveCommandKind::kKey:
-      if (!focus) {
-        live_->status = "no vessel has the focus: key ignored";
-        return 409;
-      }
-      {
-        ClickEffect watch(simulation_, flight_.pacer());  // what a key changes, as for a click
-        watch.Before();
-        simulation_.module_host().PressKey(focus, static_cast<DWORD>(command.code), command.down);
-        const std::string effect = watch.After();
-        live_->status = "key " + std::to_string(command.code) + (command.down ? "" : " up") + " to " + focus->name() +
-                        (effect == "no effect" ? "" : ": " + effect);
-      }
-      return 200;
+    case LiveCommandKind::kFocus: return ApplyPageInput(&flight_, command, &live_->status);
+    case LiveCommandKind::kTimeline: return ShowTime(command.time);
+    case LiveCommandKind::kLive: return BackToLive();
+    case LiveCommandKind::kFlyOn: return FlyOnFromHere();
     case LiveCommandKind::kPause:
       live_->status = live_->paused ? "paused already" : "paused";
       live_->paused = true;
       return 200;
     case LiveCommandKind::kResume:
+      if (shown_step_ >= 0) {
+        BackToLive();
+        live_->paused = true;  // to be resumed just below
+      }
       live_->status = live_->paused ? "running" : "running already";
       live_->paused = false;
       RebaseClock();
@@ -199,14 +255,6 @@ int LiveDriver::Apply(const LiveCommand& command) {
       RebaseClock();
       live_->status = command.warp == 0 ? "warp: as fast as it goes" : "warp " + ShortNumber(command.warp) + "x";
       return 200;
-    case LiveCommandKind::kFocus:
-      if (Vessel* vessel = simulation_.world().FindVessel(command.vessel)) {
-        simulation_.cockpit_host().Enter(vessel);
-        live_->status = "focus on " + vessel->name();
-        return 200;
-      }
-      live_->status = std::string("no vessel named ") + command.vessel + ": the focus stays";
-      return 400;
     case LiveCommandKind::kSave: return Save();
     case LiveCommandKind::kRecordStart:
     case LiveCommandKind::kRecordStop: return Record(command.kind == LiveCommandKind::kRecordStart);
@@ -215,35 +263,6 @@ int LiveDriver::Apply(const LiveCommand& command) {
       live_->status = "reset to the scenario";
       return 200;
     case LiveCommandKind::kReload: return Reload();
-  }
-  return 400;
-}
-
-// As `click-at` in a script: the area under the picture point, by the same picking, takes a press by the
-// same path.
-int LiveDriver::Click(double u, double v) {
-  CockpitHost& cockpit = simulation_.cockpit_host();
-  if (!cockpit.focus()) {
-    live_->status = "no vessel has the focus: click ignored";
-    return 409;
-  }
-  const int area = cockpit.PickAt(u, v);
-  const ClickOutcome outcome = area ? flight_.Click(area, PANEL_MOUSE_LBDOWN) : ClickOutcome{};
-  switch (area ? outcome.refusal : ClickRefusal::kNoArea) {
-    case ClickRefusal::kNone:
-      live_->status = "clicked area " + std::to_string(area) + " (" + CockpitAreaName(area) + ")" +
-                      (outcome.changed.empty() ? "" : ": " + outcome.changed);
-      return 200;
-    case ClickRefusal::kNoArea:
-      live_->status = "click at " + ShortNumber(u) + " " + ShortNumber(v) + ": no click area there";
-      return 200;
-    case ClickRefusal::kNotTaken:
-      live_->status = "area " + std::to_string(area) + " does not take a left-button press";
-      return 200;
-    case ClickRefusal::kNoCockpit: live_->status = "the focus vessel has no cockpit: click ignored"; return 409;
-    case ClickRefusal::kNotOnReplay:
-      live_->status = "area " + std::to_string(area) + " ignores replayed clicks";
-      return 409;
   }
   return 400;
 }
@@ -268,43 +287,188 @@ int LiveDriver::Save() {
   return 200;
 }
 
-int LiveDriver::Reload() {
+int LiveDriver::Reload(const std::vector<ReloadedModule>* again) {
   const double t = simulation_.world().time();
   for (ModuleWatch& watch : watches_) watch.TakeNow();  // what is loaded now is not a change to take again
-  std::vector<std::string> names;
-  for (const auto& vessel : simulation_.world().vessels()) {
-    const Module* module = vessel->module();
-    if (module && std::find(names.begin(), names.end(), module->name()) == names.end()) names.push_back(module->name());
-  }
-  std::string message;
-  int carried = 0;
-  bool reloaded = false;
-  for (const std::string& name : names) {
-    const ReloadOutcome outcome = ReloadModule(&simulation_, name);
-    if (!outcome.reloaded) {
-      message += (message.empty() ? "" : "; ") + std::string("reload refused: ") + outcome.message;
-      continue;
-    }
-    reloaded = true;
-    carried = outcome.carried;  // every reload carries the whole fleet over
-    if (!outcome.message.empty()) message += (message.empty() ? "" : "; ") + outcome.message;
-  }
-  if (names.empty()) message = "reload: no vessel flies with a module";
-  if (reloaded) {
+  ModulesReload outcome = ReloadModules(&simulation_, again);
+  std::string message = outcome.message;
+  if (outcome.reloaded) {
     char said[96];
-    std::snprintf(said, sizeof said, "module reloaded at t = %.2f s: %d vessel%s carried over", t, carried,
-                  carried == 1 ? "" : "s");
+    std::snprintf(said, sizeof said, "module reloaded at t = %.2f s: %d vessel%s carried over", t, outcome.carried,
+                  outcome.carried == 1 ? "" : "s");
     message = said + (message.empty() ? "" : "; " + message);
-    // A recording holds one module's flight: the one going on ends here and another starts.
-    if (flight_.recorder().recording()) {
-      Record(false);
-      Record(true);
-      message += "; " + live_->status;
-    }
+    message += EndSegment();
+  }
+  bool carried_over = false;  // or tried to: the vessels made again, by this module or the old
+  for (const ReloadedModule& module : outcome.modules) carried_over = carried_over || module.image;
+  if (carried_over && !again) {
+    LiveCommand command;
+    command.kind = LiveCommandKind::kReload;
+    Log(command, std::move(outcome.modules));
   }
   page_.Note(t, message);
+  page_.Mark(t, "reload", message);
   live_->status = message;
-  return reloaded ? 200 : 409;
+  return outcome.reloaded ? 200 : 409;
+}
+
+// A segment ends at a reload as at a reset: the trace and --record's recording are put in place whole
+// under the segment's numbered names and begun again (a recording holds one module's flight); a
+// recording begun from the page ends and the next goes on in the next of --out's. What it did, for the
+// reload's message.
+std::string LiveDriver::EndSegment() {
+  const bool recording = flight_.recorder().recording();
+  const bool page_recording = recording && page_recording_;
+  std::string said;
+  if (recording) {
+    Record(false);
+    if (page_recording) said += "; " + live_->status;
+  }
+  const RunOptions& options = flight_.options();
+  const long segment = ++live_->segments;
+  std::vector<std::string> kept;
+  std::string error;
+  const bool ok = flight_.SplitTrace([&](std::string* why) { return KeepSegment(options, segment, &kept, why, false); },
+                                     &error);
+  if (!kept.empty()) {
+    said += "; segment " + std::to_string(segment) + " kept in ";
+    for (std::size_t i = 0; i < kept.size(); ++i) said += (i ? ", " : "") + kept[i];
+  }
+  if (!ok) said += "; " + error;
+  if (recording && !page_recording && !options.record_dir.empty()) {
+    flight_.recorder().set_origin(simulation_.world().time());
+    if (flight_.recorder().Start(options.record_dir,
+                                 simulation_.module_host().Save(flight_.inputs().scenario.description), options.dt,
+                                 &error)) {
+      simulation_.flight_log().set_recorder(&flight_.recorder());
+    } else {
+      said += "; " + error;
+    }
+  } else if (page_recording) {
+    Record(true);
+    said += "; " + live_->status;
+  }
+  return said;
+}
+
+void LiveDriver::Log(const LiveCommand& command, std::vector<ReloadedModule> reload) {
+  if (reach_ >= 0) return;  // the timeline ends already
+  std::size_t bytes = sizeof(PageInput);
+  for (const ReloadedModule& module : reload) bytes += module.image ? module.image->size() : 0;
+  if (input_bytes_ + bytes > kTimelineInputBytes) {
+    reach_ = next_step_ - 1;
+    char why[160];
+    std::snprintf(why, sizeof why, "the page's inputs from t = %.2f s on are more than the %zu MB the timeline keeps",
+                  simulation_.world().time(), kTimelineInputBytes >> 20);
+    page_.SetTimeline(flight_.options().dt, why, static_cast<double>(reach_) * flight_.options().dt);
+    return;
+  }
+  input_bytes_ += bytes;
+  inputs_.push_back(PageInput{next_step_, command, std::move(reload)});
+  const double t = simulation_.world().time();
+  switch (command.kind) {
+    case LiveCommandKind::kClickAt: page_.Mark(t, "click", live_->status); break;
+    case LiveCommandKind::kKey:
+      if (live_->status.find(':') != std::string::npos) page_.Mark(t, "key", live_->status);  // keys that did something
+      break;
+    case LiveCommandKind::kFocus: page_.Mark(t, "focus", live_->status); break;
+    default: break;
+  }
+}
+
+void LiveDriver::MarkScript() {
+  const std::vector<ScriptEvent>& events = flight_.inputs().script.events;
+  const double t = simulation_.world().time();
+  for (; script_marked_ < events.size() && events[script_marked_].time <= t; ++script_marked_) {
+    page_.Mark(events[script_marked_].time, "script", DescribeScriptEvent(events[script_marked_]));
+  }
+}
+
+void LiveDriver::ApplyLogged(long i) {
+  for (; caught_up_ < inputs_.size() && inputs_[caught_up_].step <= i; ++caught_up_) {
+    const PageInput& input = inputs_[caught_up_];
+    if (input.step < i) continue;
+    std::string said;
+    if (input.command.kind == LiveCommandKind::kReload) {
+      Reload(&input.reload);
+      continue;
+    }
+    ApplyPageInput(&flight_, input.command, &said);
+    const double t = simulation_.world().time();
+    if (input.command.kind == LiveCommandKind::kClickAt) page_.Mark(t, "click", said);
+    if (input.command.kind == LiveCommandKind::kKey && said.find(':') != std::string::npos) page_.Mark(t, "key", said);
+    if (input.command.kind == LiveCommandKind::kFocus) page_.Mark(t, "focus", said);
+  }
+}
+
+int LiveDriver::ShowTime(double t) {
+  const double dt = flight_.options().dt;
+  const long flown = next_step_ - 1;
+  long step = std::llround(std::min(t / dt, static_cast<double>(flown)));
+  if (reach_ >= 0 && step > reach_) step = reach_;
+  if (reflight_ && reflight_->step() > step) reflight_.reset();  // flown past it: from the start again
+  std::string error;
+  if (!reflight_) {
+    const std::string& copies = flight_.options().module_copies_dir;
+    if (copies.empty()) {
+      live_->status = "the timeline flies the modules again from copies of their files, and none could be made";
+      return 409;
+    }
+    reflight_ = Reflight::Start(flight_.options(), flight_.inputs(), start_modules_,
+                                copies + "/timeline-" + std::to_string(++reflights_), &error);
+  }
+  FlightMoment moment;
+  if (!reflight_ || !reflight_->FlyTo(step, inputs_, &error)) {
+    reflight_.reset();
+    live_->status = "the timeline could not fly the flight again: " + error;
+    return 500;
+  }
+  reflight_->Show(&moment);
+  if (shown_step_ < 0) {
+    paused_before_ = live_->paused;
+    live_->paused = true;
+  }
+  shown_step_ = step;
+  const long frame = page_.ShowMoment(moment);
+  char said[192];
+  std::snprintf(said, sizeof said, "showing t = %.2f s (step %ld, frame %ld); the flight paused at t = %.2f s",
+                moment.time, step, frame, simulation_.world().time());
+  live_->status = said;
+  return 200;
+}
+
+int LiveDriver::BackToLive() {
+  if (shown_step_ < 0) {
+    live_->status = "live already";
+    return 200;
+  }
+  shown_step_ = -1;
+  live_->paused = paused_before_;
+  RebaseClock();
+  page_.EndMoment();
+  live_->status = live_->paused ? "back to live, paused" : "back to live";
+  return 200;
+}
+
+int LiveDriver::FlyOnFromHere() {
+  if (shown_step_ < 0) {
+    live_->status = "fly on is for a moment the timeline shows: pick one first";
+    return 409;
+  }
+  auto fly_on = std::make_unique<FlyOn>();
+  fly_on->step = shown_step_;
+  for (const PageInput& input : inputs_) {
+    if (input.step <= shown_step_) fly_on->inputs.push_back(input);
+  }
+  fly_on->modules = start_modules_;
+  live_->fly_on = std::move(fly_on);
+  live_->paused = paused_before_;
+  reset_ = true;
+  char said[96];
+  std::snprintf(said, sizeof said, "flying on from t = %.2f s",
+                static_cast<double>(shown_step_) * flight_.options().dt);
+  live_->status = said;
+  return 200;
 }
 
 int LiveDriver::Record(bool start) {
@@ -319,6 +483,7 @@ int LiveDriver::Record(bool start) {
       live_->status = error;
       return 500;
     }
+    page_recording_ = false;
     live_->status = "recording stopped";
     return 200;
   }
@@ -341,6 +506,7 @@ int LiveDriver::Record(bool start) {
     live_->status = error;
     return 500;
   }
+  page_recording_ = true;
   simulation_.flight_log().set_recorder(&flight_.recorder());
   flight_.AddFile(dir + "/");
   live_->status = "recording into " + dir;

@@ -11,6 +11,7 @@
 #include "sim/live/live_control.h"
 #include "sim/live/live_page.h"
 #include "sim/live/module_watch.h"
+#include "sim/live/reflight.h"
 
 namespace sim {
 
@@ -22,8 +23,12 @@ class LiveDriver : public FlightHooks {
   bool BeforeStep(std::string* error) override;
   // The script's expectations, whose failures the page's event log shows as they are decided.
   void WatchExpectations(const ExpectationChecker* checker) { expectations_ = checker; }
-  // The page asked to start again from the scenario: the flight ends as if stopped.
+  // The page asked to start again from the scenario, or to fly on from a moment of the timeline
+  // (LiveControl::fly_on): the flight ends as if stopped.
   bool EndRequested() const override { return reset_; }
+
+  // The modules' bytes the flight began with, each by its name, in the fleet's order.
+  static std::vector<ReloadedModule> ModulesOf(const Simulation& simulation);
 
  private:
   // Applies what is queued, answering each; true when any command changed what the page shows.
@@ -32,13 +37,26 @@ class LiveDriver : public FlightHooks {
   bool NoteExpectations();
   // The answer's status (LiveAnswer); what it did, or why not, in live_->status.
   int Apply(const LiveCommand& command);
-  int Click(double u, double v);
   int Save();
   int Record(bool start);
   // Reloads every module a vessel flies with from its file as it is now, each vessel carried over; a
   // recording goes on in a new one from there. What happened goes to the status and the event log; the
   // answer is 409 when no module was reloaded (each refused, or none to reload).
-  int Reload();
+  // again: the reload of an earlier flight flown again (its module bytes), when flying on from a moment.
+  int Reload(const std::vector<ReloadedModule>* again = nullptr);
+  std::string EndSegment();
+  // A page input that changed the flight, kept for the timeline's second flights; past the bound on
+  // what is kept, the timeline ends before it.
+  void Log(const LiveCommand& command, std::vector<ReloadedModule> reload = {});
+  // The script's events the flight has reached, as timeline marks.
+  void MarkScript();
+  // Flying on from a moment: the inputs logged before step i applied again.
+  void ApplyLogged(long i);
+  // The timeline's commands, and what the others may do while it shows a moment.
+  int ShowTime(double t);
+  int BackToLive();
+  int FlyOnFromHere();
+  const char* RefusedWhileShowing(LiveCommandKind kind) const;
   // With --reload: a module file rebuilt is reloaded. True when it was.
   bool WatchModules();
   void RebaseClock();
@@ -53,6 +71,22 @@ class LiveDriver : public FlightHooks {
   const ExpectationChecker* expectations_ = nullptr;
   std::size_t expectations_seen_ = 0;  // of expectations_->decided()
   bool step_once_ = false;
+  long next_step_ = 0;  // the step about to be flown, from 1
+  std::size_t script_marked_ = 0;
+  // The timeline: the page inputs so far and the modules' bytes at the start, what they take, how far
+  // it reaches; the second flight (kept between looks, to fly on from where it is when it can), and the
+  // step it shows.
+  std::vector<PageInput> inputs_;
+  std::vector<ReloadedModule> start_modules_;
+  std::size_t input_bytes_ = 0;
+  long reach_ = -1;  // the last step the timeline can show; -1: every step flown
+  long catch_up_ = 0;
+  std::size_t caught_up_ = 0;  // inputs_ applied again so far
+  std::unique_ptr<Reflight> reflight_;
+  int reflights_ = 0;
+  long shown_step_ = -1;  // -1: the live flight is shown
+  bool paused_before_ = false;
+  bool page_recording_ = false;                 // the recording going on was begun from the page (not --record's)
   std::chrono::steady_clock::time_point wall_;  // the wall clock's time when simulation time was sim_
   double sim_ = 0;
 };

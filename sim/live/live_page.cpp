@@ -28,6 +28,10 @@ void CopyText(std::string_view from, char (&to)[kSize]) {
 LivePage::LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published)
     : simulation_(simulation), pacer_(pacer), published_(published), renderer_(published) {}
 
+LivePage::~LivePage() {
+  if (showing_) published_->EndMoment();
+}
+
 void LivePage::SetStatus(const LiveFlightStatus& status) {
   state_.flight = status.flight;
   state_.paused = status.paused;
@@ -63,7 +67,73 @@ void LivePage::WatchDocking(const StepSnapshot& snapshot) {
     std::snprintf(text, sizeof text, docked ? "%s docked to %s" : "%s undocked from %s", vessel.name().c_str(),
                   other.c_str());
     AddAction(snapshot.time(), text);
+    Mark(snapshot.time(), "docking", text);
   }
+}
+
+void LivePage::Mark(double t, const char* kind, std::string_view text) {
+  if (timeline_.marks.size() < kTimelineMarks) timeline_.marks.push_back(LiveMark{t, kind, std::string(text)});
+  ++timeline_.mark_total;
+  state_.mark_total = timeline_.mark_total;
+}
+
+void LivePage::SetTimeline(double dt, std::string limit, double reach) {
+  timeline_.dt = dt;
+  timeline_.limit = std::move(limit);
+  timeline_.reach = reach;
+}
+
+long LivePage::ShowMoment(const FlightMoment& moment) {
+  moment_ = moment;
+  showing_ = true;
+  timeline_.showing = true;
+  timeline_.shown = moment.time;
+  timeline_.shown_step = moment.step;
+  timeline_.rows = moment.csv;
+  moment_side_ = true;
+  plots_->cursor = true;
+  plots_->cursor_t = moment.time;
+  plots_due_ = {};  // the cursor at once
+  long frame = 0;
+  if (!moment.eye_png.empty()) {
+    frame = published_->PublishMoment(moment.eye_png, moment.eye_width, moment.eye_height, state_.commands);
+  }
+  Publish();
+  PublishTimeline();
+  return frame;
+}
+
+void LivePage::EndMoment() {
+  showing_ = false;
+  timeline_.showing = false;
+  timeline_.rows.clear();
+  side_due_ = {};  // the live side view again at once
+  plots_->cursor = false;
+  plots_due_ = {};
+  published_->EndMoment();
+  PublishNow();
+  PublishTimeline();
+}
+
+void LivePage::PutMoment(LiveState* state) const {
+  state->showing = true;
+  state->live_time = state_.time;
+  state->live_step = state_.step;
+  state->time = moment_.time;
+  state->step = moment_.step;
+  state->fleet = moment_.rows.size();
+  state->vessel_count = std::min(moment_.rows.size(), kLiveVessels);
+  state->focus = moment_.focus < static_cast<int>(kLiveVessels) ? moment_.focus : -1;
+  state->area_count = 0;  // nothing to click in the past
+  for (std::size_t i = 0; i < state->vessel_count; ++i) state->vessels[i].Set(moment_.rows[i]);
+}
+
+void LivePage::PublishTimeline() {
+  timeline_.flight = state_.flight;
+  timeline_.end = state_.time;
+  timeline_.end_step = state_.step;
+  published_->PublishTimeline(timeline_);
+  timeline_due_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(500);
 }
 
 void LivePage::Note(double time, const std::string& text) {
@@ -157,6 +227,15 @@ void LivePage::Publish() {
   painted_ = pacer_.frames();
   const auto now = std::chrono::steady_clock::now();
   PublishState(now);
+  if (showing_) {
+    // The moment in place of the live flight's pictures and vessels; its eye view went with ShowMoment.
+    *shown_ = state_;
+    PutMoment(shown_.get());
+    const bool side = moment_side_ && !moment_.side.empty();
+    published_->Publish(*shown_, side ? moment_.side.data() : nullptr, moment_.side_width, moment_.side_height);
+    moment_side_ = false;
+    return;
+  }
   // The focus cockpit's click areas where the picture shows them, and what the picture shows, handed
   // to the renderer; the side view now and then (the page asks for it four times a second).
   state_.area_count = 0;
@@ -208,6 +287,14 @@ void LivePage::PublishState(std::chrono::steady_clock::time_point now) {
       std::snprintf(out.text, sizeof out.text, "%s %s %s", e.vessel.c_str(), e.type.c_str(), e.text.c_str());
     }
   }
+  // The module events as timeline marks, as they come.
+  for (; events_marked_ < log.size(); ++events_marked_) {
+    const RecordedEvent& e = log[events_marked_];
+    Mark(e.time, "event", e.vessel + " " + e.type + " " + e.text);
+  }
+  state_.live_time = state_.time;
+  state_.live_step = state_.step;
+  if (now >= timeline_due_) PublishTimeline();
   if (now >= plots_due_) {
     plots_->flight = state_.flight;
     published_->PublishPlots(*plots_);

@@ -14,6 +14,7 @@
 #include "sim/flight/step_observer.h"
 #include "sim/live/live_render.h"
 #include "sim/live/live_state.h"
+#include "sim/live/reflight.h"
 
 namespace sim {
 
@@ -33,6 +34,9 @@ class LivePage : public StepObserver {
  public:
   // Reads the cockpit, displays and event log of simulation; publishes into published (both outlive it).
   LivePage(const Simulation& simulation, const FramePacer& pacer, LivePublished* published);
+  // A moment still shown when the flight ends (a reset, a fly on) is shown no more: the next flight's
+  // frames take its place.
+  ~LivePage() override;
 
   bool Start(const StepSnapshot& snapshot, std::string* error) override;
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
@@ -48,6 +52,17 @@ class LivePage : public StepObserver {
   // Publishes the pacer's newest frame between steps (while waiting for the wall clock or paused).
   void PublishPainted();
 
+  // The timeline. A mark where something happened (kind: a static name, live_state.h's LiveMark).
+  void Mark(double t, const char* kind, std::string_view text);
+  // Its step length, and why it does not reach the live time (empty: it does) and how far it does.
+  void SetTimeline(double dt, std::string limit, double reach);
+  // Shows an earlier moment in place of the live flight (its pictures, time and vessels) until EndMoment;
+  // what the flight says of itself (the status, the logs) stays the live flight's.
+  // Returns the number of the frame that shows it (0: none, the flight has no focus vessel).
+  long ShowMoment(const FlightMoment& moment);
+  void EndMoment();
+  bool showing() const { return showing_; }
+
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
@@ -55,6 +70,9 @@ class LivePage : public StepObserver {
   void WatchDocking(const StepSnapshot& snapshot);
   void Publish();
   void PublishState(std::chrono::steady_clock::time_point now);
+  // The moment shown, in place of what the live flight has in state_.
+  void PutMoment(LiveState* state) const;
+  void PublishTimeline();
 
   const Simulation& simulation_;
   const FramePacer& pacer_;
@@ -79,6 +97,14 @@ class LivePage : public StepObserver {
   };
   std::vector<HostNote> notes_;  // the newest kLiveEvents
   std::size_t notes_total_ = 0;
+  // The timeline's: marks (the first kTimelineMarks), the module events marked so far, the moment shown.
+  LiveTimeline timeline_;
+  std::size_t events_marked_ = 0;
+  std::chrono::steady_clock::time_point timeline_due_{};
+  bool showing_ = false;
+  bool moment_side_ = false;  // the moment's side view not published yet
+  FlightMoment moment_;
+  std::unique_ptr<LiveState> shown_ = std::make_unique<LiveState>();  // big: never on the stack
 };
 
 }  // namespace sim

@@ -36,6 +36,15 @@ table { border-collapse: collapse; width: 100%; font-size: 12px; } td, th { padd
 h2 { font-size: 13px; margin: 10px 0 4px; color: #8a93a3; }
 svg.plot { width: 100%; height: auto; display: block; margin: 4px 0 8px; background: #1d222c; }
 svg .title { fill: #d6dae2; font-size: 13px; } svg .tick, svg .legend { fill: #8a93a3; font-size: 11px; }
+svg .mark.cursor { stroke: #ffd866; stroke-width: 2; }
+#timeline { margin: 4px 0; display: flex; gap: 6px; align-items: center; }
+#track { position: relative; flex: 1; height: 22px; background: #1d222c; border: 1px solid #3a4150; cursor: pointer; touch-action: none; }
+#track .mark { position: absolute; top: 3px; bottom: 3px; width: 3px; margin-left: -1px; background: #8a93a3; }
+#track .mark.click, #track .mark.key, #track .mark.focus { background: #9ecbff; } #track .mark.event { background: #ff8a80; }
+#track .mark.docking { background: #5bd1d7; } #track .mark.script { background: #8a93a3; } #track .mark.reload, #track .mark.reset, #track .mark.fly-on { background: #ffd866; top: 0; bottom: 0; }
+#track #cursor { position: absolute; top: -2px; bottom: -2px; width: 3px; margin-left: -1px; background: #fff; display: none; pointer-events: none; }
+#tl-time { min-width: 120px; font-family: "Liberation Mono", monospace; font-size: 12px; }
+body.past #view { outline: 2px dashed #ffd866; cursor: not-allowed; }
 svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .series { fill: none; stroke-width: 1.5; }
 </style></head>
 <body>
@@ -52,6 +61,8 @@ svg .frame { fill: none; stroke: #3a4150; } svg .grid { stroke: #262c38; } svg .
 <span>focus</span><select id="focus"></select>
 <button id="save" title="save the scenario as it is now">save</button><button id="record">record</button><button id="reset" title="fly the scenario again from t = 0; what this flight wrote is kept">reset</button><button id="reload" title="load the vessel module anew from its file, every vessel carried over">reload</button>
 </div>
+<div id="timeline" title="the flight so far: drag or click to see it as it was then"><div id="track"><div id="marks"></div><div id="cursor"></div></div>
+<span id="tl-time"></span><button id="live" title="the live flight again, as it was when the timeline paused it">back to live</button><button id="flyon" title="the flight goes on from the moment shown; what it flew after it is kept whole as its own segment">fly on from here</button></div>
 <div id="message"></div>
 </div>
 <div id="right">
@@ -104,10 +115,13 @@ async function frameLoop() {
         const seq = parseInt(r.headers.get('X-Frame-Seq'), 10), applied = parseInt(r.headers.get('X-Commands'), 10);
         const url = URL.createObjectURL(await r.blob());
         const img = $('cockpit');
-        img.src = url;
-        await img.decode().catch(() => {});
+        if (!live.timeline.dragging) {  // a drag shows the moments it has
+          img.src = url;
+          await img.decode().catch(() => {});
+        }
+        const cached = frameArrived(url, seq);
         if (shownUrl) URL.revokeObjectURL(shownUrl);
-        shownUrl = url;
+        shownUrl = cached ? null : url;  // a moment's picture is the timeline cache's to let go
         live.seq = seq; live.frames++; live.commands = applied; live.width = img.naturalWidth;
         const now = performance.now();
         while (clicks.length && clicks[0].number <= applied) live.latencies.push(now - clicks.shift().at);
@@ -253,7 +267,93 @@ $('reset').addEventListener('click', () => {
 });
 $('reload').addEventListener('click', () => send('reload'));
 
-frameLoop(); stateLoop(); sideLoop(); plotLoop();
+// The timeline: the flight so far with its marks; dragging shows at once the nearest moment already
+// fetched, and where the drag stops the program flies the flight again to that moment (answered with
+// its step), whose pictures then come as frames.
+const tl = live.timeline = { data: null, dragging: false, cache: new Map(), pending: null, latencies: [] };
+const kCached = 48;
+function trackTime(e) {
+  const box = $('track').getBoundingClientRect(), end = tl.data ? tl.data.end : 0;
+  return Math.min(Math.max((e.clientX - box.left) / box.width, 0), 1) * end;
+}
+function showCursor(t) {
+  const end = tl.data ? tl.data.end : 0;
+  $('cursor').style.display = t === null || !end ? 'none' : 'block';
+  if (t !== null && end) $('cursor').style.left = (100 * t / end) + '%';
+}
+function nearestCached(step) {
+  let best = null;
+  for (const [s, entry] of tl.cache) if (!best || Math.abs(s - step) < Math.abs(best.step - step)) best = entry;
+  return best;
+}
+function dragTo(t) {
+  showCursor(t);
+  const step = tl.data ? Math.round(t / tl.data.dt) : 0;
+  const near = nearestCached(step);
+  if (near) $('cockpit').src = near.url;
+  $('tl-time').textContent = 't = ' + t.toFixed(2) + ' s' + (near && near.step !== step ? ' (showing ' + near.time.toFixed(2) + ')' : '');
+}
+async function showTime(t) {
+  tl.pending = { at: performance.now(), step: null };
+  const r = await fetch('/command', { method: 'POST', headers: { 'X-Veltrix-Token': token, 'Content-Type': 'text/plain' }, body: 'timeline ' + t.toFixed(6) });
+  let text = (await r.text()).trim();
+  if (r.status === 202) {
+    // Queued behind a long flight back (a day's): what it did is the state's status once it is applied.
+    const number = parseInt(text.split(' ')[1], 10);
+    for (let s = live.state; !s || s.commands < number; s = live.state) await sleep(50);
+    text = live.state.status;
+  }
+  const m = /step (\d+), frame/.exec(text);
+  if ((r.status !== 200 && r.status !== 202) || !m) { tl.pending = null; say('timeline: ' + text.replace(/^refused \d+: /, ''), true); return; }
+  tl.pending.step = parseInt(m[1], 10);
+  tl.pending.time = parseFloat(/t = ([0-9.]+) s/.exec(text)[1]);
+  tl.pending.frame = parseInt(/frame (\d+)\)/.exec(text)[1], 10);
+  if (live.seq >= tl.pending.frame && shownUrl) { frameArrived(shownUrl, live.seq); shownUrl = null; }  // came first
+}
+// The frame the answer named (or a later one: the moment's) is that moment's picture.
+function frameArrived(url, seq) {
+  const p = tl.pending;
+  if (!p || p.step === null || seq < p.frame) return false;
+  tl.pending = null;
+  tl.latencies.push(performance.now() - p.at);
+  tl.cache.set(p.step, { step: p.step, time: p.time, url });
+  if (tl.cache.size > kCached) { const [first, entry] = tl.cache.entries().next().value; URL.revokeObjectURL(entry.url); tl.cache.delete(first); }
+  $('tl-time').textContent = 't = ' + p.time.toFixed(2) + ' s';
+  return true;
+}
+$('track').addEventListener('pointerdown', (e) => { tl.dragging = true; $('track').setPointerCapture(e.pointerId); dragTo(trackTime(e)); });
+$('track').addEventListener('pointermove', (e) => { if (tl.dragging) dragTo(trackTime(e)); });
+$('track').addEventListener('pointerup', (e) => { if (!tl.dragging) return; tl.dragging = false; const t = trackTime(e); dragTo(t); showTime(t); });
+$('live').addEventListener('click', () => { tl.pending = null; send('live'); });
+$('flyon').addEventListener('click', () => { tl.pending = null; tl.cache.forEach((e) => URL.revokeObjectURL(e.url)); tl.cache.clear(); send('fly-on'); });
+function drawTimeline(d) {
+  tl.data = d;
+  const end = d.end || 1;
+  $('marks').replaceChildren(...d.marks.map((m) => {
+    const div = document.createElement('div');
+    div.className = 'mark ' + m.kind; div.style.left = (100 * m.t / end) + '%'; div.title = m.t.toFixed(2) + ' s: ' + m.text;
+    return div;
+  }));
+  if (!tl.dragging) showCursor(d.showing ? d.shown : null);
+}
+let timelineFlight = 0;
+async function timelineLoop() {
+  for (;;) {
+    try {
+      const r = await fetch('/timeline', { cache: 'no-store' });
+      if (r.ok) {
+        const d = await r.json();
+        if (d.flight !== timelineFlight) { timelineFlight = d.flight; tl.cache.forEach((e) => URL.revokeObjectURL(e.url)); tl.cache.clear(); }
+        drawTimeline(d);
+        document.body.classList.toggle('past', d.showing);
+        if (!d.showing && !tl.dragging) $('tl-time').textContent = 'live, ' + d.end.toFixed(2) + ' s';
+      }
+    } catch (e) {}
+    await sleep(tl.dragging ? 1000 : 500);
+  }
+}
+
+frameLoop(); stateLoop(); sideLoop(); plotLoop(); timelineLoop();
 )JS";
 
 // The craft's rear with its pipe out, as the tab shows it.

@@ -18,13 +18,15 @@ std::string SegmentName(const std::string& path, long segment) {
   return base.substr(0, dot) + number + base.substr(dot);
 }
 
-bool KeepSegment(const RunOptions& options, long segment, std::vector<std::string>* kept, std::string* error) {
+bool KeepSegment(const RunOptions& options, long segment, std::vector<std::string>* kept, std::string* error,
+                 bool pipe_frames) {
+  static const std::string kNone;
   struct Output {
     const std::string& path;
     bool folder;
   };
-  for (const Output& out :
-       {Output{options.trace, false}, Output{options.record_dir, true}, Output{options.pipe_frames_dir, true}}) {
+  for (const Output& out : {Output{options.trace, false}, Output{options.record_dir, true},
+                            Output{pipe_frames ? options.pipe_frames_dir : kNone, true}}) {
     if (out.path.empty()) continue;
     std::error_code ec;
     const fs::file_status status = fs::symlink_status(out.path, ec);

@@ -1,6 +1,6 @@
 // A live flight is flown in segments: a reset (or anything else that flies the scenario again) ends the
-// current one as a run's end does, and what it wrote (the trace, the recording, the pipe frames) is
-// kept under numbered names before the next segment writes its own under the names given.
+// current one as a run's end does, a module reload within the flight, and what it wrote (the trace, the recording, the
+// pipe frames) is kept under numbered names before the next segment writes its own under the names given.
 #pragma once
 
 #include <string>
@@ -18,6 +18,9 @@ std::string SegmentName(const std::string& path, long segment);
 // Moves what the ended segment n wrote under options to its numbered names, replacing what an earlier
 // program left there; *kept lists the new names. A trace that is not a plain file (a FIFO, a device)
 // stays where it is. False with a message when a move fails (the file then stays under its own name).
-bool KeepSegment(const RunOptions& options, long segment, std::vector<std::string>* kept, std::string* error);
+// Without pipe_frames the pipe's frames stay where they are (a segment ended within a flight: they go on
+// being written there).
+bool KeepSegment(const RunOptions& options, long segment, std::vector<std::string>* kept, std::string* error,
+                 bool pipe_frames = true);
 
 }  // namespace sim

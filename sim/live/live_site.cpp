@@ -8,7 +8,9 @@
 #include <cstdio>
 #include <random>
 
+#include "sim/files/trace_columns.h"
 #include "sim/flight/craft.h"
+#include "sim/io/number.h"
 #include "sim/pictures/png_writer.h"
 #include "sim/report/svg_plot.h"
 
@@ -60,6 +62,11 @@ std::string StateJson(const LiveState& s) {
   j["fleet"] = s.fleet;
   j["recording"] = s.recording;
   j["status"] = std::string(s.status);
+  // The timeline: whether time, step and vessels are an earlier moment's, and where the flight is.
+  j["showing"] = s.showing;
+  j["live_time"] = s.live_time;
+  j["live_step"] = s.live_step;
+  j["marks"] = s.mark_total;
   ordered_json& vessels = j["vessels"] = ordered_json::array();
   for (std::size_t i = 0; i < s.vessel_count; ++i) {
     // Every field read through the trace's column readers; keys and order are the page's.
@@ -94,6 +101,34 @@ std::string StateJson(const LiveState& s) {
   for (std::size_t i = 0; i < s.action_count; ++i) {
     actions.push_back({{"t", s.actions[i].time}, {"text", std::string(s.actions[i].text)}});
   }
+  return j.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
+}
+
+// The timeline as the page draws it; the moment's rows as the trace has them, its header first.
+std::string TimelineJson(const LiveTimeline& t) {
+  using nlohmann::ordered_json;
+  ordered_json j;
+  j["flight"] = t.flight;
+  j["dt"] = t.dt;
+  j["end"] = t.end;
+  j["end_step"] = t.end_step;
+  j["limit"] = t.limit;
+  if (!t.limit.empty()) j["reach"] = t.reach;
+  j["showing"] = t.showing;
+  if (t.showing) {
+    j["shown"] = t.shown;
+    j["shown_step"] = t.shown_step;
+    j["header"] = kTraceHeader;
+    ordered_json& rows = j["rows"] = ordered_json::array();
+    for (std::size_t from = 0; from < t.rows.size();) {
+      const std::size_t end = t.rows.find('\n', from);
+      rows.push_back(t.rows.substr(from, end - from));
+      from = end == std::string::npos ? t.rows.size() : end + 1;
+    }
+  }
+  j["mark_total"] = t.mark_total;
+  ordered_json& marks = j["marks"] = ordered_json::array();
+  for (const LiveMark& m : t.marks) marks.push_back({{"t", m.t}, {"kind", m.kind}, {"text", m.text}});
   return j.dump(-1, ' ', true, ordered_json::error_handler_t::replace);
 }
 
@@ -158,7 +193,14 @@ std::string PlotsHtml(const LivePlots& plots) {
   Plot speed = plot("live-speed", "Translation speed", "m/s");
   add(&speed, "", [](const LiveSample& x) { return x.speed; });
   std::string html;
-  for (const Plot& p : {pump, pipe, propellant, rates, speed}) html += PlotSvg(p, 300);
+  for (Plot* p : {&pump, &pipe, &propellant, &rates, &speed}) {
+    if (plots.cursor) p->marks.push_back(PlotMark{plots.cursor_t, "cursor", "the moment the timeline shows"});
+    html += PlotSvg(*p, 300);
+  }
+  if (plots.cursor && (plots.cursor_t < t0 || plots.cursor_t > t1)) {
+    html = "<p class=\"cursor-note\">The moment shown, t = " + ShortNumber(plots.cursor_t) +
+           " s, is outside the plotted samples.</p>" + html;
+  }
   return html;
 }
 
@@ -281,6 +323,12 @@ LiveResponse LiveSite::Handle(const LiveRequest& request) {
       LiveResponse r;
       r.content_type = "application/json";
       r.body = StateJson(published_->State());
+      return r;
+    }
+    if (request.path == "/timeline") {
+      LiveResponse r;
+      r.content_type = "application/json";
+      r.body = TimelineJson(published_->Timeline());
       return r;
     }
     if (request.path == "/plots") {

@@ -56,6 +56,7 @@ void LivePublished::Publish(const LiveState& state, const std::uint8_t* side, in
 void LivePublished::PublishFrame(const std::string& png, int width, int height, long commands) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (moment_) return;
     frame_.png.assign(png);  // within the reserved storage, once a frame's size is known
     frame_.width = width;
     frame_.height = height;
@@ -63,6 +64,36 @@ void LivePublished::PublishFrame(const std::string& png, int width, int height, 
     ++frame_.seq;
   }
   published_.notify_all();
+}
+
+long LivePublished::PublishMoment(const std::string& png, int width, int height, long commands) {
+  long seq = 0;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    moment_ = true;
+    frame_.png.assign(png);
+    frame_.width = width;
+    frame_.height = height;
+    frame_.commands = commands;
+    seq = ++frame_.seq;
+  }
+  published_.notify_all();
+  return seq;
+}
+
+void LivePublished::EndMoment() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  moment_ = false;
+}
+
+void LivePublished::PublishTimeline(const LiveTimeline& timeline) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  timeline_ = timeline;
+}
+
+LiveTimeline LivePublished::Timeline() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return timeline_;
 }
 
 void LivePublished::PublishPlots(const LivePlots& plots) {

@@ -78,6 +78,37 @@ struct LiveState {
   std::array<LiveEvent, kLiveEvents> actions{};
   bool recording = false;
   char status[1024] = {};  // what the last page command did (a reset names the files it kept)
+  // The timeline: whether the page shows an earlier moment (time, step, vessels and focus are then the
+  // moment's), and where the live flight is.
+  bool showing = false;
+  double live_time = 0;
+  long live_step = 0;
+  std::size_t mark_total = 0;  // marks on the timeline so far
+};
+
+constexpr std::size_t kTimelineMarks = 2000;  // kept for the page, the first ones
+
+// A mark on the timeline: where something happened.
+struct LiveMark {
+  double t = 0;
+  const char* kind = "";  // click, key, focus, event, docking, reload, reset, fly-on
+  std::string text;
+};
+
+// The timeline as the page draws it: the flight's span, its marks, and the moment shown.
+struct LiveTimeline {
+  long flight = 0;
+  double dt = 0;
+  double end = 0;  // the live flight's time
+  long end_step = 0;
+  std::vector<LiveMark> marks;  // by time, the first kTimelineMarks
+  std::size_t mark_total = 0;
+  bool showing = false;
+  double shown = 0;
+  long shown_step = 0;
+  std::string rows;   // the moment's trace rows, as the trace writes them
+  std::string limit;  // why the timeline does not reach the live flight's time (empty: it does)
+  double reach = 0;   // how far it reaches when it does not
 };
 
 // The plots' samples, one line a vessel: published apart from the state and less often, being big.
@@ -90,6 +121,8 @@ struct LivePlots {
   long flight = 0;
   std::size_t line_count = 0;
   std::array<Line, kLivePlotVessels> lines{};
+  bool cursor = false;  // the timeline's moment, marked across the plots
+  double cursor_t = 0;
 };
 
 // Raw pixels of one picture: B, G, R, A rows, top first (the surfaces' layout).
@@ -115,8 +148,14 @@ class LivePublished {
   // The flight's side: the state, and now and then the side view (pixels copied; null leaves it as it was).
   void Publish(const LiveState& state, const std::uint8_t* side = nullptr, int side_width = 0, int side_height = 0);
   void PublishPlots(const LivePlots& plots);
-  // The renderer's side: a painted eye view, encoded.
+  // The renderer's side: a painted eye view, encoded. Dropped while a moment is shown.
   void PublishFrame(const std::string& png, int width, int height, long commands);
+  // The timeline's side: the eye view of the moment shown, which the renderer's frames do not replace
+  // until EndMoment.
+  // Returns the frame's number (X-Frame-Seq).
+  long PublishMoment(const std::string& png, int width, int height, long commands);
+  void EndMoment();
+  void PublishTimeline(const LiveTimeline& timeline);
 
   // The readers' side.
   LiveState State() const;
@@ -125,6 +164,7 @@ class LivePublished {
   // The frame newer than `after`, waiting up to `limit` for one; false (nothing copied) when none came.
   bool Frame(long after, std::chrono::milliseconds limit, LiveFrame* out) const;
   bool Side(long after, LivePicture* out) const;
+  LiveTimeline Timeline() const;
   long frame_seq() const;
 
  private:
@@ -134,6 +174,8 @@ class LivePublished {
   std::unique_ptr<LivePlots> plots_;  // big: never on a stack
   LiveFrame frame_;
   LivePicture side_;
+  bool moment_ = false;
+  LiveTimeline timeline_;
 };
 
 }  // namespace sim

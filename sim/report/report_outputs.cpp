@@ -23,12 +23,12 @@ bool SameFolder(const std::string& a, const std::string& b) {
 
 // The expectations for the page's table, and each failure that was checked as a mark at its time.
 void AddExpectations(const ExpectationChecker& checker, ReportInputs* report) {
-  const std::vector<Expectation>& expectations = checker.expectations();
-  report->expectations_total = expectations.size();
+  report->expectations_total = checker.size();
   std::vector<FlightEvent> failures;
-  for (std::size_t i = 0; i < expectations.size(); ++i) {
-    const Expectation& x = expectations[i];
-    const ExpectationResult& r = checker.results()[i];
+  for (std::size_t i = 0; i < checker.size(); ++i) {
+    if (report->expectations.size() >= kReportEvents && checker.passed(i)) continue;
+    const Expectation x = checker.expectation(i);
+    const ExpectationResult r = checker.result(i);
     const std::string where = std::filesystem::path(x.file).filename().string() + ":" + std::to_string(x.script.line);
     if (report->expectations.size() < kReportEvents) {
       char t[32] = "";

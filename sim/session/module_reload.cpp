@@ -78,7 +78,7 @@ std::vector<std::string> MakeAgain(ModuleHost* host, const std::vector<CarriedVe
 
 }  // namespace
 
-ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
+ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name, const std::string* image) {
   ReloadOutcome outcome;
   ModuleHost& host = simulation->module_host();
   ModuleSet& modules = host.modules();
@@ -92,8 +92,9 @@ ReloadOutcome ReloadModule(Simulation* simulation, const std::string& name) {
     return outcome;
   }
   // The new module, whole and with every export, before anything of the old one is let go.
-  std::unique_ptr<Module> fresh = modules.Open(name, &outcome.message);
+  std::unique_ptr<Module> fresh = modules.Open(name, &outcome.message, image);
   if (!fresh) return outcome;
+  outcome.image = fresh->image();
 
   World& world = simulation->world();
   std::vector<CarriedVessel> fleet;

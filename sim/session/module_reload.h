@@ -13,6 +13,9 @@ struct ReloadOutcome {
   bool reloaded = false;
   int carried = 0;      // vessels carried over (to the old module again when the new one is refused)
   std::string message;  // why it was refused, or what went wrong carrying a vessel over
+  // The bytes of the module the vessels were carried over to, or tried to be (empty when the file was
+  // refused as it was opened, which changes nothing): what a second flight of the same inputs reloads.
+  std::string image;
 };
 
 // Reloads the module named (the module of class VELTRIX is "VELTRIX") from its file as it is now:
@@ -31,7 +34,8 @@ struct ReloadOutcome {
 //     and the old module loaded again from its own bytes to make them all: refused, flying on as before.
 // Vessels of other modules are carried over the same way, their modules kept loaded. The clock does not
 // move. A module that is not loaded has nothing to carry over and is refused, as is one loaded from its
-// file rather than a copy (SimulationOptions::module_copies_dir).
-ReloadOutcome ReloadModule(Simulation* simulation, const std::string& module);
+// file rather than a copy (SimulationOptions::module_copies_dir). With image, the new module is loaded
+// from those bytes rather than from its file as it is now.
+ReloadOutcome ReloadModule(Simulation* simulation, const std::string& module, const std::string* image = nullptr);
 
 }  // namespace sim

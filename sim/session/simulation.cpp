@@ -7,6 +7,12 @@ Simulation* current = nullptr;
 
 Simulation* Simulation::Current() { return current; }
 
+Simulation* Simulation::MakeCurrent(Simulation* session) {
+  Simulation* was = current;
+  current = session;
+  return was;
+}
+
 Simulation::Simulation(SimulationOptions options)
     : options_(std::move(options)),
       module_host_(options_.modules_dir, options_.data_dir, options_.flight_model, world_, cockpit_host_, warnings_),

@@ -35,6 +35,9 @@ class Simulation {
 
   // The session the host API acts on; null when there is none.
   static Simulation* Current();
+  // Makes session the one the host API acts on (null: none) and returns the one it was: a program that
+  // flies a second session beside the first (the live timeline) turns the API to it while it acts on it.
+  static Simulation* MakeCurrent(Simulation* session);
 
   const SimulationOptions& options() const { return options_; }
   World& world() { return world_; }

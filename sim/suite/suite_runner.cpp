@@ -66,15 +66,14 @@ bool ExpectationNames(const SuiteFlight& flight, std::vector<std::pair<int, std:
   if (flight.script.empty()) return true;
   Script script;
   if (!ReadScriptFile(flight.script, &script, nullptr)) return false;
-  std::vector<Expectation> expectations;
+  // Named as written: the names need no compiled form, and a script that would not compile still lists.
+  const int width = ExpectationNameWidth(script.expectations);
+  Expectation x;
+  x.file = flight.script;
   for (const ScriptExpectation& e : script.expectations) {
-    Expectation x;
-    x.file = flight.script;
     x.script = e;
-    expectations.push_back(std::move(x));
+    out->emplace_back(e.line, ExpectationName(x, width));
   }
-  const int width = ExpectationNameWidth(expectations);
-  for (const Expectation& x : expectations) out->emplace_back(x.script.line, ExpectationName(x, width));
   return true;
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 #include "sim/world/matrix.h"
 #include "sim/world/rigid_body.h"
@@ -101,9 +102,11 @@ Wrench Burn(Vessel& vessel, double dt) {
   return total;
 }
 
-// One semi-implicit Euler step of a body whose reference vessel has kinematics k; force in that
-// vessel's frame, torque about the body's centre of mass in that frame.
-void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, double dt) {
+}  // namespace
+
+namespace detail {
+
+void AdvanceBody(Kinematics& k, const Body& body, Vec3 force, Vec3 torque, double dt) {
   Vec3 centre = k.pos + k.rot * body.com;
   Vec3 vc = k.vel + k.rot * Cross(k.vrot, body.com);
   if (body.mass > 0) vc += k.rot * force * (dt / body.mass);
@@ -132,14 +135,17 @@ void Advance(Kinematics& k, const detail::Body& body, Vec3 force, Vec3 torque, d
   k.vel = vc - k.rot * Cross(k.vrot, body.com);
 }
 
-}  // namespace
-
-namespace detail {
-
-void AdvanceSingle(Vessel& vessel, double dt) {
-  detail::Body body = detail::SingleBody(vessel);  // the mass the step starts with
+bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies) {
+  const double propellant = vessel.PropellantMass();
+  const LoneBody& lone = bodies->Get(vessel.def().pmi, vessel.def().empty_mass + propellant);  // as Mass()
+  bool finite;
+  if (!vessel.lit().any() && lone.can_turn && StepTurningUnpushed(vessel.mutable_state(), lone, dt, &finite)) {
+    return finite && std::isfinite(propellant);  // no thruster lit: the tanks as they were
+  }
+  Body body = SingleBody(lone);  // the mass the step starts with
   Wrench w = Burn(vessel, dt);
-  Advance(vessel.mutable_state(), body, w.force, w.torque, dt);
+  AdvanceBody(vessel.mutable_state(), body, w.force, w.torque, dt);
+  return vessel.Finite();
 }
 
 void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
@@ -150,7 +156,7 @@ void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
   Vec3 fb = link.rot * b.force;
   Vec3 force = a.force + fb;
   Vec3 torque = a.torque + link.rot * b.torque + Cross(link.offset, fb) - Cross(body.com, force);
-  Advance(leader.mutable_state(), body, force, torque, dt);
+  AdvanceBody(leader.mutable_state(), body, force, torque, dt);
   detail::PlaceMate(leader, &mate);
 }
 
@@ -161,12 +167,11 @@ namespace {
 // Vessel i's part of the step: its link (a pair joins with the earlier of the two in list order as its
 // leader, whichever of them the pass meets first), then its motion, or its pair's when it leads. A join
 // touches the pair alone, and the later of the two finds it joined.
-void MoveVessel(Vessel& v, double dt) {
-  Vessel* mate = detail::PairedMate(v);
+// Returns whether v is finite after. mate: detail::PairedMate(v), which the step leaves as it is.
+bool MoveVessel(Vessel& v, Vessel* mate, double dt, detail::LoneBodyCache* bodies) {
   if (!mate) {
     if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
-    detail::AdvanceSingle(v, dt);
-    return;
+    return detail::AdvanceSingle(v, dt, bodies);
   }
   if (v.dock_link.mate != mate || mate->dock_link.mate != &v) {
     if (v.list_index() < mate->list_index()) {
@@ -176,6 +181,7 @@ void MoveVessel(Vessel& v, double dt) {
     }
   }
   if (v.dock_link.leader) detail::AdvancePair(v, *mate, dt);
+  return v.Finite();
 }
 
 bool Zero(Vec3 v) { return v.x == 0 && v.y == 0 && v.z == 0; }
@@ -216,16 +222,16 @@ void Physics::Step(Fleet& fleet, double dt) {
   fleet.WakeForStep(dt);
   for (std::size_t place = fleet.awake(); place-- > 0;) {
     Vessel& v = fleet.awake_vessel(place);
-    const bool may_rest = MayRest(v);
-    Kinematics before;
-    if (may_rest) before = v.state();
-    MoveVessel(v, dt);
-    // Checked here, while the values just written are at hand; a mate is moved by its leader.
-    fleet.NoteFinite(v.step_state(), v.Finite());
-    if (Vessel* mate = detail::PairedMate(v)) fleet.NoteFinite(mate->step_state(), mate->Finite());
+    // A step can leave a vessel as it was only where it found it still: only then is it kept to compare.
+    std::optional<Kinematics> before;
+    if (MayRest(v) && Still(v.state())) before.emplace(v.state());
+    // Checked as it moves, while the values just written are at hand; a mate is moved by its leader.
+    Vessel* mate = detail::PairedMate(v);
+    fleet.NoteFinite(v.step_state(), MoveVessel(v, mate, dt, &bodies_));
+    if (mate) fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, v.list_index());
     // A docking below wakes it again.
-    if (may_rest && !v.lit().any() && Still(v.state()) && Same(before, v.state())) {
+    if (before && !v.lit().any() && Still(v.state()) && Same(*before, v.state())) {
       fleet.PutToRest(place, RestLimit(v));
     }
   }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "sim/world/docking.h"
+#include "sim/world/lone_body.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -15,8 +16,13 @@ Vec3 NetForce(const Vessel& vessel);
 Vec3 NetTorque(const Vessel& vessel);
 
 namespace detail {
+struct Body;
+// One semi-implicit Euler step of a body whose reference vessel has kinematics k; force in that
+// vessel's frame, torque about the body's centre of mass in that frame.
+void AdvanceBody(Kinematics& k, const Body& body, Vec3 force, Vec3 torque, double dt);
 // A free vessel moved on by dt: thrust and propellant flow from the mass it starts with, then motion.
-void AdvanceSingle(Vessel& vessel, double dt);
+// Its body comes through `bodies`. Returns whether the vessel is finite after (see Vessel::Finite).
+bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies);
 // A docked pair moved on by dt as one body, the mate placed from its leader through the leader's link.
 void AdvancePair(Vessel& leader, Vessel& mate, double dt);
 }  // namespace detail
@@ -35,6 +41,7 @@ class Physics {
 
  private:
   Docking docking_;
+  detail::LoneBodyCache bodies_;
 };
 
 }  // namespace sim

@@ -23,13 +23,12 @@ Vec3 Scale(Vec3 d, Vec3 v) { return Vec3{d.x * v.x, d.y * v.y, d.z * v.z}; }
 
 }  // namespace
 
-Body SingleBody(const Vessel& vessel) {
+Body SingleBody(const LoneBody& lone) {
   Body body;
-  body.mass = vessel.Mass();
-  Vec3 inertia = Inertia(vessel);
-  body.inertia = Diagonal(inertia);
-  body.can_turn = inertia.x > 0 && inertia.y > 0 && inertia.z > 0;
-  if (body.can_turn) body.inverse = Diagonal(Vec3{1 / inertia.x, 1 / inertia.y, 1 / inertia.z});
+  body.mass = lone.mass;
+  body.inertia = Diagonal(lone.inertia);
+  body.can_turn = lone.can_turn;
+  if (body.can_turn) body.inverse = Diagonal(lone.inverse);
   return body;
 }
 

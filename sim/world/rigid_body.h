@@ -1,6 +1,7 @@
 // Mass properties of a free vessel or a docked pair, and the bookkeeping that keeps a pair rigid.
 #pragma once
 
+#include "sim/world/lone_body.h"
 #include "sim/world/vec.h"
 
 namespace sim {
@@ -18,7 +19,8 @@ struct Body {
   bool can_turn = false;  // false without mass or PMI on some axis: torque is ignored, the spin kept
 };
 
-Body SingleBody(const Vessel& vessel);
+// A lone vessel's body in the general form.
+Body SingleBody(const LoneBody& lone);
 // The pair as one body, from the leader's captured link.
 Body PairBody(const Vessel& leader, const Vessel& mate);
 

@@ -94,7 +94,8 @@ TEST(ExpectationsTest, WithoutAVesselTheFocusVesselIsChecked) {
 TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
   struct Bad {
     const char* line;
-    std::string message;  // after "FILE:1: "
+    std::string message;  // after "FILE:AT: "
+    int at = 1;
   };
   const Bad cases[] = {
       {"1 expect pump == READY", "unknown column 'pump' (the trace's columns: t, vessel, pump_state,"},
@@ -107,6 +108,9 @@ TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
       {"1 expect t > nan", "value 'nan' for t is not a finite number"},
       {"1 expect t => 1", "operator '=>' is not one of == != < <= > >="},
       {"1 @Nobody expect t > 0", "unknown vessel 'Nobody'"},
+      // The same words as the line before, which compiled, but not an operator a name takes.
+      {"1 expect vessel == B\n2 expect vessel < B", "column 'vessel' holds a name: it takes == or !=, not <", 2},
+      {"1 expect t == 5\n2 @Tanker-1 expect t == 5\n3 @B expect t == 5", "unknown vessel 'B'", 3},
   };
   for (const Bad& c : cases) {
     SCOPED_TRACE(c.line);
@@ -115,7 +119,7 @@ TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
     WriteText(dir + "/s.inp", std::string(c.line) + "\n");
     ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/s.inp", "--trace", dir + "/t.csv"});
     EXPECT_EQ(r.status, 2);
-    EXPECT_NE(r.err.find(dir + "/s.inp:1: " + c.message), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(dir + "/s.inp:" + std::to_string(c.at) + ": " + c.message), std::string::npos) << r.err;
     EXPECT_FALSE(Exists(dir + "/t.csv"));
   }
 }

@@ -210,7 +210,7 @@ int FlyExpectationsInLittleMemory(const std::string& dir, int count, const std::
   WriteText(dir + "/one.scn", "BEGIN_SHIPS\nTanker-1:VELTRIX\nEND\nEND_SHIPS\n");
   std::string script;
   for (int i = 0; i < count; ++i)
-    script += (span.empty() ? std::to_string(i) + "..1e6" : span) + " expect docked == 0\n";
+    script += (span.empty() ? std::to_string(i / 3) + "..1e6" : span) + " expect docked == 0\n";
   WriteText(dir + "/many.inp", script);
   const std::string command = "ulimit -v 200000; exec '" + sim::ProgramDirectory() + "/veltrix-sim' run '" + dir +
                               "/one.scn' --script '" + dir + "/many.inp' --until 1 --junit '" + dir +
@@ -230,9 +230,10 @@ TEST(OutOfMemoryTest, ExpectationsNeedMemoryForTheirResultsOnlyAndBeyondItEndThe
   EXPECT_NE(json.find("\"expectations_failed\": 0,\n  \"files\": ["), std::string::npos);
   EXPECT_EQ(json.substr(json.size() - 4), "]\n}\n");
 
-  // 600,000 do not: one line, status 1, no summary, no temporary left, and the JUnit file is the error.
+  // 3,000,000 do not (2,000,000 fit, at some 75 bytes each): one line, status 1, no summary, no temporary
+  // left, and the JUnit file is the error.
   const std::string dir = ScratchDir("beyond");
-  EXPECT_EQ(FlyExpectationsInLittleMemory(dir, 600000, ""), 1);
+  EXPECT_EQ(FlyExpectationsInLittleMemory(dir, 3000000, ""), 1);
   EXPECT_EQ(ReadText(dir + "/err.txt"),
             "veltrix-sim: out of memory: the program needed more than the system would give\n");
   EXPECT_FALSE(Exists(dir + "/s.json"));

@@ -13,7 +13,7 @@
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/background_program.h"
-#include "tests/fixtures/headless_browser.h"
+#include "tests/fixtures/browser_session.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/fixtures/trace_table.h"
@@ -112,21 +112,28 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   // The page fits a 1024 x 768 window, and has its icon.
   EXPECT_EQ(seen["fits_1024"], "True");
   EXPECT_EQ(seen["favicon"], "200");
-  // The trace flown alongside went the same way: the reset at the end kept it whole as segment 1, and
-  // the next segment's trace began again at t = 0.
+  // The trace flown alongside went the same way: the reload ended segment 1 (kept whole), the reset at
+  // the end segment 2, and the next segment's trace began again at t = 0.
   EXPECT_EQ(seen["flight_after_refused_reset"], "1");
   EXPECT_EQ(seen["flight_after_reset"], "2");
   EXPECT_EQ(seen["status_after_reset"].rfind("reset at t = ", 0), 0u) << seen["status_after_reset"];
   // The folder as the script named it to the program (under Wine, not the test's own spelling of it).
-  const std::string kept = "/" + dir.substr(dir.find_last_of("/\\") + 1) + "/trace.001.csv";
-  EXPECT_NE(seen["status_after_reset"].find("segment 1 kept in "), std::string::npos) << seen["status_after_reset"];
+  const std::string folder = "/" + dir.substr(dir.find_last_of("/\\") + 1);
+  EXPECT_NE(seen["status_after_reload"].find("segment 1 kept in "), std::string::npos) << seen["status_after_reload"];
+  EXPECT_NE(seen["status_after_reload"].find(folder + "/trace.001.csv"), std::string::npos)
+      << seen["status_after_reload"];
+  const std::string kept = folder + "/trace.002.csv";
+  EXPECT_NE(seen["status_after_reset"].find("segment 2 kept in "), std::string::npos) << seen["status_after_reset"];
   EXPECT_NE(seen["status_after_reset"].find(kept), std::string::npos) << seen["status_after_reset"];
   const std::string console = ReadText(dir + "/live-err.txt");
-  EXPECT_NE(console.find("segment 1 kept in "), std::string::npos) << console;
+  EXPECT_NE(console.find("segment 2 kept in "), std::string::npos) << console;
   EXPECT_NE(console.find(kept), std::string::npos) << console;
   const CsvTable trace = ReadTrace(dir + "/trace.001.csv");
+  const CsvTable reloaded = ReadTrace(dir + "/trace.002.csv");
   const CsvTable next = ReadTrace(dir + "/trace.csv");
   ASSERT_FALSE(next.rows.empty());
+  ASSERT_FALSE(reloaded.rows.empty());
+  EXPECT_EQ(reloaded.Field(0, "t"), trace.Field(trace.rows.size() - 1, "t")) << "segment 2 began at the reload";
   EXPECT_EQ(next.Number(0, "t"), 0);
   EXPECT_GT(trace.rows.size(), next.rows.size()) << "the first segment's trace was cut short";
   // After these, what the pipe does depends on how fast the page went on (the recording's part is

@@ -50,7 +50,10 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                          {"record start", LiveCommandKind::kRecordStart},
                                          {"record stop", LiveCommandKind::kRecordStop},
                                          {"reset", LiveCommandKind::kReset},
-                                         {"reload", LiveCommandKind::kReload}}) {
+                                         {"reload", LiveCommandKind::kReload},
+                                         {"timeline 12.5", LiveCommandKind::kTimeline},
+                                         {"live", LiveCommandKind::kLive},
+                                         {"fly-on", LiveCommandKind::kFlyOn}}) {
     LiveCommand c;
     const char* why = nullptr;
     EXPECT_TRUE(sim::ParseLiveCommand(g.text, &c, &why)) << g.text << ": " << (why ? why : "");
@@ -65,6 +68,8 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
   EXPECT_STREQ(c.vessel, "Tanker-2");
   ASSERT_TRUE(sim::ParseLiveCommand("warp max", &c, &why));
   EXPECT_EQ(c.warp, 0);
+  ASSERT_TRUE(sim::ParseLiveCommand("timeline 0", &c, &why));
+  EXPECT_EQ(c.time, 0);
 
   const std::string long_name(sim::LiveCommand::kNameSize, 'a');
   for (const std::string& bad : std::vector<std::string>{"",
@@ -90,6 +95,11 @@ TEST(LiveCommandTest, WellFormedLinesAreReadAndEverythingElseIsRefused) {
                                                          "focus " + long_name,
                                                          "record",
                                                          "record pause",
+                                                         "timeline",
+                                                         "timeline -1",
+                                                         "timeline inf",
+                                                         "timeline 3 4",
+                                                         "live now",
                                                          "key 25\nkey 26",
                                                          std::string("key\0 25", 7)}) {
     LiveCommand kept;

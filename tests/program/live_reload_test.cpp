@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -190,18 +191,77 @@ TEST_F(LiveReload, TheReloadCommandCarriesTheFlightOverToTheRebuiltModule) {
   ASSERT_TRUE(flown) << error;
   EXPECT_TRUE(Logged("module reloaded at t = 3.00 s: 1 vessel carried over")) << ::testing::PrintToString(Events());
 
-  // The trace goes on through the reload, a row a step, the pipe moving on at its rate.
-  const CsvTable trace = ParseCsv(ReadText(dir + "/trace.csv"));
-  ASSERT_EQ(trace.rows.size(), 401u);
-  EXPECT_NEAR(trace.Number(400, "t"), 400 * kDt, 1e-9);
-  EXPECT_NEAR(trace.Number(kReloadAt + 10, "pipe_pos") - trace.Number(kReloadAt, "pipe_pos"), 10 * kDt * 0.15, 1e-4);
-  EXPECT_EQ(trace.Number(400, "pump_state"), 1) << "the pipe reached its stop after the reload: READY";
+  EXPECT_EQ(control.status, "module reloaded at t = 3.00 s: 1 vessel carried over; segment 1 kept in " + dir +
+                                "/trace.001.csv, " + dir + "/rec.001/");
 
-  // The recording of the old module ends at the reload; the new one's starts there, pipe half out.
-  const std::string first = ReadText(dir + "/rec/events.log");
+  // The reload ends the trace's segment as a reset does: its rows to the reload kept whole under the
+  // segment's number, the next segment's from the reload's time on, a row a step, the pipe moving on.
+  const CsvTable kept = ParseCsv(ReadText(dir + "/trace.001.csv"));
+  ASSERT_EQ(kept.rows.size(), 151u);
+  EXPECT_NEAR(kept.Number(150, "t"), 150 * kDt, 1e-9);
+  const CsvTable trace = ParseCsv(ReadText(dir + "/trace.csv"));
+  ASSERT_EQ(trace.rows.size(), 251u);
+  EXPECT_EQ(trace.Field(0, "t"), kept.Field(150, "t")) << "the clock did not move";
+  EXPECT_EQ(trace.Field(0, "pos_x_m"), kept.Field(150, "pos_x_m"));
+  EXPECT_NEAR(trace.Number(250, "t"), 400 * kDt, 1e-9);
+  EXPECT_NEAR(trace.Number(10, "pipe_pos") - trace.Number(0, "pipe_pos"), 10 * kDt * 0.15, 1e-4);
+  EXPECT_EQ(trace.Number(250, "pump_state"), 1) << "the pipe reached its stop after the reload: READY";
+
+  // So does the recording (one module's flight): the old module's ends at the reload, kept as the
+  // segment's; the new one's starts there under the name given, pipe half out.
+  const std::string first = ReadText(dir + "/rec.001/events.log");
   EXPECT_NE(first.find("end complete 3"), std::string::npos) << first;
-  const std::string second = ReadText(dir + "/out/recording-001/scenario.scn");
+  const std::string second = ReadText(dir + "/rec/scenario.scn");
   EXPECT_NE(second.find("PIPE 3 0.4"), std::string::npos) << second;
+}
+
+// The timeline flies a reload again, from the bytes it took (the file holds the first build again by
+// then): a moment after the reload is the trace's row for that step, every byte, the reload's rounding of
+// the pipe to its item's 4 decimals included.
+TEST_F(LiveReload, TheTimelineFliesAReloadAgainWithTheBytesItTook) {
+  // A step after which the pipe is not at 4 decimals: the reload, through the PIPE item, moves it.
+  options.dt = 0.0137;
+  Send("key 25");
+  std::string rows;
+  std::thread look;
+  std::string error;
+  const bool flown = Fly(
+      400,
+      [&](long step) {
+        if (step == 151) {
+          Install("restyled");
+          Send("reload");
+        }
+        if (step == 152) Install("");  // the first build back: the timeline must not take it
+        if (step == 300) {
+          Send("timeline 3.425");  // step 250, after the reload
+          look = std::thread([&] {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!published.Timeline().showing && std::chrono::steady_clock::now() < deadline) {
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            rows = published.Timeline().rows;
+            sim::LiveCommand back;
+            const char* why = nullptr;
+            sim::ParseLiveCommand("live", &back, &why);
+            queue_->Push(back);
+          });
+        }
+        return true;
+      },
+      [](long) { return true; }, &error);
+  if (look.joinable()) look.join();
+  ASSERT_TRUE(flown) << error;
+  // The reload began the trace's second segment at step 150: step 250 is its row 100.
+  const std::vector<std::string> lines = [&] {
+    std::vector<std::string> all;
+    std::stringstream in(ReadText(dir + "/trace.csv"));
+    for (std::string line; std::getline(in, line);) all.push_back(line);
+    return all;
+  }();
+  ASSERT_GT(lines.size(), 101u);
+  EXPECT_EQ(rows, lines[101] + "\n");
+  EXPECT_NE(lines[101].find(",3,"), std::string::npos) << "mid-deploy: " << lines[101];
 }
 
 // The page's reload of a build that does not load is answered 409 with the reason, as the HTTP

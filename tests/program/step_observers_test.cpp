@@ -30,7 +30,7 @@ ExpectationChecker Checker(const std::string& script_text) {
   Script script;
   std::string error;
   EXPECT_TRUE(ParseScript(script_text, "s.inp", &script, &error)) << error;
-  std::vector<Expectation> expectations;
+  ExpectationList expectations;
   EXPECT_TRUE(CompileExpectations(script, &expectations, &error)) << error;
   return ExpectationChecker(std::move(expectations));
 }
@@ -51,8 +51,9 @@ TEST(StepObserversTest, ExpectationsReadTheNamedVesselOrTheFocusAndJudgeSpansToT
     ASSERT_TRUE(checker.AfterStep(StepSnapshot(t, step, rows, 1), &error));
   }
   ASSERT_TRUE(checker.Finish(true, &error));
-  const std::vector<ExpectationResult>& r = checker.results();
-  ASSERT_EQ(r.size(), 5u);
+  ASSERT_EQ(checker.size(), 5u);
+  std::vector<ExpectationResult> r;
+  for (std::size_t i = 0; i < checker.size(); ++i) r.push_back(checker.result(i));
   EXPECT_TRUE(r[0].passed);
   EXPECT_EQ(r[0].actual, "A");
   EXPECT_TRUE(r[1].passed);
@@ -76,7 +77,7 @@ TEST(StepObserversTest, WithoutAFocusVesselAnUnnamedExpectationReadsTheFirst) {
   const std::vector<TraceRow> rows = Rows(0, 0, 0);
   ASSERT_TRUE(checker.Start(StepSnapshot(0, 0, rows), &error));
   ASSERT_TRUE(checker.Finish(true, &error));
-  EXPECT_TRUE(checker.results()[0].passed) << checker.results()[0].actual;
+  EXPECT_TRUE(checker.result(0).passed) << checker.result(0).actual;
 }
 
 TEST(StepObserversTest, ReportSeriesKeepsTheFirstVesselsAndTheirSpeed) {

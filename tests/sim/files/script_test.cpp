@@ -240,6 +240,41 @@ TEST(ParseScript, ExpectationsStandAnywhereAndKeepWhatIsWritten) {
   }
 }
 
+// Each expectation's words are held once for the whole list: more of them than are tried first, in turn,
+// read back as each line wrote them, tolerances as the numbers they were.
+TEST(ParseScript, ExpectationsHoldTheirWordsOnceAndReadBackAsWritten) {
+  const char* const columns[] = {"t", "pipe_pos", "pump_state", "mass_kg", "docked_to", "att_x_deg"};
+  const char* const values[] = {"1", "+2", "READY", "1e3", "\"\"", "-0"};
+  const char* const tolerances[] = {"", "0.5", "-0", "+1e-3", "", "7"};
+  const char* const vessels[] = {"", "A", "B", "", "C", "D"};
+  std::string text;
+  for (int i = 0; i < 30; ++i) {
+    const int k = (i * 5) % 6;
+    text += std::to_string(i) + " " + (*vessels[k] ? std::string("@") + vessels[k] + " " : "") + "expect " +
+            columns[k] + " == " + values[k] + (*tolerances[k] ? std::string(" within ") + tolerances[k] : "") + "\n";
+  }
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript(text, kPath, &script, &error)) << error;
+  ASSERT_EQ(script.expectations.size(), 30u);
+  EXPECT_LE(script.expectations.words().size(), 1u + 6 + 6 + 4 + 4);
+  const double numbers[] = {0, 0.5, 0, 1e-3, 0, 7};
+  int i = 0;
+  for (const ScriptExpectation& e : script.expectations) {
+    const int k = (i * 5) % 6;
+    SCOPED_TRACE(i);
+    EXPECT_EQ(e.line, i + 1);
+    EXPECT_EQ(e.from, i);
+    EXPECT_EQ(e.vessel, vessels[k]);
+    EXPECT_EQ(e.column, columns[k]);
+    EXPECT_EQ(e.value, values[k]);
+    EXPECT_EQ(e.has_tolerance, *tolerances[k] != 0);
+    EXPECT_EQ(e.tolerance, numbers[k]);
+    EXPECT_FALSE(std::signbit(e.tolerance));
+    ++i;
+  }
+}
+
 TEST(ParseScript, LinesOfAnyLength) {
   const std::string blanks(100000, ' ');
   const std::string file = "runs/" + std::string(70000, 'x') + ".scn";

@@ -19,9 +19,8 @@ import time
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "fixtures"))
-from headless_browser import start_chromium  # noqa: E402
+from browser_session import at_picture_offset, start_chromium  # noqa: E402
 
-from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
 
 sim = shlex.split(sys.argv[1]) if len(sys.argv) > 1 else [os.path.join(root, "build/native/bin/veltrix-sim")]
@@ -37,7 +36,8 @@ def measure(warp):
     browser = None
     try:
         port = re.search(r":(\d+)/", program.stdout.readline()).group(1)
-        browser = start_chromium("/usr/bin/chromium", "/usr/bin/chromedriver", scratch + "/profile", os.devnull)
+        browser = start_chromium("/usr/bin/chromium", "/usr/bin/chromedriver", scratch + "/profile", os.devnull,
+                                 1500, 1100)
         browser.get("http://127.0.0.1:%s/" % port)
         live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
         while not (live()["frames"] > 5 and live()["state"]):
@@ -50,11 +50,8 @@ def measure(warp):
         switch = next(a for a in live()["state"]["areas"] if a["id"] == 39)
         overlay = browser.find_element(By.ID, "overlay")
         browser.execute_script("window.veltrixLive.latencies = []")
-        box = overlay.rect  # the picture is shown scaled to its box
         for _ in range(20):
-            ActionChains(browser).move_to_element_with_offset(
-                overlay, round((switch["u"] - 400) * box["width"] / 800),
-                round((switch["v"] - 300) * box["height"] / 600)).click().perform()
+            at_picture_offset(browser, overlay, switch["u"], switch["v"], 800, 600).click().perform()
             time.sleep(0.4)
         latencies = live()["latencies"]
         achieved = live()["state"]["achieved"]

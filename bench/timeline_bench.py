@@ -21,7 +21,7 @@ import urllib.request
 
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "fixtures"))
-from headless_browser import start_chromium  # noqa: E402
+from browser_session import start_chromium  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -67,7 +67,7 @@ try:
     flown = time.time() - started
     end = state()["time"]
     alone = rss_mb(program.pid)
-    browser = start_chromium("/usr/bin/chromium", "/usr/bin/chromedriver", scratch + "/profile", os.devnull)
+    browser = start_chromium("/usr/bin/chromium", "/usr/bin/chromedriver", scratch + "/profile", os.devnull, 1500, 1100)
     browser.get(base + "/")
     live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
     while not (live()["frames"] > 0 and live()["timeline"]["data"]):

@@ -13,6 +13,15 @@ function(vx_include_view target)
   target_include_directories(${target} PRIVATE ${view})
 endfunction()
 
+# vx_include_view_file(TARGET FILE): one file more in TARGET's view (after its vx_include_view), not its
+# folder: the host reads the module's table of cockpit areas and nothing else of the module.
+function(vx_include_view_file target file)
+  set(link ${CMAKE_BINARY_DIR}/include-views/${target}/${file})
+  get_filename_component(parent ${link} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${file} ${link} SYMBOLIC)
+endfunction()
+
 # vx_sim_layer(NAME SOURCES... [USES LAYER...]): sim/NAME as an object library of the host library. It
 # sees host/, its own folder and the layers it uses, with theirs: a layer's headers may include its own
 # dependencies' headers, never another's.

@@ -5,6 +5,10 @@
 #include "panel/cockpit_panel.h"
 
 namespace {
+// Mesh textures that carry the painted areas.
+const DWORD TEX_PANEL = 5;
+const DWORD TEX_LABELS = 6;
+
 const int CLICK_REDRAW = 0;
 const int CLICK_MOUSE = 65;  // left-button press, also during a replay
 const int TEXTURE_REDRAW = 1;

@@ -30,6 +30,7 @@ bool LooksLikeOption(const std::string& word) {
 }
 
 std::string DidYouMean(const std::string& word, const std::vector<std::string>& known) {
+  if (word.size() <= 2) return "";  // "-x" is a typo or two from every other single letter
   std::string best;
   std::size_t best_distance = word.size() > 4 ? 2 : 1;  // a short word is near too many others
   for (const std::string& name : known) {
@@ -64,16 +65,34 @@ CommandWords::CommandWords() : app_("", "veltrix-sim") {
   help_ = app_.add_flag("--help,-h")->disable_flag_override();
 }
 
-void CommandWords::Value(const std::string& name, bool repeated) {
-  options_[name] = app_.add_option(name)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
-  takes_value_[name] = true;
-  repeated_[name] = repeated;
+namespace {
+std::vector<std::string> Spellings(const std::string& names) {
+  std::vector<std::string> out;
+  for (std::size_t at = 0; at <= names.size();) {
+    const std::size_t comma = std::min(names.find(',', at), names.size());
+    out.push_back(names.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return out;
+}
+}  // namespace
+
+void CommandWords::Value(const std::string& names, bool repeated) {
+  const std::vector<std::string> spellings = Spellings(names);
+  options_[spellings.front()] = app_.add_option(names)->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+  for (const std::string& name : spellings) {
+    takes_value_[name] = true, first_[name] = spellings.front(), spellings_.push_back(name);
+  }
+  repeated_[spellings.front()] = repeated;
 }
 
-void CommandWords::Flag(const std::string& name) {
-  options_[name] = app_.add_flag(name)->disable_flag_override();
-  takes_value_[name] = false;
-  repeated_[name] = false;
+void CommandWords::Flag(const std::string& names) {
+  const std::vector<std::string> spellings = Spellings(names);
+  options_[spellings.front()] = app_.add_flag(names)->disable_flag_override();
+  for (const std::string& name : spellings) {
+    takes_value_[name] = false, first_[name] = spellings.front(), spellings_.push_back(name);
+  }
+  repeated_[spellings.front()] = false;
 }
 
 bool CommandWords::Parse(int argc, const char* const* argv, std::string* error) {
@@ -83,10 +102,10 @@ bool CommandWords::Parse(int argc, const char* const* argv, std::string* error) 
     // A missing value, or one given to a flag: CLI11 names the option first (a flag without its dashes).
     const std::string what = e.what();
     std::string name = what.substr(0, what.find_first_of(": "));
-    if (name.compare(0, 2, "--") != 0) name = "--" + name;
+    if (name.compare(0, 1, "-") != 0) name = (name.size() == 1 ? "-" : "--") + name;
     const auto known = takes_value_.find(name);
     *error = known == takes_value_.end() ? (name == "--help" ? name + " takes no value" : what)
-                                         : name + (known->second ? " needs a value" : " takes no value");
+                                         : first_[name] + (known->second ? " needs a value" : " takes no value");
     return false;
   } catch (const CLI::ParseError& e) {
     *error = e.what();
@@ -94,7 +113,7 @@ bool CommandWords::Parse(int argc, const char* const* argv, std::string* error) 
   }
   bool after_end = false;
   std::vector<std::string> names = {"--help"};
-  for (const auto& [name, option] : options_) names.push_back(name);
+  names.insert(names.end(), spellings_.begin(), spellings_.end());
   for (const std::string& word : app_.remaining()) {
     if (!after_end && word == "--") {
       after_end = true;
@@ -127,10 +146,15 @@ bool CommandWords::Parse(int argc, const char* const* argv, std::string* error) 
     }
   }
   for (const auto& [name, option] : options_) {
-    if (!repeated_[name] || !takes_value_[name]) continue;
+    if (!takes_value_[name]) continue;
     for (const std::string& v : option->results()) {
       if (v.empty()) {
         *error = name + " needs a value";
+        return false;
+      }
+      // `--junit --quiet` would otherwise write a file named --quiet.
+      if (LooksLikeOption(v)) {
+        *error = name + " needs a value, and '" + v + "' is an option (a file of that name is ./" + v + ")";
         return false;
       }
     }

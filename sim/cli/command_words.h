@@ -21,14 +21,15 @@ std::string DidYouMean(const std::string& word, const std::vector<std::string>& 
 // The one value of a value option given at most once; false with a message otherwise.
 bool SingleValue(const std::string& name, const CLI::Option& option, std::string* value, std::string* error);
 
-// A command with a few options and its positional words (diff, inspect): declare the options, Parse,
-// then read what was given.
+// A command with a few options and its positional words (diff, inspect, test): declare the options,
+// Parse, then read what was given.
 class CommandWords {
  public:
   CommandWords();
-  // An option with a value: given at most once, or any number of times when repeated.
-  void Value(const std::string& name, bool repeated = false);
-  void Flag(const std::string& name);
+  // An option with a value: given at most once, or any number of times when repeated. A name may carry
+  // its other spellings ("-j,--jobs"): one option, read by its first name.
+  void Value(const std::string& names, bool repeated = false);
+  void Flag(const std::string& names);
 
   // argv[0] is the command's name. False with a message: an unknown option, a value missing or given to
   // a flag, an option given twice, --help with other words.
@@ -46,7 +47,9 @@ class CommandWords {
   CLI::App app_;
   CLI::Option* help_;
   std::map<std::string, CLI::Option*> options_;
-  std::map<std::string, bool> takes_value_, repeated_;
+  std::map<std::string, bool> takes_value_, repeated_;  // by every spelling of an option
+  std::vector<std::string> spellings_;                  // every option's, for "did you mean"
+  std::map<std::string, std::string> first_;            // each spelling's option, by its first name
   std::vector<std::string> positionals_;
 };
 

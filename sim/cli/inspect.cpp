@@ -10,6 +10,7 @@
 #include "sim/files/file_util.h"
 #include "sim/files/names.h"
 #include "sim/files/scenario_file.h"
+#include "sim/flight/craft.h"
 #include "sim/io/standard_output.h"
 #include "sim/session/simulation.h"
 #include "sim/world/thruster_groups.h"
@@ -93,6 +94,7 @@ ordered_json CockpitDeclared(const Simulation& simulation, const Vessel& vessel)
   for (const ClickArea& a : cockpit.click_areas()) {
     ordered_json area = {{"id", a.id}, {"redraw", a.redraw}, {"mouse", a.mouse}};
     area["sphere"] = a.has_hot_spot ? ordered_json{{"centre", V(a.centre)}, {"radius", a.radius}} : nullptr;
+    area["name"] = CockpitAreaName(a.id);  // as the live page names it
     out["click_areas"].push_back(std::move(area));
   }
   out["texture_areas"] = ordered_json::array();
@@ -286,12 +288,12 @@ std::string InspectTable(const ordered_json& doc) {
          Num(m["group"]).c_str());
   }
   Line(&out, "  click areas (%zu)", vc["click_areas"].size());
-  Line(&out, "    %-4s %-28s %-7s %-6s %s", "id", "sphere centre", "radius", "redraw", "mouse");
+  Line(&out, "    %-4s %-28s %-7s %-6s %-6s %s", "id", "sphere centre", "radius", "redraw", "mouse", "name");
   for (const ordered_json& a : vc["click_areas"]) {
     const bool sphere = !a["sphere"].is_null();
-    Line(&out, "    %-4s %-28s %-7s %-6s 0x%02x", Num(a["id"]).c_str(),
+    Line(&out, "    %-4s %-28s %-7s %-6s 0x%02x   %s", Num(a["id"]).c_str(),
          sphere ? Vec(a["sphere"]["centre"]).c_str() : "-", sphere ? Num(a["sphere"]["radius"]).c_str() : "-",
-         Num(a["redraw"]).c_str(), a["mouse"].get<int>());
+         Num(a["redraw"]).c_str(), a["mouse"].get<int>(), a["name"].get<std::string>().c_str());
   }
   Line(&out, "  texture areas (%zu)", vc["texture_areas"].size());
   Line(&out, "    %-4s %-20s %-6s %-6s %-10s %s", "id", "rectangle", "redraw", "mouse", "background", "texture");

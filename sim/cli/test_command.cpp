@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <string>
 
+#include "sim/cli/command_words.h"
 #include "sim/io/number.h"
+#include "sim/io/standard_output.h"
 #include "sim/suite/suite_runner.h"
 
 namespace sim {
@@ -42,80 +44,48 @@ int Usage(const std::string& message) {
 }  // namespace
 
 int RunTestCommand(int argc, char** argv) {
+  CommandWords words;
+  for (const char* name : {"-j,--jobs", "-k", "--timeout", "--junit", "--summary-json", "--shard", "--dt"}) {
+    words.Value(name);
+  }
+  for (const char* name : {"--fail-fast", "--list", "--require-expectations", "--quiet"}) words.Flag(name);
+  std::string error;
+  if (!words.Parse(argc, argv, &error)) return Usage(error);
+  if (words.help()) {
+    WriteStandardOutput(kTestUsage);
+    return 0;
+  }
   SuiteOptions options;
-  bool after_end = false;
-  std::vector<std::string> given;  // options seen, each allowed once
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (after_end || arg.empty() || arg[0] != '-' || arg == "-") {
-      options.paths.push_back(arg);
-      continue;
+  options.paths = words.positionals();
+  options.fail_fast = words.given("--fail-fast");
+  options.list = words.given("--list");
+  options.require_expectations = words.given("--require-expectations");
+  options.quiet = words.given("--quiet");
+  if (words.given("-j")) {
+    const std::string value = words.value("-j");
+    long long jobs = 0;
+    if (!ReadInteger(value, 1, 4096, IntegerRule{false, false, false}, &jobs)) {
+      return Usage("-j needs a number of flights at a time, 1..4096, not '" + value + "'");
     }
-    if (arg == "--") {
-      after_end = true;
-      continue;
+    options.jobs = static_cast<int>(jobs);
+  }
+  if (words.given("-k")) options.select = words.value("-k");
+  if (words.given("--timeout")) {
+    const std::string value = words.value("--timeout");
+    double timeout = 0;
+    if (!ReadNumber(value, NumberRule{}, &timeout) || timeout <= 0) {
+      return Usage("--timeout needs a positive number of seconds, not '" + value + "'");
     }
-    if (arg == "--help" || arg == "-h") {
-      if (argc != 2) return Usage(arg + " takes no arguments");
-      std::fputs(kTestUsage, stdout);
-      return 0;
-    }
-    std::string name = arg, value;
-    bool joined = false;
-    const std::size_t equals = arg.find('=');
-    if (arg.compare(0, 2, "--") == 0 && equals != std::string::npos) {
-      name = arg.substr(0, equals);
-      value = arg.substr(equals + 1);
-      joined = true;
-    }
-    for (const std::string& seen : given) {
-      if (seen == name) return Usage(name + " is given twice; give it once");
-    }
-    given.push_back(name);
-    const bool flag = name == "--fail-fast" || name == "--list" || name == "--require-expectations" ||
-                      name == "--quiet";
-    if (flag) {
-      if (joined) return Usage(name + " takes no value");
-      if (name == "--fail-fast") options.fail_fast = true;
-      if (name == "--list") options.list = true;
-      if (name == "--require-expectations") options.require_expectations = true;
-      if (name == "--quiet") options.quiet = true;
-      continue;
-    }
-    const bool takes_value = name == "-j" || name == "--jobs" || name == "-k" || name == "--timeout" ||
-                             name == "--junit" || name == "--summary-json" || name == "--shard" || name == "--dt";
-    if (!takes_value) return Usage("unknown option '" + name + "'");
-    if (!joined) {
-      if (i + 1 >= argc) return Usage(name + " needs a value");
-      value = argv[++i];
-    }
-    if (value.empty()) return Usage(name + " needs a value");
-    if (name == "-j" || name == "--jobs") {
-      long long jobs = 0;
-      if (!ReadInteger(value, 1, 4096, IntegerRule{false, false, false}, &jobs)) {
-        return Usage(name + " needs a number of flights at a time, 1..4096, not '" + value + "'");
-      }
-      options.jobs = static_cast<int>(jobs);
-    } else if (name == "-k") {
-      options.select = value;
-    } else if (name == "--timeout") {
-      double timeout = 0;
-      if (!ReadNumber(value, NumberRule{}, &timeout) || timeout <= 0) {
-        return Usage("--timeout needs a positive number of seconds, not '" + value + "'");
-      }
-      options.timeout = timeout;
-    } else if (name == "--junit") {
-      options.junit = value;
-    } else if (name == "--summary-json") {
-      options.summary_json = value;
-    } else if (name == "--shard") {
-      std::string error;
-      if (!ParseShard(value, &options.shard, &error)) return Usage(error);
-      options.shard_given = true;
-    } else if (name == "--dt") {
-      std::string error;
-      if (!ParseStepLengths(value, &options.dts, &error)) return Usage("--dt: " + error);
-    }
+    options.timeout = timeout;
+  }
+  if (words.given("--junit")) options.junit = words.value("--junit");
+  if (words.given("--summary-json")) options.summary_json = words.value("--summary-json");
+  if (words.given("--shard")) {
+    if (!ParseShard(words.value("--shard"), &options.shard, &error)) return Usage(error);
+    options.shard_given = true;
+  }
+  if (words.given("--dt") && !ParseStepLengths(words.value("--dt"), &options.dts, &error)) {
+    return Usage("--dt: " + error);
   }
   if (options.paths.empty()) return Usage("test needs a PATH: a flight file, a scenario or a folder of flights");
   return RunSuite(options);

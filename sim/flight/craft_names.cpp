@@ -1,5 +1,7 @@
 // The craft's names for its pump states and click areas: plain functions of a number, kept apart from
-// the probe so that what only formats (the live page's answers) does not need a simulation.
+// the probe so that what only formats (the live page's answers) does not need a simulation. What each
+// area does is the module's own table's, the one file of the module the host reads.
+#include "panel/cockpit_areas.h"
 #include "sim/flight/craft.h"
 
 namespace sim {
@@ -10,16 +12,15 @@ const char* PumpStateName(int state) {
 }
 
 std::string CockpitAreaName(int id) {
-  const std::string display = "display " + std::to_string((id - 1) % 2);
-  if (id == 39) return "pump switch";
-  if (id == 1 || id == 2) return display + " power";
-  if (id == 3 || id == 4) return display + " mode selection";
-  if (id == 5 || id == 6) return display + " next labels";
-  if (id >= 7 && id <= 30) {
-    // Four columns of six, each from its bottom button up: 5..0, 11..6 of display 0, then display 1's.
-    const int column = (id - 7) / 6, row = (id - 7) % 6;
-    const int button = (column % 2 == 0 ? 5 : 11) - row;
-    return "display " + std::to_string(column / 2) + " button " + std::to_string(button);
+  const AreaAction area = CockpitAreaOf(id);
+  const std::string display = "display " + std::to_string(area.mfd);
+  switch (area.effect) {
+    case AreaEffect::kMfdPower: return display + " power";
+    case AreaEffect::kMfdSelect: return display + " mode selection";
+    case AreaEffect::kMfdPage: return display + " next labels";
+    case AreaEffect::kMfdButton: return display + " button " + std::to_string(area.button);
+    case AreaEffect::kPumpSwitch: return "pump switch";
+    case AreaEffect::kNone: break;
   }
   return "area " + std::to_string(id);
 }

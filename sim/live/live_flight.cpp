@@ -13,6 +13,7 @@
 #include "sim/live/live_out_folder.h"
 #include "sim/live/live_segments.h"
 #include "sim/live/page_inputs.h"
+#include "sim/report/flight_report.h"
 
 namespace sim {
 namespace {
@@ -105,6 +106,7 @@ bool LiveDriver::WatchModules() {
 bool LiveDriver::BeforeStep(std::string*) {
   using Clock = std::chrono::steady_clock;
   const long i = ++next_step_;
+  MarkScript();
   if (i <= catch_up_) {  // flying on from a moment: flown again at once to it
     ApplyLogged(i);
     return true;
@@ -371,6 +373,14 @@ void LiveDriver::Log(const LiveCommand& command, std::vector<ReloadedModule> rel
       break;
     case LiveCommandKind::kFocus: page_.Mark(t, "focus", live_->status); break;
     default: break;
+  }
+}
+
+void LiveDriver::MarkScript() {
+  const std::vector<ScriptEvent>& events = flight_.inputs().script.events;
+  const double t = simulation_.world().time();
+  for (; script_marked_ < events.size() && events[script_marked_].time <= t; ++script_marked_) {
+    page_.Mark(events[script_marked_].time, "script", DescribeScriptEvent(events[script_marked_]));
   }
 }
 

@@ -50,6 +50,8 @@ class LiveDriver : public FlightHooks {
   // A page input that changed the flight, kept for the timeline's second flights; past the bound on
   // what is kept, the timeline ends before it.
   void Log(const LiveCommand& command, std::vector<ReloadedModule> reload = {});
+  // The script's events the flight has reached, as timeline marks.
+  void MarkScript();
   // Flying on from a moment: the inputs logged before step i applied again.
   void ApplyLogged(long i);
   // The timeline's commands, and what the others may do while it shows a moment.
@@ -72,6 +74,7 @@ class LiveDriver : public FlightHooks {
   std::size_t expectations_seen_ = 0;  // of expectations_->decided()
   bool step_once_ = false;
   long next_step_ = 0;  // the step about to be flown, from 1
+  std::size_t script_marked_ = 0;
   // The timeline: the page inputs so far and the modules' bytes at the start, what they take, how far
   // it reaches; the second flight (kept between looks, to fly on from where it is when it can), and the
   // step it shows.

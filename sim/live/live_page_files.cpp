@@ -39,9 +39,9 @@ svg .title { fill: #d6dae2; font-size: 13px; } svg .tick, svg .legend { fill: #8
 svg .mark.cursor { stroke: #ffd866; stroke-width: 2; }
 #timeline { margin: 4px 0; display: flex; gap: 6px; align-items: center; }
 #track { position: relative; flex: 1; height: 22px; background: #1d222c; border: 1px solid #3a4150; cursor: pointer; touch-action: none; }
-#track .mark { position: absolute; top: 3px; bottom: 3px; width: 2px; margin-left: -1px; background: #8a93a3; pointer-events: none; }
+#track .mark { position: absolute; top: 3px; bottom: 3px; width: 3px; margin-left: -1px; background: #8a93a3; }
 #track .mark.click, #track .mark.key, #track .mark.focus { background: #9ecbff; } #track .mark.event { background: #ff8a80; }
-#track .mark.docking { background: #5bd1d7; } #track .mark.reload, #track .mark.reset, #track .mark.fly-on { background: #ffd866; top: 0; bottom: 0; }
+#track .mark.docking { background: #5bd1d7; } #track .mark.script { background: #8a93a3; } #track .mark.reload, #track .mark.reset, #track .mark.fly-on { background: #ffd866; top: 0; bottom: 0; }
 #track #cursor { position: absolute; top: -2px; bottom: -2px; width: 3px; margin-left: -1px; background: #fff; display: none; pointer-events: none; }
 #tl-time { min-width: 120px; font-family: "Liberation Mono", monospace; font-size: 12px; }
 body.past #view { outline: 2px dashed #ffd866; cursor: not-allowed; }

@@ -1,5 +1,6 @@
-// The browser fixture itself, on a page of its own: what the report's test and a live page's test rely
-// on it for (open, run, click, read the DOM and the console, screenshot, and failures said as such).
+// The browser fixture itself, on pages of its own: what the report's test and a live page's test rely
+// on it for (open, run, click an element or a point of a picture, type keys, read the DOM and the
+// console, screenshot, and failures said as such).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -36,6 +37,32 @@ TEST(BrowserSession, OpensRunsClicksReadsAndTakesAScreenshot) {
 
   ASSERT_TRUE(browser.Screenshot(dir + "/page.png")) << browser.error();
   EXPECT_EQ(ReadText(dir + "/page.png").compare(0, 8, "\x89PNG\r\n\x1a\n"), 0);
+}
+
+// A point of a picture shown scaled (an 800 x 600 picture in a 400 x 300 box, as the live page shows its
+// cockpit smaller than its frames) is clicked and pointed at where the picture has it; keys reach what
+// has the focus.
+TEST(BrowserSession, ClicksAtPictureOffsetsAndTypesKeys) {
+  const std::string dir = ScratchDirForCurrentTest();
+  BrowserSession browser(dir);
+  if (!browser.available()) GTEST_SKIP() << browser.unavailable() << ": the browser fixture was NOT checked";
+  ASSERT_TRUE(browser.ok()) << browser.error();
+  WriteText(dir + "/page.html",
+            "<!DOCTYPE html><body style=\"margin:0\"><div id=\"pic\" style=\"width:400px;height:300px;"
+            "margin:20px 0 0 50px;background:#246\"></div><input id=\"in\"><script>"
+            "const at = (e) => e.offsetX + ',' + e.offsetY;"
+            "pic.onclick = (e) => { pic.dataset.click = at(e); };"
+            "pic.onmousemove = (e) => { pic.dataset.hover = at(e); };</script>");
+  ASSERT_TRUE(browser.Open(dir + "/page.html")) << browser.error();
+  EXPECT_TRUE(browser.HoverAt("#pic", 100, 500, 800, 600)) << browser.error();
+  EXPECT_EQ(browser.Run("return pic.dataset.hover;"), "50,250");
+  EXPECT_TRUE(browser.ClickAt("#pic", 600, 150, 800, 600)) << browser.error();
+  EXPECT_EQ(browser.Run("return pic.dataset.click;"), "300,75");
+  EXPECT_FALSE(browser.ClickAt("#nothing-here", 1, 1, 800, 600));
+
+  ASSERT_TRUE(browser.Click("#in")) << browser.error();
+  EXPECT_TRUE(browser.Type("p25")) << browser.error();
+  EXPECT_EQ(browser.Run("return document.getElementById('in').value;"), "p25");
 }
 
 }  // namespace

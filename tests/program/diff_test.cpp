@@ -322,6 +322,7 @@ TEST(DiffTest, BadUsageExitsTwo) {
       {{"diff", p.a, p.b, "--tol", "t=1", "--tol", "t=2"}, "--tol gives column 't' twice"},
       {{"diff", p.a, p.b, "--default-tol", "1:x"}, "--default-tol needs ABS or ABS:REL, numbers >= 0, not '1:x'"},
       {{"diff", p.a, p.b, "--default-tol"}, "--default-tol needs a value"},
+      {{"diff", p.a, p.b, "--ignore", "--json"}, "--ignore needs a value, and '--json' is an option"},
       {{"diff", p.a, p.b, "--exact"}, "unknown option '--exact'"},
       {{"diff", p.a, p.b, "--ignore", "vessel"}, "--ignore cannot take 'vessel': the rows are paired on t and vessel"},
       {{"diff", p.a, p.b, "--ignore", "x"}, "--ignore names column 'x', which the traces do not have"},

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/flight/craft.h"
 #include "tests/fixtures/program_runner.h"
 
 namespace vxtest {
@@ -110,6 +111,7 @@ TEST(InspectTest, TheCockpitsAreasDisplaysAndHud) {
     EXPECT_EQ(area["sphere"]["radius"], want[id].second);
     EXPECT_EQ(area["redraw"], 0);
     EXPECT_EQ(area["mouse"], 0x41);
+    EXPECT_EQ(area["name"], sim::CockpitAreaName(id)) << "named as the live page names it";
     want.erase(id);
   }
   EXPECT_TRUE(want.empty());
@@ -141,7 +143,8 @@ TEST(InspectTest, TheTableSaysTheSameForAPerson) {
        {"VELTRIX (vessel VELTRIX)\n", "\n  dock port at (0, 0, -1.8), approach (0, 0, -1)", "\nthrusters (16)\n",
         "\n  15  (0, -1, 0)               (0, 0, -1)            300 N   1147     0\n",
         "\n  3   pitchup    thrusters 13 14\n", "\n  click areas (31)\n",
-        "\n    39   (0.358, -0.005, 1.912)       0.01    0      0x41\n",
+        "\n    39   (0.358, -0.005, 1.912)       0.01    0      0x41   pump switch\n",
+        "\n    7    (-0.204, -0.217, 1.932)      0.005   0      0x41   display 0 button 5\n",
         "\n    36   (155, 35, 255, 48)   1      0x00   1          mesh 0 texture 5"}) {
     EXPECT_NE(Plain(r.out).find(line), std::string::npos) << line << "\n" << r.out;
   }

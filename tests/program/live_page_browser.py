@@ -13,7 +13,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from headless_browser import start_chromium  # noqa: E402
+from browser_session import at_picture_offset, start_chromium  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -77,10 +77,7 @@ try:
     overlay = browser.find_element(By.ID, "overlay")
 
     def at_switch():
-        # Offsets from the element's centre, in page pixels: the picture is shown scaled to its box.
-        box = overlay.rect
-        return ActionChains(browser).move_to_element_with_offset(
-            overlay, round((switch["u"] - 400) * box["width"] / 800), round((switch["v"] - 300) * box["height"] / 600))
+        return at_picture_offset(browser, overlay, switch["u"], switch["v"], 800, 600)
 
     # A 1024 x 768 window: no scrolling sideways, the controls in view.
     note("fits_1024", browser.execute_script(

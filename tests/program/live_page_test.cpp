@@ -13,7 +13,7 @@
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/background_program.h"
-#include "tests/fixtures/headless_browser.h"
+#include "tests/fixtures/browser_session.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/fixtures/trace_table.h"

@@ -14,7 +14,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from headless_browser import start_chromium  # noqa: E402
+from browser_session import start_chromium  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -105,6 +105,13 @@ try:
     shown = get("/state")
     note("page_shows", "%s %s" % (shown["showing"], abs(shown["time"] / live_time - 0.25) < 0.02))
     note("page_picture", live()["frames"] > frames)
+    # While a drag goes on, the picture is at once the nearest moment the page has had (the one above).
+    cached = browser.execute_script("return [...window.veltrixLive.timeline.cache.values()][0].url")
+    ActionChains(browser).move_to_element_with_offset(track, round(0.3 * track.rect["width"]), 0).click_and_hold() \
+        .move_by_offset(10, 0).perform()
+    note("drag_shows_cached", browser.execute_script("return document.getElementById('cockpit').src") == cached)
+    ActionChains(browser).release().perform()
+    note("drag_end_looks", bool(wait_for(lambda: len(live()["timeline"]["latencies"]) == 2)))
     browser.find_element(By.ID, "live").click()
     note("page_back", bool(wait_for(lambda: not get("/state")["showing"])))
     browser.quit()

@@ -13,7 +13,7 @@
 
 #include "sim/files/file_util.h"
 #include "tests/fixtures/background_program.h"
-#include "tests/fixtures/headless_browser.h"
+#include "tests/fixtures/browser_session.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
 #include "tests/fixtures/trace_table.h"
@@ -88,7 +88,7 @@ TEST(LiveTimeline, ScrubbedMomentsAreTheRunsRowsAndFlyingOnIsARunOfTheInputsKept
   EXPECT_EQ(seen["timeline_3_state"], "True 3.0 LOCKED");
   EXPECT_EQ(seen["timeline_8_state"], "True 8.0 DEPLOY");
   EXPECT_EQ(seen["timeline_22_state"], "True 22.0 LOCKED");
-  EXPECT_NE(seen["mark_kinds"].find("event"), std::string::npos) << seen["mark_kinds"];
+  EXPECT_EQ(seen["mark_kinds"], "event script") << "the module's PIPE events and the script's";
   EXPECT_EQ(seen["click_while_shown"], "409") << "the past is not clicked";
   EXPECT_EQ(seen["back_to_live"], "200");
   EXPECT_EQ(seen["live_again"], "False True");
@@ -97,6 +97,8 @@ TEST(LiveTimeline, ScrubbedMomentsAreTheRunsRowsAndFlyingOnIsARunOfTheInputsKept
   EXPECT_EQ(seen["page_look"], "True");
   EXPECT_EQ(seen["page_shows"], "True True");
   EXPECT_EQ(seen["page_picture"], "True");
+  EXPECT_EQ(seen["drag_shows_cached"], "True") << "a drag shows the nearest moment already had";
+  EXPECT_EQ(seen["drag_end_looks"], "True") << "and looks where it stops";
   EXPECT_EQ(seen["page_back"], "True");
 
   // Flown on from 8.3 s: the flight ended there as a reset ends one, its trace kept whole.

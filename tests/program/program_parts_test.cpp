@@ -53,6 +53,29 @@ TEST(CraftTest, ThePipeItemReadsByOneRuleAndAnythingElseLeavesTheReadingAlone) {
   EXPECT_STREQ(PumpStateName(-1), "?");
 }
 
+// The areas' names come from the module's own table of what each does: every kind, both displays, both
+// ends of each button column, and ids that are painted or no area at all.
+TEST(CraftTest, ClickAreasAreNamedByWhatTheModulesTableSaysTheyDo) {
+  const std::pair<int, const char*> cases[] = {
+      {1, "display 0 power"},
+      {2, "display 1 power"},
+      {3, "display 0 mode selection"},
+      {6, "display 1 next labels"},
+      {7, "display 0 button 5"},
+      {12, "display 0 button 0"},
+      {13, "display 0 button 11"},
+      {18, "display 0 button 6"},
+      {19, "display 1 button 5"},
+      {30, "display 1 button 6"},
+      {39, "pump switch"},
+      {31, "area 31"},
+      {35, "area 35"},
+      {0, "area 0"},
+      {40, "area 40"},
+  };
+  for (const auto& [id, name] : cases) EXPECT_EQ(CockpitAreaName(id), name) << id;
+}
+
 struct Parsed {
   bool ok;
   Command command;

@@ -316,6 +316,10 @@ TEST(SuiteTest, BadInputIsOneLineAndStatusTwoWithNothingFlown) {
       {{"test", d, "-j", "0"}, "-j needs a number of flights at a time"},
       {{"test", d, "--dt", "0.02,-1"}, "step length '-1' is not a positive number"},
       {{"test", d, "--bogus"}, "unknown option '--bogus'"},
+      {{"test", d, "--fail-fats"}, "unknown option '--fail-fats'; did you mean --fail-fast?"},
+      {{"test", d, "--quiet=yes"}, "--quiet takes no value"},
+      {{"test", d, "-j", "2", "--jobs", "3"}, "-j is given 2 times; give it once"},
+      {{"test", d, "--timeout"}, "--timeout needs a value"},
       {{"test"}, "test needs a PATH"},
   };
   for (const Case& c : cases) {

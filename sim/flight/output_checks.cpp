@@ -163,7 +163,10 @@ constexpr std::size_t kRunFileSuffix = 48;
 std::size_t WindowsPathLimit() {
   using Query = BOOLEAN(WINAPI*)();
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
-  const auto query = ntdll ? reinterpret_cast<Query>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")) : nullptr;
+  // Through void (*)(): GetProcAddress's type is not the function's.
+  const auto query =
+      ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
+            : nullptr;
   return query && query() ? 32767 : MAX_PATH;
 }
 #endif

@@ -377,20 +377,30 @@ void LiveServer::Impl::AcceptLater() {
 }
 
 void LiveServer::Impl::Run() {
-  for (bool again = false;; again = true) {
-    try {
-      if (again && acceptor.is_open()) {
+  bool restart = false;  // memory ran out in what was left to this loop
+  for (;;) {
+    if (restart) {
+      try {
+        CloseLost();
         // The accept loop may be lost with the handler that threw: the old one ends, a new one begins.
         ++accept_round;
         boost::system::error_code ignored;
         acceptor.cancel(ignored);
-        AcceptLater();
+        if (acceptor.is_open()) AcceptLater();
+        restart = false;
+      } catch (...) {  // still no memory: what is queued runs meanwhile, and this is tried again
       }
-      io.run();
-      return;        // stopped
-    } catch (...) {  // memory, most likely, in what was left to this loop: a pause, then on
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      CloseLost();
+    }
+    try {
+      if (!restart) {
+        io.run();
+        return;  // stopped
+      }
+      io.run_for(std::chrono::milliseconds(100));
+      if (io.stopped()) return;
+    } catch (...) {
+      restart = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // not a spin while nothing is to be had
     }
   }
 }

@@ -227,6 +227,9 @@ TEST_F(LiveServerTest, AnOversizedOrMalformedRequestGetsItsStatusAndTheConnectio
 // answers that connection with 503 or closes it, and the server goes on serving; it used to end the
 // program, flight and all, through std::terminate.
 TEST_F(LiveServerTest, MemoryRunningOutOnItsThreadsEndsThatConnectionOnlyAndTheServerGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the test program's operator new does not reach the host library's DLL on Windows";
+#endif
   Serve();
   ASSERT_EQ(StateStatus(), 200);
   for (const std::string& request : {Get("/state"), Get("/nowhere"), Get("/state") + Get("/state")}) {

@@ -257,7 +257,7 @@ int RunFlight(const RunOptions& options, RunState* state) {
   if (!checker.empty()) flight.AddObserver(&checker, ObserverPlace::kJudge);
   ReportOutputs report(&flight);
   report.SetExpectations(&checker);
-  if (!flight.SetUp(&error)) return Fail(state, 2, error);
+  if (!flight.SetUp(&error, Flight::ScenarioLines::kReleased)) return Fail(state, 2, error);
   std::vector<std::string> vessels;
   for (const auto& vessel : flight.simulation().world().vessels()) vessels.push_back(vessel->name());
   if (!CheckOutputsSpareLoadedFiles(flown, flight.inputs(), flight.simulation().FilesLoaded(), vessels, &error)) {

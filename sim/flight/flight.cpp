@@ -9,6 +9,7 @@
 #include "sim/files/file_util.h"
 #include "sim/flight/stop_signal.h"
 #include "sim/io/input_file.h"
+#include "sim/memory/heap_trim.h"
 
 namespace sim {
 namespace {
@@ -56,8 +57,13 @@ bool Flight::EndRequested() const {
   return false;
 }
 
-bool Flight::SetUp(std::string* error) {
-  if (!simulation_->module_host().LoadScenario(inputs_.scenario, error)) return false;
+bool Flight::SetUp(std::string* error, ScenarioLines lines) {
+  if (lines == ScenarioLines::kReleased) {
+    if (!simulation_->module_host().LoadScenarioReleasingLines(&inputs_.scenario, error)) return false;
+    ReturnFreedHeapPages();  // the last of the lines let go
+  } else if (!simulation_->module_host().LoadScenario(inputs_.scenario, error)) {
+    return false;
+  }
   // A vessel flies without its mesh or a texture of it, but what it shows and writes would be wrong.
   for (const auto& vessel : simulation_->world().vessels()) {
     for (const VesselMesh& mesh : vessel->meshes) {

@@ -39,8 +39,11 @@ class Flight {
  public:
   Flight(const RunOptions& options, FlightInputs inputs);
 
+  // Whether SetUp may let each ship's lines go once its vessel is made (ModuleHost::
+  // LoadScenarioReleasingLines): only where nothing flies these inputs again, as a live timeline does.
+  enum class ScenarioLines { kKept, kReleased };
   // Creates the vessels; false (exit status 2) with a message when the input cannot be flown.
-  bool SetUp(std::string* error);
+  bool SetUp(std::string* error, ScenarioLines lines = ScenarioLines::kKept);
   // Flies the steps (sim/program/step_count.h) and writes the outputs; false (exit status 1) with a
   // message on failure. A stop asked for by a signal ends the flight after the current step, closing
   // the trace and the recording (marked interrupted) and writing no other output: then stopped_by()

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <set>
+#include <thread>
 
 #include "sim/files/recording_reader.h"
 #include "sim/io/input_file.h"
@@ -28,6 +30,21 @@ bool CheckReplay(const RunOptions& options, const Recording& recording, std::str
   return true;
 }
 
+// A big scenario is read on a thread of its own: the C library then keeps its many small blocks in a
+// heap arena apart from the one the fleet is made in, so that the lines each vessel lets go once made
+// (ModuleHost::LoadScenarioReleasingLines) leave whole pages free, to be given back as the load goes,
+// instead of holes among the module's objects. A small one is read here: a thread would cost more.
+bool ReadScenarioApart(const std::string& path, ScenarioFile* scenario, std::string* error) {
+  const std::uintmax_t kBig = std::uintmax_t{1} << 20;  // bytes; some 8,000 vessels
+  std::error_code size_error;
+  const std::uintmax_t size = std::filesystem::file_size(path, size_error);
+  if (size_error || size < kBig) return ReadScenarioFile(path, scenario, error);
+  bool read = false;
+  std::thread reader([&] { read = ReadScenarioFile(path, scenario, error); });
+  reader.join();
+  return read;
+}
+
 }  // namespace
 
 bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::string* error) {
@@ -35,7 +52,7 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
   if (inputs->replay) {
     if (!ReadRecording(options.playback_dir, &inputs->recording, error)) return false;
     inputs->scenario = inputs->recording.scenario;
-  } else if (!ReadScenarioFile(options.scenario, &inputs->scenario, error)) {
+  } else if (!ReadScenarioApart(options.scenario, &inputs->scenario, error)) {
     return false;
   }
   if (!options.script.empty() && !ReadScriptFile(options.script, &inputs->script, error)) return false;

@@ -240,7 +240,7 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
   const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no order of its own.
-  auto earlier = [&entries](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) {
+  auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) {
     return a.from < b.from;
   };
   if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {

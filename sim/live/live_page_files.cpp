@@ -296,9 +296,15 @@ function dragTo(t) {
 async function showTime(t) {
   tl.pending = { at: performance.now(), step: null };
   const r = await fetch('/command', { method: 'POST', headers: { 'X-Veltrix-Token': token, 'Content-Type': 'text/plain' }, body: 'timeline ' + t.toFixed(6) });
-  const text = (await r.text()).trim();
+  let text = (await r.text()).trim();
+  if (r.status === 202) {
+    // Queued behind a long flight back (a day's): what it did is the state's status once it is applied.
+    const number = parseInt(text.split(' ')[1], 10);
+    for (let s = live.state; !s || s.commands < number; s = live.state) await sleep(50);
+    text = live.state.status;
+  }
   const m = /step (\d+), frame/.exec(text);
-  if (r.status !== 200 || !m) { tl.pending = null; say('timeline: ' + text.replace(/^refused \d+: /, ''), r.status !== 200); return; }
+  if ((r.status !== 200 && r.status !== 202) || !m) { tl.pending = null; say('timeline: ' + text.replace(/^refused \d+: /, ''), true); return; }
   tl.pending.step = parseInt(m[1], 10);
   tl.pending.time = parseFloat(/t = ([0-9.]+) s/.exec(text)[1]);
   tl.pending.frame = parseInt(/frame (\d+)\)/.exec(text)[1], 10);

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "sim/files/host_items.h"
+#include "sim/memory/heap_trim.h"
 #include "sim/session/step_callbacks.h"
 #include "sim/world/docking.h"
 #include "sim/world/teardown_links.h"
@@ -49,11 +50,15 @@ Vessel* ModuleHost::CreateVessel(const std::string& name, const std::string& cla
   return result;
 }
 
-bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) {
-  world_.Reserve(world_.vessels().size() + scenario.ships.size());
-  for (const ScenarioShip& ship : scenario.ships) {
+bool ModuleHost::Load(const ScenarioFile& scenario, ScenarioFile* releasing, std::string* error) {
+  const std::size_t first = world_.vessels().size();
+  world_.Reserve(first + scenario.ships.size());
+  std::vector<std::pair<std::size_t, int>> docked_lines;  // few: docked pairs only
+  for (std::size_t i = 0; i < scenario.ships.size(); ++i) {
+    const ScenarioShip& ship = scenario.ships[i];
     std::string why;
-    if (!CreateVessel(ship.name, ship.class_name, &ship.items, &why)) {
+    Vessel* vessel = CreateVessel(ship.name, ship.class_name, &ship.items, &why);
+    if (!vessel) {
       *error = scenario.path + ":" + std::to_string(ship.line) + ": " + why;
       return false;
     }
@@ -62,8 +67,21 @@ bool ModuleHost::LoadScenario(const ScenarioFile& scenario, std::string* error) 
       warnings_.Warn(scenario.path + ":" + std::to_string(item.line) + ": item '" + key + "' of vessel '" + ship.name +
                      "' is read by neither the host nor module " + ship.class_name + ", ignored");
     }
+    if (!vessel->docked_name.empty()) {
+      int line = ship.line;
+      for (const ScenarioLine& item : ship.items) {
+        HostItem parsed;
+        std::string ignored;
+        if (ParseHostItem(item.text.c_str(), &parsed, &ignored) == HostItemKind::kDocked) line = item.line;
+      }
+      docked_lines.emplace_back(i, line);
+    }
+    if (releasing) {
+      std::vector<ScenarioLine>().swap(releasing->ships[i].items);
+      if (i % 4096 == 4095) ReturnFreedHeapPages();  // a walk over the heap's free blocks, now and then
+    }
   }
-  if (!LinkDockedPairs(scenario, error)) return false;
+  if (!LinkDockedPairs(scenario, first, docked_lines, error)) return false;
   // The pilot starts in the first vessel's virtual cockpit.
   if (!world_.vessels().empty()) cockpit_host_.Enter(world_.vessels().front().get());
   return true;
@@ -75,22 +93,27 @@ namespace {
 const double kSavedDockSlack = 1e-4;  // m
 }  // namespace
 
-bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::string* error) {
+bool ModuleHost::LinkDockedPairs(const ScenarioFile& scenario, std::size_t first,
+                                 const std::vector<std::pair<std::size_t, int>>& docked_lines, std::string* error) {
   // The reader has made sure that DOCKED items pair; whether the ports can be docked is known only now
-  // that the modules have defined them.
-  std::map<std::string, Vessel*> by_name;
-  for (const auto& vessel : world_.vessels()) by_name[vessel->name()] = vessel.get();
-  for (const ScenarioShip& ship : scenario.ships) {
-    Vessel* vessel = by_name[ship.name];
-    if (!vessel || vessel->docked_name.empty() || vessel->docked_to()) continue;
-    Vessel* mate = by_name[vessel->docked_name];
-    if (!mate) continue;
-    int line = ship.line;
-    for (const ScenarioLine& item : ship.items) {
-      HostItem parsed;
-      std::string ignored;
-      if (ParseHostItem(item.text.c_str(), &parsed, &ignored) == HostItemKind::kDocked) line = item.line;
-    }
+  // that the modules have defined them. The vessels by name, for the mates: a sorted list, not a map,
+  // since a big fleet's load is where its memory peaks.
+  const World::VesselList& vessels = world_.vessels();
+  std::vector<Vessel*> by_name;
+  if (!docked_lines.empty()) {
+    by_name.reserve(vessels.size());
+    for (const auto& vessel : vessels) by_name.push_back(vessel.get());
+    // Among vessels of one name (one loaded before the scenario), the last in the list.
+    std::stable_sort(by_name.begin(), by_name.end(),
+                     [](const Vessel* a, const Vessel* b) { return a->name() < b->name(); });
+  }
+  for (auto [ship, line] : docked_lines) {
+    Vessel* vessel = vessels[first + ship].get();
+    if (vessel->docked_to()) continue;
+    auto after = std::upper_bound(by_name.begin(), by_name.end(), vessel->docked_name,
+                                  [](const std::string& name, const Vessel* v) { return name < v->name(); });
+    if (after == by_name.begin() || (*std::prev(after))->name() != vessel->docked_name) continue;
+    Vessel* mate = *std::prev(after);
     const std::string at = scenario.path + ":" + std::to_string(line) + ": ";
     for (const Vessel* v : {vessel, mate}) {
       if (!v->def().dock.defined) {

@@ -35,7 +35,13 @@ class ModuleHost {
                        std::string* error, const std::function<void(Vessel*)>& host_state = nullptr);
   // Every vessel of a scenario, then the docking links between them; the pilot enters the first.
   // False with a message.
-  bool LoadScenario(const ScenarioFile& scenario, std::string* error);
+  bool LoadScenario(const ScenarioFile& scenario, std::string* error) { return Load(scenario, nullptr, error); }
+  // The same, letting each ship's lines go once its vessel is made (its name and file line stay), and
+  // the freed pages go back to the system as the load goes: a big fleet's scenario would otherwise be
+  // held whole beside the fleet it made.
+  bool LoadScenarioReleasingLines(ScenarioFile* scenario, std::string* error) {
+    return Load(*scenario, scenario, error);
+  }
   // Destroys one vessel: links to it are cleared, its module's exit is called. Linear in the vessels.
   void DestroyVessel(Vessel* vessel);
   // Destroys every vessel from the last to the first, each as DestroyVessel does; linear in all.
@@ -64,9 +70,13 @@ class ModuleHost {
  private:
   // Takes a vessel out of the world once nothing links to it: cockpit, module exit, list, module.
   void Remove(World::VesselList::const_iterator it);
-  // Links the DOCKED pairs of a scenario just loaded; false with "FILE:LINE: message" for a pair
-  // whose ports are missing or out of docking range.
-  bool LinkDockedPairs(const ScenarioFile& scenario, std::string* error);
+  // releasing: the same scenario, whose ships' lines may go once read.
+  bool Load(const ScenarioFile& scenario, ScenarioFile* releasing, std::string* error);
+  // Links the DOCKED pairs of a scenario just loaded, whose first vessel is at `first` of the list;
+  // docked_lines: the file line of each DOCKED item, by ship, in the ships' order. False with
+  // "FILE:LINE: message" for a pair whose ports are missing or out of docking range.
+  bool LinkDockedPairs(const ScenarioFile& scenario, std::size_t first,
+                       const std::vector<std::pair<std::size_t, int>>& docked_lines, std::string* error);
 
   ModuleSet modules_;
   int flight_model_;

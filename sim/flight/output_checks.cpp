@@ -164,9 +164,9 @@ std::size_t WindowsPathLimit() {
   using Query = BOOLEAN(WINAPI*)();
   const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
   // Through void (*)(): GetProcAddress's type is not the function's.
-  const auto query =
-      ntdll ? reinterpret_cast<Query>(reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
-            : nullptr;
+  const auto query = ntdll ? reinterpret_cast<Query>(
+                                 reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
+                           : nullptr;
   return query && query() ? 32767 : MAX_PATH;
 }
 #endif

@@ -109,9 +109,9 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   std::string deep = d;
   while (deep.size() < 300) deep += "/" + std::string(40, 'z');
   for (const char* option : {"--png", "--record", "--report", "--pipe-frames"}) {
-    cases.push_back({{in, option, deep}, std::string(option) + " " + deep + ": " +
-                                             std::generic_category().message(ENAMETOOLONG) +
-                                             " (its files' paths would be over 259 characters)"});
+    cases.push_back({{in, option, deep},
+                     std::string(option) + " " + deep + ": " + std::generic_category().message(ENAMETOOLONG) +
+                         " (its files' paths would be over 259 characters)"});
   }
 #endif
   const std::map<std::string, std::string> before = Snapshot(d);

@@ -144,8 +144,8 @@ TEST(RecordingTest, ALinkPlantedAtARecordingsFileIsReplacedNotFollowed) {
     fs::create_directories(dir + "/rec");
     WriteText(dir + "/outside.txt", "not the recording's\n");
     fs::create_symlink(dir + "/outside.txt", dir + "/rec/" + name);
-    ProgramResult r = RunSim({"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.1", "--record",
-                              dir + "/rec", "--quiet"});
+    ProgramResult r = RunSim(
+        {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.1", "--record", dir + "/rec", "--quiet"});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(ReadText(dir + "/outside.txt"), "not the recording's\n");
     EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir + "/rec/" + name)));

@@ -150,14 +150,11 @@ std::string Unwritable(const NamedFile& file) {
   return FolderUnwritable(Identity(file.path).parent_path());
 }
 
-// The longest name the run gives a file in a folder of its own: a vessel's name (64 at most), its picture or
-// frame, and a temporary file's suffix.
-constexpr std::size_t kLongestRunFileName = 128;
-// What the run adds to a vessel's name in a file's name there: its picture or frame and a temporary
-// file's suffix (".Tanker-1-pipe-0001.png.4294967295-99.tmp" is 31 beyond the name).
+#if defined(_WIN32)
+// What the run adds to a vessel's name in a file's name in a folder of its own: its picture or frame and
+// a temporary file's suffix (".Tanker-1-pipe-0001.png.4294967295-99.tmp" is 31 beyond the name).
 constexpr std::size_t kRunFileSuffix = 48;
 
-#if defined(_WIN32)
 // The longest path Windows opens, in UTF-16 units: MAX_PATH with its terminator, unless the system and
 // the program both take long paths (then the file system's own limit).
 std::size_t WindowsPathLimit() {
@@ -169,6 +166,10 @@ std::size_t WindowsPathLimit() {
                            : nullptr;
   return query && query() ? 32767 : MAX_PATH;
 }
+#else
+// The longest name the run gives a file in a folder of its own: a vessel's name (64 at most), its picture or
+// frame, and a temporary file's suffix.
+constexpr std::size_t kLongestRunFileName = 128;
 #endif
 
 // Why the system would refuse names in the folder dir as too long; empty when it takes them. longest:

@@ -115,10 +115,10 @@ std::string Get(int port, const std::string& path) {
   return answer;
 }
 
-// A failed expectation shows on the page as it is decided: in the event log of its state.
-TEST(LiveExpectationsTest, AFailureShowsInThePagesEventLog) {
+// Each result shows on the page as it is decided, held or failed: in the event log of its state.
+TEST(LiveExpectationsTest, EachResultShowsInThePagesEventLog) {
   const std::string dir = ScratchDirForCurrentTest();
-  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n");
+  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n0.9 expect pump_state == DEPLOY\n");
   const std::string command = "exec '" + sim::ProgramDirectory() + "/veltrix-sim' live '" + Demo() +
                               "' --port 0 --warp 10 --quiet --script '" + dir + "/s.inp' --out '" + dir + "/out' >'" +
                               dir + "/out.txt' 2>'" + dir + "/err.txt' & echo $!";
@@ -139,6 +139,8 @@ TEST(LiveExpectationsTest, AFailureShowsInThePagesEventLog) {
   kill(pid, SIGINT);
   for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(state.find("expectation failed: s.inp:2: pump_state == READY, actual DEPLOY"), std::string::npos)
+      << state.substr(0, 2000);
+  EXPECT_NE(state.find("expectation held: s.inp:3: pump_state == DEPLOY, actual DEPLOY"), std::string::npos)
       << state.substr(0, 2000);
 }
 #endif

@@ -17,7 +17,7 @@ bool CockpitPanel::MouseEvent(int id, int event) const {
     case AreaEffect::kMfdPage: oapiSendMFDKey(area.mfd, MFD_KEY_PAGE); return true;
     case AreaEffect::kMfdButton: oapiProcessMFDButton(area.mfd, area.button, event); return true;
     // No replay test here, unlike the pump key: a click reported during a replay is the pilot's.
-    case AreaEffect::kPumpSwitch: pump_.Toggle(); return true;
+    case AreaEffect::kPumpSwitch: pump_.Toggle(vessel_); return true;
     case AreaEffect::kNone: break;
   }
   return false;

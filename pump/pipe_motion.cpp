@@ -8,7 +8,7 @@ MGROUP_TRANSLATE pipeTransform;
 bool pipeTransformFilled = false;
 }  // namespace
 
-void Pump::DefineAnimation() {
+void Pump::DefineAnimation(const VESSEL& vessel) {
   if (!pipeTransformFilled) {
     pipeGroups[0] = 13;
     pipeTransform.mesh = 0;
@@ -17,54 +17,30 @@ void Pump::DefineAnimation() {
     pipeTransform.shift = _V(0.0, 0.0, -1.02);  // out towards the rear
     pipeTransformFilled = true;
   }
-  anim = vessel_.CreateAnimation(0.0);
-  vessel_.AddAnimationComponent(anim, 0.0, 1.0, &pipeTransform, nullptr);
+  anim = vessel.CreateAnimation(0.0);
+  vessel.AddAnimationComponent(anim, 0.0, 1.0, &pipeTransform, nullptr);
 }
 
-void Pump::ShowPosition() const { vessel_.SetAnimation(anim, pos); }
+void Pump::ShowPosition(const VESSEL& vessel) const { vessel.SetAnimation(anim, pos); }
 
-void Pump::Start(int motion) {
+void Pump::Start(const VESSEL& vessel, int motion) {
   state = motion;
-  vessel_.RecordEvent("PIPE", motion == PUMP_RETRACT ? "IN" : "OUT");
+  vessel.RecordEvent("PIPE", motion == PUMP_RETRACT ? "IN" : "OUT");
 }
 
-void Pump::Toggle() {
+void Pump::Toggle(const VESSEL& vessel) {
   if (state == PUMP_LOCKED || state == PUMP_RETRACT) {
-    Start(PUMP_DEPLOY);
+    Start(vessel, PUMP_DEPLOY);
   } else {
-    Start(PUMP_RETRACT);
+    Start(vessel, PUMP_RETRACT);
   }
 }
 
-int Pump::ConsumeKey(DWORD key, bool down) {
+int Pump::ConsumeKey(const VESSEL& vessel, DWORD key, bool down) {
   if (!down) return 0;
   // Replays carry the recorded pump events; a live key press would double them.
-  if (vessel_.Playback()) return 0;
+  if (vessel.Playback()) return 0;
   if (key != PUMP_KEY) return 0;
-  Toggle();
+  Toggle(vessel);
   return 1;
-}
-
-void Pump::Step(double simdt) {
-  if (state < PUMP_RETRACT) return;
-  double d = simdt * PUMP_PIPE_RATE;
-  // Arrival counts the end value; clamping keeps an exact end value, so arrival shows one step later.
-  if (state == PUMP_RETRACT) {
-    if (!(pos > 0.0)) {
-      state = PUMP_LOCKED;
-    } else if (pos - d < 0.0) {
-      pos = 0.0;
-    } else {
-      pos = pos - d;
-    }
-  } else {
-    if (!(pos < 1.0)) {
-      state = PUMP_READY;
-    } else if (pos + d > 1.0) {
-      pos = 1.0;
-    } else {
-      pos = pos + d;
-    }
-  }
-  vessel_.SetAnimation(anim, pos);
 }

@@ -19,8 +19,8 @@ bool Pump::LoadLine(const char* line) {
   return true;
 }
 
-bool Pump::PlaybackEvent(const char* event_type, const char* event) {
+bool Pump::PlaybackEvent(const VESSEL& vessel, const char* event_type, const char* event) {
   if (!EqualNoCase(event_type, "PIPE")) return false;
-  Start(EqualNoCase(event, "IN") ? PUMP_RETRACT : PUMP_DEPLOY);
+  Start(vessel, EqualNoCase(event, "IN") ? PUMP_RETRACT : PUMP_DEPLOY);
   return true;
 }

@@ -1,10 +1,10 @@
 #include "vessel/veltrix.h"
 
-VELTRIX::VELTRIX(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel), pump(*this) {
+VELTRIX::VELTRIX(OBJHANDLE hVessel, int flightmodel) : VESSEL3(hVessel, flightmodel) {
   meshHandle = nullptr;
   // A negative initial mass fills the tank.
   propHandle = CreatePropellantResource(1080.0, -1.0, 1.0);
-  pump.DefineAnimation();
+  pump.DefineAnimation(*this);
 }
 
 void VELTRIX::clbkSetClassCaps(FILEHANDLE) {
@@ -26,7 +26,7 @@ void VELTRIX::clbkSetClassCaps(FILEHANDLE) {
 }
 
 void VELTRIX::clbkPostCreation() {
-  pump.ShowPosition();
+  pump.ShowPosition(*this);
   SetEmptyMass(400.0);
 }
 
@@ -35,9 +35,9 @@ bool VELTRIX::clbkDrawHUD(int mode, const HUDPAINTSPEC* hps, oapi::Sketchpad* sk
   return true;
 }
 
-void VELTRIX::clbkPostStep(double, double simdt, double) { pump.Step(simdt); }
+void VELTRIX::clbkPostStep(double, double simdt, double) { pump.Step(*this, simdt); }
 
-int VELTRIX::clbkConsumeBufferedKey(DWORD key, bool down, char*) { return pump.ConsumeKey(key, down); }
+int VELTRIX::clbkConsumeBufferedKey(DWORD key, bool down, char*) { return pump.ConsumeKey(*this, key, down); }
 
 void VELTRIX::clbkSaveState(FILEHANDLE scn) {
   VESSEL2::clbkSaveState(scn);  // the host's own items come first
@@ -52,7 +52,7 @@ void VELTRIX::clbkLoadStateEx(FILEHANDLE scn, void* status) {
 }
 
 bool VELTRIX::clbkPlaybackEvent(double, double, const char* event_type, const char* event) {
-  return pump.PlaybackEvent(event_type, event);
+  return pump.PlaybackEvent(*this, event_type, event);
 }
 
 bool VELTRIX::clbkLoadVC(int id) { return panel.LoadVC(id, meshHandle); }

@@ -15,10 +15,12 @@ bool Recorder::Start(const std::string& dir, const ScenarioFile& start, double d
   const bool made = !std::filesystem::exists(std::filesystem::symlink_status(dir, ec));
   if (!MakeDirectories(dir, error)) return false;
   error_.clear();
-  if (!scenario_.Open(dir + "/scenario.scn", Destination::kNamed, false, error) ||
+  // The folder is the user's name, its files the program's: whatever is planted at one of them (a link
+  // to a file elsewhere, say) is replaced, never followed.
+  if (!scenario_.Open(dir + "/scenario.scn", Destination::kRunFolder, false, error) ||
       !scenario_.Write(FormatScenario(start), error) ||
-      !events_.Open(dir + "/events.log", Destination::kNamed, true, error) ||
-      !inputs_.Open(dir + "/inputs.log", Destination::kNamed, true, error)) {
+      !events_.Open(dir + "/events.log", Destination::kRunFolder, true, error) ||
+      !inputs_.Open(dir + "/inputs.log", Destination::kRunFolder, true, error)) {
     for (OutputFile* file : {&scenario_, &events_, &inputs_}) file->Discard();
     // A recording that did not start leaves no empty folder behind it (remove takes only an empty one).
     if (made) std::filesystem::remove(dir, ec);

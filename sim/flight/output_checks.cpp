@@ -1,5 +1,6 @@
 #include "sim/flight/output_checks.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <tuple>
 #include <utility>
@@ -10,7 +11,9 @@
 #include <cerrno>
 #include <system_error>
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -147,17 +150,43 @@ std::string Unwritable(const NamedFile& file) {
   return FolderUnwritable(Identity(file.path).parent_path());
 }
 
+#if defined(_WIN32)
+// What the run adds to a vessel's name in a file's name in a folder of its own: its picture or frame and
+// a temporary file's suffix (".Tanker-1-pipe-0001.png.4294967295-99.tmp" is 31 beyond the name).
+constexpr std::size_t kRunFileSuffix = 48;
+
+// The longest path Windows opens, in UTF-16 units: MAX_PATH with its terminator, unless the system and
+// the program both take long paths (then the file system's own limit).
+std::size_t WindowsPathLimit() {
+  using Query = BOOLEAN(WINAPI*)();
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  // Through void (*)(): GetProcAddress's type is not the function's.
+  const auto query = ntdll ? reinterpret_cast<Query>(
+                                 reinterpret_cast<void (*)()>(GetProcAddress(ntdll, "RtlAreLongPathsEnabled")))
+                           : nullptr;
+  return query && query() ? 32767 : MAX_PATH;
+}
+#else
 // The longest name the run gives a file in a folder of its own: a vessel's name (64 at most), its picture or
 // frame, and a temporary file's suffix.
 constexpr std::size_t kLongestRunFileName = 128;
+#endif
 
-// Why the system would refuse names in the folder dir as too long; empty when it takes them.
-std::string NameTooLong(const std::string& dir) {
+// Why the system would refuse names in the folder dir as too long; empty when it takes them. longest:
+// the longest vessel name of the flight.
+std::string NameTooLong(const std::string& dir, std::size_t longest) {
   for (const fs::path& part : fs::path(dir)) {
     if (part.string().size() > 255) return Reason(ENAMETOOLONG) + " (a part of it is over 255 bytes)";
   }
-#if !defined(_WIN32)
   std::error_code ec;
+#if defined(_WIN32)
+  // Windows' limit is a short one, so the files' names are counted as they will be.
+  const std::size_t limit = WindowsPathLimit();
+  if (fs::absolute(dir, ec).wstring().size() + 1 + longest + kRunFileSuffix >= limit) {
+    return Reason(ENAMETOOLONG) + " (its files' paths would be over " + std::to_string(limit - 1) + " characters)";
+  }
+#else
+  (void)longest;
   if (fs::absolute(dir, ec).string().size() + 1 + kLongestRunFileName >= 4096) {
     return Reason(ENAMETOOLONG) + " (its files' paths would be over 4096 bytes)";
   }
@@ -165,10 +194,10 @@ std::string NameTooLong(const std::string& dir) {
   return "";
 }
 
-bool CheckMadeFolder(const std::string& option, const std::string& dir, std::string* error) {
+bool CheckMadeFolder(const std::string& option, const std::string& dir, std::size_t longest, std::string* error) {
   std::error_code ec;
   if (dir.empty()) return true;
-  if (const std::string why = NameTooLong(dir); !why.empty()) {
+  if (const std::string why = NameTooLong(dir, longest); !why.empty()) {
     *error = option + " " + dir + ": " + why;
     return false;
   }
@@ -225,7 +254,9 @@ bool CheckOutputs(const RunOptions& options, const FlightInputs& inputs, std::st
                                     {"--report", options.report_dir},
                                     {"--pipe-frames", options.pipe_frames_dir},
                                     {"--out", options.live.on ? options.live.out_dir : no_folder}}) {
-    if (!CheckMadeFolder(option, dir, error)) return false;
+    std::size_t longest = 16;  // the recording's and report's own names, and the live page's folders
+    for (const ScenarioShip& ship : inputs.scenario.ships) longest = std::max(longest, ship.name.size());
+    if (!CheckMadeFolder(option, dir, longest, error)) return false;
   }
   std::vector<NamedFile> files = NamedFiles(options, inputs);
   for (std::size_t i = 0; i < files.size(); ++i) {

@@ -240,9 +240,7 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
   const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no order of its own.
-  auto earlier = [&entries](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) {
-    return a.from < b.from;
-  };
+  auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
   if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
     order_.resize(entries.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);

@@ -166,13 +166,13 @@ bool LiveDriver::NoteExpectations() {
   bool any = false;
   for (; expectations_seen_ < decided.size(); ++expectations_seen_) {
     const std::uint32_t i = decided[expectations_seen_];
-    if (expectations_->passed(i)) continue;
     const ExpectationResult r = expectations_->result(i);
     // Short enough for the page's line: the script's file name, its line, what was expected and seen.
     const Expectation x = expectations_->expectation(i);
-    page_.Note(r.time, "expectation failed: " + std::filesystem::path(x.file).filename().string() + ":" +
-                           std::to_string(x.script.line) + ": " + ExpectationText(x.script) + ", actual " + r.actual);
-    any = true;
+    page_.Note(r.time, (r.passed ? "expectation held: " : "expectation failed: ") +
+                           std::filesystem::path(x.file).filename().string() + ":" + std::to_string(x.script.line) +
+                           ": " + ExpectationText(x.script) + ", actual " + r.actual);
+    any = any || !r.passed;
   }
   return any;
 }

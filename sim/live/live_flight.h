@@ -21,7 +21,8 @@ class LiveDriver : public FlightHooks {
   LiveDriver(Flight* flight, LiveControl* control);
 
   bool BeforeStep(std::string* error) override;
-  // The script's expectations, whose failures the page's event log shows as they are decided.
+  // The script's expectations, whose results (held or failed) the page's event log shows as they are
+  // decided.
   void WatchExpectations(const ExpectationChecker* checker) { expectations_ = checker; }
   // The page asked to start again from the scenario, or to fly on from a moment of the timeline
   // (LiveControl::fly_on): the flight ends as if stopped.
@@ -33,7 +34,8 @@ class LiveDriver : public FlightHooks {
  private:
   // Applies what is queued, answering each; true when any command changed what the page shows.
   bool Drain();
-  // Notes each expectation failed since the last look on the page; true when there was one.
+  // Notes each expectation decided since the last look on the page; true when one failed (shown at
+  // once; the others come with the next picture).
   bool NoteExpectations();
   // The answer's status (LiveAnswer); what it did, or why not, in live_->status.
   int Apply(const LiveCommand& command);

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <list>
@@ -78,8 +79,17 @@ struct LiveServer::Impl {
         workers(static_cast<std::size_t>(settings.workers)) {}
 
   void Accept();
+  // Accepts again shortly; throws std::bad_alloc when even the timer cannot wait (the server's thread
+  // then tries again after a pause).
+  void AcceptLater();
   // Closes the connection that has waited longest for its head; false when every one is being answered.
   bool MakeRoom();
+  // Closes the connections whose handlers were lost (Pending).
+  void CloseLost();
+  // The server's thread: runs the connections until Stop. Memory running out in one of them answers or
+  // closes that one (LiveConnection::OutOfMemory); whatever gets past that is caught here, so the thread,
+  // and the flight with it, goes on.
+  void Run();
 
   LiveSite* site;
   HttpLimits limits;
@@ -88,11 +98,34 @@ struct LiveServer::Impl {
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer accept_retry{io};
+  // Counts the accept loops begun: a handler of an earlier one ends it (Run begins a new one when memory
+  // ran out inside the library, where an accept can be lost without its handler).
+  unsigned accept_round = 0;
+  // Keeps run() waiting while nothing is, until Stop.
+  asio::executor_work_guard<asio::io_context::executor_type> work{io.get_executor()};
   // The open connections, touched on the server's thread only.
   std::list<std::shared_ptr<LiveConnection>> connections;
   asio::thread_pool workers;
   std::thread thread;
   int port = 0;
+};
+
+// A connection as a handler it waits for holds it: a handler destroyed without being run (memory ran out
+// inside the library between the two, or in handing an answer back) marks the connection lost, and the
+// server's thread closes it (LiveServer::Impl::CloseLost) rather than leave the client waiting.
+class Pending {
+ public:
+  explicit Pending(std::shared_ptr<LiveConnection> connection) : connection_(std::move(connection)) {}
+  Pending(Pending&& other) noexcept : connection_(std::move(other.connection_)) {}
+  Pending(const Pending&) = delete;
+  Pending& operator=(const Pending&) = delete;
+  Pending& operator=(Pending&&) = delete;
+  ~Pending();
+  // The connection, for the handler that runs: no longer waited on.
+  std::shared_ptr<LiveConnection> Take() { return std::move(connection_); }
+
+ private:
+  std::shared_ptr<LiveConnection> connection_;
 };
 
 // One client's connection: reads a request within its bounds and deadline, has it answered by a
@@ -104,10 +137,32 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
 
   void Start(std::list<std::shared_ptr<LiveConnection>>::iterator self) {
     self_ = self;
-    WaitForHead();
+    Guarded([this] { WaitForHead(); });
+  }
+
+  // Memory ran out while this connection was served: a fixed 503 if it can still be written, and the
+  // connection closed either way; the others and the flight go on.
+  void OutOfMemory() {
+    if (phase_ == Phase::kClosed) return;
+    static const char kAnswer[] =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 14\r\n"
+        "Connection: close\r\n\r\nout of memory\n";
+    try {
+      deadline_.cancel();
+      phase_ = Phase::kWriting;
+      Arm(server_->write_deadline);
+      asio::async_write(socket_, asio::buffer(kAnswer, sizeof kAnswer - 1),
+                        [p = Pending(shared_from_this())](const boost::system::error_code&, std::size_t) mutable {
+                          p.Take()->Close();
+                        });
+    } catch (const std::bad_alloc&) {
+      Close();
+    }
   }
 
   bool waiting_for_head() const { return phase_ == Phase::kHead; }
+  bool lost() const { return lost_; }
+  void MarkLost() { lost_ = true; }
   Clock::time_point since() const { return since_; }
 
   void Close() {
@@ -122,6 +177,16 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
  private:
   enum class Phase { kHead, kAnswering, kWriting, kLingering, kClosed };
 
+  // Runs one step of the connection's work, which may allocate at every turn.
+  template <typename Work>
+  void Guarded(const Work& work) {
+    try {
+      work();
+    } catch (const std::bad_alloc&) {
+      OutOfMemory();
+    }
+  }
+
   void WaitForHead() {
     phase_ = Phase::kHead;
     since_ = Clock::now();
@@ -135,10 +200,11 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
 
   void Arm(std::chrono::milliseconds after) {
     deadline_.expires_after(after);
-    deadline_.async_wait([self = shared_from_this()](const boost::system::error_code& ec) {
+    deadline_.async_wait([p = Pending(shared_from_this())](const boost::system::error_code& ec) mutable {
+      const std::shared_ptr<LiveConnection> self = p.Take();
       if (ec || self->phase_ == Phase::kClosed) return;
       if (self->phase_ == Phase::kHead && self->reader_.started()) {
-        self->Refuse(408, "the request's head took too long");
+        self->Guarded([&] { self->Refuse(408, "the request's head took too long"); });
       } else if (self->phase_ != Phase::kAnswering) {
         self->Close();
       }
@@ -147,15 +213,19 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
 
   void Read() {
     socket_.async_read_some(asio::buffer(buffer_),
-                            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                            [p = Pending(shared_from_this())](const boost::system::error_code& ec,
+                                                              std::size_t n) mutable {
+                              const std::shared_ptr<LiveConnection> self = p.Take();
                               if (self->phase_ != Phase::kHead) return;
                               if (ec) return self->Close();
-                              switch (self->reader_.Feed(std::string_view(self->buffer_.data(), n))) {
-                                case HttpRequestReader::State::kNeedMore: return self->Read();
-                                case HttpRequestReader::State::kDone: return self->Handle();
-                                case HttpRequestReader::State::kFailed:
-                                  return self->Refuse(self->reader_.error_status(), self->reader_.error());
-                              }
+                              self->Guarded([&] {
+                                switch (self->reader_.Feed(std::string_view(self->buffer_.data(), n))) {
+                                  case HttpRequestReader::State::kNeedMore: return self->Read();
+                                  case HttpRequestReader::State::kDone: return self->Handle();
+                                  case HttpRequestReader::State::kFailed:
+                                    return self->Refuse(self->reader_.error_status(), self->reader_.error());
+                                }
+                              });
                             });
   }
 
@@ -163,22 +233,26 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
   void Handle() {
     phase_ = Phase::kAnswering;
     deadline_.cancel();
-    asio::post(server_->workers, [self = shared_from_this()] {
-      const HttpRequest& r = self->reader_.request();
-      LiveResponse response;
+    // Nothing may leave a worker's job: the pool's thread would end the program.
+    asio::post(server_->workers, [p = Pending(shared_from_this())]() mutable noexcept {
+      const std::shared_ptr<LiveConnection> self = p.Take();
       try {
-        response = self->server_->site->Handle(
+        const HttpRequest& r = self->reader_.request();
+        LiveResponse response = self->server_->site->Handle(
             LiveRequest{r.method, r.path, r.after, r.host, r.token, r.body, r.query_token, r.cookies});
+        const bool keep = r.keep_alive;
+        asio::post(self->server_->io, [p = Pending(self), keep, response = std::move(response)]() mutable {
+          const std::shared_ptr<LiveConnection> self = p.Take();
+          if (self->phase_ == Phase::kClosed) return;
+          self->Guarded([&] { self->Answer(std::move(response), !keep); });
+        });
       } catch (const std::bad_alloc&) {
-        response = LiveResponse{};
-        response.status = 503;
-        response.body = "out of memory\n";
+        try {
+          asio::post(self->server_->io, [p = Pending(self)]() mutable { p.Take()->OutOfMemory(); });
+        } catch (const std::bad_alloc&) {
+          // Not even that: the connection is marked lost (Pending), for the server's thread to close.
+        }
       }
-      const bool keep = r.keep_alive;
-      asio::post(self->server_->io, [self, keep, response = std::move(response)]() mutable {
-        if (self->phase_ == Phase::kClosed) return;
-        self->Answer(std::move(response), !keep);
-      });
     });
   }
 
@@ -205,14 +279,18 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
     Arm(server_->write_deadline);
     const std::array<asio::const_buffer, 2> buffers = {asio::buffer(head_), asio::buffer(response_.body)};
     asio::async_write(socket_, buffers,
-                      [self = shared_from_this(), close](const boost::system::error_code& ec, std::size_t) {
+                      [p = Pending(shared_from_this()), close](const boost::system::error_code& ec,
+                                                               std::size_t) mutable {
+                        const std::shared_ptr<LiveConnection> self = p.Take();
                         if (self->phase_ == Phase::kClosed) return;
                         if (ec) return self->Close();
                         self->response_ = LiveResponse{};
                         self->head_.clear();
-                        if (close) return self->Linger();
-                        self->reader_.Next();
-                        self->WaitForHead();
+                        self->Guarded([&] {
+                          if (close) return self->Linger();
+                          self->reader_.Next();
+                          self->WaitForHead();
+                        });
                       });
   }
 
@@ -228,11 +306,17 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
 
   void Drain() {
     socket_.async_read_some(asio::buffer(buffer_),
-                            [self = shared_from_this()](const boost::system::error_code& ec, std::size_t n) {
+                            [p = Pending(shared_from_this())](const boost::system::error_code& ec,
+                                                              std::size_t n) mutable {
+                              const std::shared_ptr<LiveConnection> self = p.Take();
                               if (self->phase_ != Phase::kLingering) return;
                               self->drained_ += n;
                               if (ec || self->drained_ > 65536) return self->Close();
-                              self->Drain();
+                              try {
+                                self->Drain();
+                              } catch (const std::bad_alloc&) {
+                                self->Close();  // the answer is written: only the drain is given up
+                              }
                             });
   }
 
@@ -246,28 +330,79 @@ class LiveConnection : public std::enable_shared_from_this<LiveConnection> {
   std::string head_;
   LiveResponse response_;
   std::size_t drained_ = 0;
+  std::atomic<bool> lost_{false};  // a handler it waited for is gone (Pending); set on a worker too
   std::list<std::shared_ptr<LiveConnection>>::iterator self_;
 };
 
+Pending::~Pending() {
+  if (connection_) connection_->MarkLost();
+}
+
+void LiveServer::Impl::CloseLost() {
+  for (auto it = connections.begin(); it != connections.end();) {
+    const std::shared_ptr<LiveConnection> c = *it++;  // Close takes it out of the list
+    if (c->lost()) c->Close();
+  }
+}
+
 void LiveServer::Impl::Accept() {
-  acceptor.async_accept([this](const boost::system::error_code& ec, tcp::socket socket) {
-    if (!acceptor.is_open()) return;
-    if (ec) {
+  try {
+    acceptor.async_accept([this, round = accept_round](const boost::system::error_code& ec, tcp::socket socket) {
+      if (!acceptor.is_open() || round != accept_round) return;
+      CloseLost();
       // Out of descriptors, say: try again shortly rather than spin.
-      accept_retry.expires_after(std::chrono::milliseconds(100));
-      accept_retry.async_wait([this](const boost::system::error_code& wait_ec) {
-        if (!wait_ec) Accept();
-      });
-      return;
-    }
-    if (connections.size() < connection_limit || MakeRoom()) {
-      boost::system::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      connections.push_front(std::make_shared<LiveConnection>(this, std::move(socket)));
-      connections.front()->Start(connections.begin());
-    }  // else the socket closes here: every connection is being answered
-    Accept();
+      if (ec) return AcceptLater();
+      if (connections.size() < connection_limit || MakeRoom()) {
+        boost::system::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        try {
+          connections.push_front(std::make_shared<LiveConnection>(this, std::move(socket)));
+        } catch (const std::bad_alloc&) {
+          return AcceptLater();  // the socket closes here, unanswered
+        }
+        connections.front()->Start(connections.begin());
+      }  // else the socket closes here: every connection is being answered
+      Accept();
+    });
+  } catch (const std::bad_alloc&) {
+    AcceptLater();
+  }
+}
+
+void LiveServer::Impl::AcceptLater() {
+  accept_retry.expires_after(std::chrono::milliseconds(100));
+  accept_retry.async_wait([this, round = accept_round](const boost::system::error_code& wait_ec) {
+    if (!wait_ec && round == accept_round) Accept();
   });
+}
+
+void LiveServer::Impl::Run() {
+  bool restart = false;  // memory ran out in what was left to this loop
+  for (;;) {
+    if (restart) {
+      try {
+        CloseLost();
+        // The accept loop may be lost with the handler that threw: the old one ends, a new one begins.
+        ++accept_round;
+        boost::system::error_code ignored;
+        acceptor.cancel(ignored);
+        if (acceptor.is_open()) AcceptLater();
+        restart = false;
+      } catch (...) {  // still no memory: what is queued runs meanwhile, and this is tried again
+      }
+    }
+    try {
+      if (!restart) {
+        io.run();
+        return;  // stopped
+      }
+      io.run_for(std::chrono::milliseconds(100));
+      if (io.stopped()) return;
+    } catch (...) {
+      restart = true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));  // not a spin while nothing is to be had
+    }
+  }
 }
 
 bool LiveServer::Impl::MakeRoom() {
@@ -368,7 +503,7 @@ bool LiveServer::Start(const std::string& address, int port, std::string* error)
   s.port = s.acceptor.local_endpoint(ec).port();
   if (ec) return fail(ec);
   s.Accept();
-  s.thread = std::thread([&s] { s.io.run(); });
+  s.thread = std::thread([&s] { s.Run(); });
   return true;
 }
 
@@ -382,6 +517,7 @@ void LiveServer::Stop() {
     while (!s.connections.empty()) s.connections.front()->Close();
   });
   s.workers.join();  // answers being made finish; what they post back finds its connection closed
+  s.work.reset();
   s.io.stop();
   s.thread.join();
 }

@@ -207,7 +207,7 @@ TEST_P(PumpTest, StatesOutsideTheFourAndPositionsOutsideTheStroke) {
   }
   for (int odd : {-1, 4, 7, 1000}) {
     craft().pump.state = odd;
-    craft().pump.Toggle();
+    craft().pump.Toggle(craft());
     EXPECT_EQ(state(), PUMP_RETRACT) << odd;
   }
 }

@@ -78,7 +78,9 @@ TEST(LiveCommandLineTest, AnOutThatCannotHoldTheSavesIsRefusedAtTheStart) {
 TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
   const std::string dir = ScratchDirForCurrentTest();
   WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == DEPLOY\n1 expect pump_state == READY\n");
-  const std::string command = "timeout --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
+  // --foreground: otherwise timeout signals the process group as well, and a second SIGINT that comes
+  // after the first was handled ends the program at once, as a second Ctrl+C does.
+  const std::string command = "timeout --foreground --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
                               "/veltrix-sim' live '" + Demo() + "' --port 0 --warp max --quiet --script '" + dir +
                               "/s.inp' --out '" + dir + "/out' >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
   const int raw = std::system(command.c_str());
@@ -113,10 +115,10 @@ std::string Get(int port, const std::string& path) {
   return answer;
 }
 
-// A failed expectation shows on the page as it is decided: in the event log of its state.
-TEST(LiveExpectationsTest, AFailureShowsInThePagesEventLog) {
+// Each result shows on the page as it is decided, held or failed: in the event log of its state.
+TEST(LiveExpectationsTest, EachResultShowsInThePagesEventLog) {
   const std::string dir = ScratchDirForCurrentTest();
-  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n");
+  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n0.9 expect pump_state == DEPLOY\n");
   const std::string command = "exec '" + sim::ProgramDirectory() + "/veltrix-sim' live '" + Demo() +
                               "' --port 0 --warp 10 --quiet --script '" + dir + "/s.inp' --out '" + dir + "/out' >'" +
                               dir + "/out.txt' 2>'" + dir + "/err.txt' & echo $!";
@@ -137,6 +139,8 @@ TEST(LiveExpectationsTest, AFailureShowsInThePagesEventLog) {
   kill(pid, SIGINT);
   for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_NE(state.find("expectation failed: s.inp:2: pump_state == READY, actual DEPLOY"), std::string::npos)
+      << state.substr(0, 2000);
+  EXPECT_NE(state.find("expectation held: s.inp:3: pump_state == DEPLOY, actual DEPLOY"), std::string::npos)
       << state.substr(0, 2000);
 }
 #endif

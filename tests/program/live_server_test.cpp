@@ -25,6 +25,7 @@
 #include "sim/live/http_request_reader.h"
 #include "sim/live/live_server.h"
 #include "sim/live/live_site.h"
+#include "tests/fixtures/alloc_tracker.h"
 #include "tests/fixtures/background_program.h"
 #include "tests/fixtures/program_runner.h"
 #include "tests/fixtures/test_files.h"
@@ -220,6 +221,30 @@ TEST_F(LiveServerTest, AnOversizedOrMalformedRequestGetsItsStatusAndTheConnectio
   EXPECT_EQ(client.Status(), 404);
   EXPECT_EQ(client.Status(), 200);
   EXPECT_FALSE(client.said_close());
+}
+
+// Memory running out on the server's own threads (reading a request, handing it to a worker, answering)
+// answers that connection with 503 or closes it, and the server goes on serving; it used to end the
+// program, flight and all, through std::terminate.
+TEST_F(LiveServerTest, MemoryRunningOutOnItsThreadsEndsThatConnectionOnlyAndTheServerGoesOn) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "the test program's operator new does not reach the host library's DLL on Windows";
+#endif
+  Serve();
+  ASSERT_EQ(StateStatus(), 200);
+  for (const std::string& request : {Get("/state"), Get("/nowhere"), Get("/state") + Get("/state")}) {
+    SCOPED_TRACE(request);
+    Client client(server_->port());
+    ASSERT_TRUE(client.connected());
+    RefuseNewOnOtherThreads(true);
+    ASSERT_TRUE(client.Send(request));
+    const int status = client.Status();  // 0: closed without an answer
+    const bool ended = status == 0 || client.Ended();
+    RefuseNewOnOtherThreads(false);
+    EXPECT_TRUE(status == 503 || status == 0) << status;
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(StateStatus(), 200);
+  }
 }
 
 // Headers streamed without end on several connections: each is cut off once its head passes the bound

@@ -103,6 +103,16 @@ TEST(OutputChecksTest, AFileNamedTwiceOrAMissingFolderStopsTheRunBeforeAnythingI
   std::string deep = d;
   while (deep.size() < 4100) deep += "/" + std::string(200, 'z');
   cases.push_back({{in, "--png", deep}, "(its files' paths would be over 4096 bytes)"});
+#else
+  // Windows opens paths of MAX_PATH at most (without long paths, as here): a folder its files would not
+  // fit in is refused before the flight, not when the pictures are written.
+  std::string deep = d;
+  while (deep.size() < 300) deep += "/" + std::string(40, 'z');
+  for (const char* option : {"--png", "--record", "--report", "--pipe-frames"}) {
+    cases.push_back({{in, option, deep},
+                     std::string(option) + " " + deep + ": " + std::generic_category().message(ENAMETOOLONG) +
+                         " (its files' paths would be over 259 characters)"});
+  }
 #endif
   const std::map<std::string, std::string> before = Snapshot(d);
   for (const Case& c : cases) {

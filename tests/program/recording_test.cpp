@@ -133,6 +133,27 @@ TEST(RecordingTest, ARecordingThatIsNotTheFlightIsRefusedAtItsLine) {
   }
 }
 
+#if !defined(_WIN32)
+// The recording's files are the program's own names inside the user's folder: a link planted at one of
+// them is replaced by the recording, and the file it named elsewhere is left as it was.
+TEST(RecordingTest, ALinkPlantedAtARecordingsFileIsReplacedNotFollowed) {
+  const std::string base = ScratchDirForCurrentTest();
+  for (const char* name : {"scenario.scn", "events.log", "inputs.log"}) {
+    SCOPED_TRACE(name);
+    const std::string dir = base + "/" + name;
+    fs::create_directories(dir + "/rec");
+    WriteText(dir + "/outside.txt", "not the recording's\n");
+    fs::create_symlink(dir + "/outside.txt", dir + "/rec/" + name);
+    ProgramResult r = RunSim(
+        {"run", sim::ProgramDirectory() + "/flights/demo.scn", "--until", "0.1", "--record", dir + "/rec", "--quiet"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(dir + "/outside.txt"), "not the recording's\n");
+    EXPECT_FALSE(fs::is_symlink(fs::symlink_status(dir + "/rec/" + name)));
+    EXPECT_NE(ReadText(dir + "/rec/" + name), "not the recording's\n");
+  }
+}
+#endif
+
 TEST(RecordingTest, AnInterruptedRecordingReplaysUpToWhereItStoppedWhenAskedAndSaysSo) {
   const std::string dir = ScratchDirForCurrentTest();
   const std::string rec = RecordOneSecond(dir);

@@ -39,16 +39,22 @@ class Checks {
 
 }  // namespace
 
+LoneBody MakeLoneBody(Vec3 pmi, double mass) {
+  LoneBody body;
+  body.mass = mass;
+  body.inertia = pmi * mass;
+  body.can_turn = body.inertia.x > 0 && body.inertia.y > 0 && body.inertia.z > 0;
+  if (body.can_turn) body.inverse = Vec3{1 / body.inertia.x, 1 / body.inertia.y, 1 / body.inertia.z};
+  return body;
+}
+
 const LoneBody& LoneBodyCache::Get(Vec3 pmi, double mass) {
   const double key[4] = {pmi.x, pmi.y, pmi.z, mass};
   // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): four doubles; the bits are the point
   if (valid_ && std::memcmp(key, key_, sizeof key) == 0) return body_;
   std::memcpy(key_, key, sizeof key);
   valid_ = true;
-  body_.mass = mass;
-  body_.inertia = pmi * mass;
-  body_.can_turn = body_.inertia.x > 0 && body_.inertia.y > 0 && body_.inertia.z > 0;
-  body_.inverse = body_.can_turn ? Vec3{1 / body_.inertia.x, 1 / body_.inertia.y, 1 / body_.inertia.z} : Vec3{};
+  body_ = MakeLoneBody(pmi, mass);
   return body_;
 }
 

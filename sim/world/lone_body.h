@@ -16,6 +16,9 @@ struct LoneBody {
   bool can_turn = false;  // every diagonal term positive
 };
 
+// The lone body of mass properties (pmi, mass).
+LoneBody MakeLoneBody(Vec3 pmi, double mass);
+
 // The lone body of the last mass properties asked for, kept: a vessel that neither burns nor docks asks
 // for the same one every step, and the reciprocals are most of the cost.
 class LoneBodyCache {

@@ -138,9 +138,16 @@ void AdvanceBody(Kinematics& k, const Body& body, Vec3 force, Vec3 torque, doubl
 
 bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies) {
   const double propellant = vessel.PropellantMass();
-  const LoneBody& lone = bodies->Get(vessel.def().pmi, vessel.def().empty_mass + propellant);  // as Mass()
+  const double mass = vessel.def().empty_mass + propellant;  // as Mass()
+  if (vessel.lit().any()) {
+    // Burning: a mass of its own every step, which no cache would hold.
+    Wrench w = Burn(vessel, dt);
+    AdvanceBody(vessel.mutable_state(), SingleBody(MakeLoneBody(vessel.def().pmi, mass)), w.force, w.torque, dt);
+    return vessel.Finite();
+  }
+  const LoneBody& lone = bodies->Get(vessel.def().pmi, mass);
   bool finite;
-  if (!vessel.lit().any() && lone.can_turn && StepTurningUnpushed(vessel.mutable_state(), lone, dt, &finite)) {
+  if (lone.can_turn && StepTurningUnpushed(vessel.mutable_state(), lone, dt, &finite)) {
     return finite && std::isfinite(propellant);  // no thruster lit: the tanks as they were
   }
   Body body = SingleBody(lone);  // the mass the step starts with

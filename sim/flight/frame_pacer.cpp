@@ -21,7 +21,10 @@ FramePacer::FramePacer(double fps, CockpitHost* cockpit, SampledClock::NowFuncti
 bool FramePacer::Due() {
   Clock::time_point now;
   if (!on_ || !clock_.Sample(&now) || now < next_) return false;
-  next_ = now + interval_;
+  // On a grid of intervals, so a frame found a little late does not make the next one later too; a
+  // frame missed altogether is not caught up.
+  next_ += interval_;
+  if (next_ <= now) next_ = now + interval_;
   return true;
 }
 

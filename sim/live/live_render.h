@@ -1,10 +1,14 @@
 // The live page's eye view, painted and encoded off the flight's thread: the flight takes what the
 // frame shows (a CockpitFrame, a copy of a millisecond or so) and hands it over; threads of the
-// renderer's own paint it, one band of rows each, into a picture they keep, and one encodes it as PNG
-// for the page. The newest frame wins: one handed over while another is painted replaces any that
-// waits.
+// renderer's own paint it into a picture they keep, each taking the next band of rows not yet taken
+// until none is left (so rows that cost more, or a thread the system holds back, do not hold up the
+// rest) and encoding its band as a piece of the PNG, which one of them joins for the page. The newest
+// frame wins: one handed over while another is painted replaces any that waits. The threads run at
+// the flight's priority: below it, any busy program on the machine took two thirds of their time, and
+// what they take is bounded by the frame rate (a few milliseconds a frame).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -13,6 +17,7 @@
 
 #include "sim/live/live_state.h"
 #include "sim/pictures/cockpit_frame.h"
+#include "sim/pictures/png_writer.h"
 
 namespace sim {
 
@@ -33,7 +38,8 @@ class LiveRenderer {
   // Frames painted and published so far.
   long painted() const;
 
-  static constexpr int kBands = 4;  // threads painting one frame together
+  static constexpr int kThreads = 4;  // painting one frame together
+  static constexpr int kBands = 24;   // of rows a frame is painted in: more costs ~20 us of set-up each
 
  private:
   struct Slot {
@@ -41,9 +47,10 @@ class LiveRenderer {
     long commands = 0;
   };
   void Run();
-  // A band thread: paints band `band` of each frame the encoding thread starts.
-  void PaintBands(int band);
-  bool PaintBand(int band);
+  // A painting thread: paints bands of each frame the encoding thread starts, with painter `painter`.
+  void PaintBands(int painter);
+  // Paints bands not yet taken with painter `painter`; false once one could not be painted.
+  bool PaintBandsLeft(int painter);
 
   LivePublished* published_;
   Slot filling_, waiting_, painting_;  // the flight's, the one handed over, the thread's
@@ -53,16 +60,18 @@ class LiveRenderer {
   bool stopping_ = false;
   long painted_ = 0;
   // The threads' own: kept from frame to frame.
-  CockpitPainter painters_[kBands];
-  bool painted_band_[kBands] = {};
+  CockpitPainter painters_[kThreads];
+  bool bands_ok_[kThreads] = {};  // each thread's bands of the round, all painted
+  std::atomic<int> next_band_{0};
   std::vector<std::uint8_t> pixels_;
+  PngPiece pieces_[kBands];
   std::string png_;
-  // One frame's bands: the encoding thread starts a round, the band threads paint and count down.
+  // One frame's bands: the encoding thread starts a round, the painting threads paint and count down.
   std::condition_variable round_started_, round_done_;
   long round_ = 0;
-  int bands_left_ = 0;
-  std::thread band_threads_[kBands - 1];  // bands 1.., band 0 is the encoding thread's
-  std::thread thread_;                    // last: started once the rest is made
+  int threads_left_ = 0;
+  std::thread painting_threads_[kThreads - 1];  // painters 1.., painter 0 is the encoding thread's
+  std::thread thread_;                          // last: started once the rest is made
 };
 
 }  // namespace sim

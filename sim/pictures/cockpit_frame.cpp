@@ -11,6 +11,35 @@
 #include "sim/pictures/side_view.h"
 
 namespace sim {
+
+// Texture coordinates found for one triangle's pixels, for its neighbours to reuse: a pixel asks for
+// the coordinates at its centre and one pixel right and one down, which are the centres of the pixel
+// after it and of the one below it (the same numbers in, so the same numbers out). Rows come top
+// first and a row's pixels left to right, so the right one is asked next and the one below a row later.
+struct CoordinateCache {
+  struct At {
+    std::uint64_t triangle = 0;  // 0: nothing kept
+    int x = 0, y = 0;            // the pixel whose centre they are at
+    bool ok = false;
+    double u = 0, v = 0;
+  };
+  std::uint64_t triangle = 0;  // the one being drawn: entries of another are stale
+  At right;
+  std::vector<At> below;  // by column: the centre of the pixel in the row below
+  void Start(int width) {
+    ++triangle;
+    if (below.size() < static_cast<std::size_t>(width) + 1) below.resize(static_cast<std::size_t>(width) + 1);
+  }
+  const At* Find(int x, int y) const {
+    if (right.triangle == triangle && right.x == x && right.y == y) return &right;
+    if (x >= 0 && static_cast<std::size_t>(x) < below.size()) {
+      const At& b = below[static_cast<std::size_t>(x)];
+      if (b.triangle == triangle && b.y == y) return &b;
+    }
+    return nullptr;
+  }
+};
+
 namespace {
 
 constexpr Rgb kBackground = palette::kCockpitBackground;
@@ -100,12 +129,25 @@ class TriangleCoordinates {
   double u_[3], v_[3];
 };
 
+// The coordinates at the centre of pixel (x, y), picture point (px, py): kept, or found and kept in slot.
+bool CoordinatesAt(const TriangleCoordinates& coordinates, CoordinateCache* cache, CoordinateCache::At* slot, int x,
+                   int y, double px, double py, double* u, double* v) {
+  if (const CoordinateCache::At* kept = cache->Find(x, y)) {
+    *u = kept->u;
+    *v = kept->v;
+    return kept->ok;
+  }
+  const bool ok = coordinates.At(px, py, u, v);
+  if (slot) *slot = CoordinateCache::At{cache->triangle, x, y, ok, *u, *v};
+  return ok;
+}
+
 // The raster holds the picture's rows from `top` on (a band of it): the triangles move up by `top` and
 // the colour of a pixel is asked at its place in the whole picture. The edges are in fixed point and
 // top is whole, so a band's pixels are the whole picture's, bit for bit (for corners within the
 // raster's reach of 2^20 pixels, beyond which it cuts triangles off).
 void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<MeshVertex>& posed,
-               const MeshGroup& group, const Cover& cover, int top) {
+               const MeshGroup& group, const Cover& cover, int top, CoordinateCache* cache) {
   const Rgb flat{group.color[0], group.color[1], group.color[2]};
   for (std::size_t t = 0; t + 2 < group.triangles.size(); t += 3) {
     const unsigned index[3] = {group.triangles[t], group.triangles[t + 1], group.triangles[t + 2]};
@@ -118,22 +160,27 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
     const Vec3 towards_light = Normalized(camera.eye - (a + b + c) * (1.0 / 3)) + camera.up * 0.3;
     const Vec3 corners[3] = {camera.ToCameraFrame(a), camera.ToCameraFrame(b), camera.ToCameraFrame(c)};
     const TriangleCoordinates coordinates(camera, corners, vertex);
-    const Rgb shaded_flat = Shade(flat, normal, towards_light);
+    const double light = ShadeFactor(normal, towards_light);
+    const Rgb shaded_flat = ShadeBy(flat, light);
+    cache->Start(camera.width);
     // What the colour of a pixel needs, behind one pointer: a std::function holds that without
     // allocating, so a triangle costs no heap.
     const struct {
       const Cover& cover;
       const TriangleCoordinates& coordinates;
       Rgb shaded_flat;
-      Vec3 normal, towards_light;
-      double top;
-    } shading{cover, coordinates, shaded_flat, normal, towards_light, static_cast<double>(top)};
+      double light;
+      int top;
+      CoordinateCache* cache;
+    } shading{cover, coordinates, shaded_flat, light, top, cache};
     const Raster::ColourAt colour_at = [s = &shading](double x, double band_y, Rgb* out) {
+      const int column = static_cast<int>(x), row = static_cast<int>(band_y) + s->top;  // x, band_y: centres
       const double y = band_y + s->top;
       const Cover& cover = s->cover;
       const TriangleCoordinates& coordinates = s->coordinates;
+      CoordinateCache* cache = s->cache;
       double u, v;
-      if (!cover.surface || !coordinates.At(x, y, &u, &v)) {
+      if (!cover.surface || !CoordinatesAt(coordinates, cache, nullptr, column, row, x, y, &u, &v)) {
         *out = s->shaded_flat;
         return true;
       }
@@ -141,14 +188,16 @@ void DrawGroup(Raster& raster, const CockpitCamera& camera, const std::vector<Me
       // texels: black there means nothing drawn, a mix of it would darken the scene behind).
       double ur, vr, ud, vd;
       const PixelImage& texture = *cover.surface;
-      const bool footprint = !cover.see_through_black && coordinates.At(x + 1, y, &ur, &vr) &&
-                             coordinates.At(x, y + 1, &ud, &vd);
+      const bool footprint = !cover.see_through_black &&
+                             CoordinatesAt(coordinates, cache, &cache->right, column + 1, row, x + 1, y, &ur, &vr) &&
+                             CoordinatesAt(coordinates, cache, &cache->below[static_cast<std::size_t>(column)], column,
+                                           row + 1, x, y + 1, &ud, &vd);
       const Rgb texel = footprint
                             ? AreaTexel(texture, u, v, std::max(std::abs(ur - u), std::abs(ud - u)) * texture.width(),
                                         std::max(std::abs(vr - v), std::abs(vd - v)) * texture.height())
                             : Texel(texture, u, v);
       if (cover.see_through_black && texel.r == 0 && texel.g == 0 && texel.b == 0) return false;
-      *out = cover.glows ? texel : Shade(texel, s->normal, s->towards_light);
+      *out = cover.glows ? texel : ShadeBy(texel, s->light);
       return true;
     };
     Vec3 clipped[4];
@@ -241,6 +290,9 @@ bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* pixels) {
   return Paint(frame, pixels, 0, frame.camera_.height);
 }
 
+CockpitPainter::CockpitPainter() : cache_(std::make_unique<CoordinateCache>()) {}
+CockpitPainter::~CockpitPainter() = default;
+
 bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* band, int top, int rows) {
   const CockpitCamera& camera = frame.camera_;
   if (!frame.taken_ || camera.width < 1 || camera.height < 1 || camera.width > kMaxViewSide ||
@@ -255,7 +307,7 @@ bool CockpitPainter::Paint(const CockpitFrame& frame, std::uint8_t* band, int to
     for (MeshVertex& v : posed_) v.pos += g.shift;
     Cover cover;
     if (g.image >= 0) cover = Cover{&frame.images_[static_cast<std::size_t>(g.image)], g.glows, g.see_through_black};
-    DrawGroup(raster_, camera, posed_, *g.group, cover, top);
+    DrawGroup(raster_, camera, posed_, *g.group, cover, top, cache_.get());
   }
   raster_.Text(10, 10 - top, frame.title_, kTextScale, kText);
   return true;

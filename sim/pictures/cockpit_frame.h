@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -73,8 +74,15 @@ class CockpitFrame {
   Raster page_raster_{nullptr, 0, 0};  // the displays' pages are drawn with it, its depths kept
 };
 
+struct CoordinateCache;
+
 class CockpitPainter {
  public:
+  CockpitPainter();
+  ~CockpitPainter();
+  CockpitPainter(const CockpitPainter&) = delete;
+  CockpitPainter& operator=(const CockpitPainter&) = delete;
+
   // Paints the frame into pixels of the frame's camera size; false (nothing painted) when that size is
   // not in 1..kMaxViewSide or nothing was taken.
   bool Paint(const CockpitFrame& frame, std::uint8_t* pixels);
@@ -85,6 +93,7 @@ class CockpitPainter {
  private:
   Raster raster_{nullptr, 0, 0};
   std::vector<MeshVertex> posed_;
+  std::unique_ptr<CoordinateCache> cache_;  // texture coordinates shared by neighbouring pixels
 };
 
 }  // namespace sim

@@ -78,6 +78,26 @@ void Chunk(std::string* out, const char type[4], const std::uint8_t* data, std::
   PutU32(out, static_cast<std::uint32_t>(crc32(0L, typed, static_cast<uInt>(size + 4))));
 }
 
+// The signature and the header: 8 bits a sample, colour type 2 (RGB), deflate, adaptive filtering, no
+// interlace.
+void StartPng(std::string* png, int width, int height) {
+  png->append("\x89PNG\r\n\x1a\n", 8);
+  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24),
+                                   static_cast<std::uint8_t>(width >> 16),
+                                   static_cast<std::uint8_t>(width >> 8),
+                                   static_cast<std::uint8_t>(width),
+                                   static_cast<std::uint8_t>(height >> 24),
+                                   static_cast<std::uint8_t>(height >> 16),
+                                   static_cast<std::uint8_t>(height >> 8),
+                                   static_cast<std::uint8_t>(height),
+                                   8,
+                                   2,
+                                   0,
+                                   0,
+                                   0};
+  Chunk(png, "IHDR", header, sizeof header);
+}
+
 }  // namespace
 
 std::string FilterPngRows(const Surface& surface, PngFilter filter) {
@@ -138,22 +158,7 @@ bool EncodePng(const std::uint8_t* bgra, int width, int height, const PngSetting
 
   png->clear();
   png->reserve(packed_size + 64);
-  png->append("\x89PNG\r\n\x1a\n", 8);
-  // 8 bits a sample, colour type 2 (RGB), deflate, adaptive filtering, no interlace.
-  const std::uint8_t header[13] = {static_cast<std::uint8_t>(width >> 24),
-                                   static_cast<std::uint8_t>(width >> 16),
-                                   static_cast<std::uint8_t>(width >> 8),
-                                   static_cast<std::uint8_t>(width),
-                                   static_cast<std::uint8_t>(height >> 24),
-                                   static_cast<std::uint8_t>(height >> 16),
-                                   static_cast<std::uint8_t>(height >> 8),
-                                   static_cast<std::uint8_t>(height),
-                                   8,
-                                   2,
-                                   0,
-                                   0,
-                                   0};
-  Chunk(png, "IHDR", header, sizeof header);
+  StartPng(png, width, height);
   Chunk(png, "IDAT", packed.data(), packed_size);
   Chunk(png, "IEND", nullptr, 0);
   return true;
@@ -161,6 +166,87 @@ bool EncodePng(const std::uint8_t* bgra, int width, int height, const PngSetting
 
 bool EncodePng(const Surface& surface, std::string* png, std::string* why) {
   return EncodePng(surface, kPngSettings, png, why);
+}
+
+PngPiece::~PngPiece() {
+  if (!stream_) return;
+  deflateEnd(static_cast<z_stream*>(stream_));
+  delete static_cast<z_stream*>(stream_);
+}
+
+bool PngPiece::Encode(const std::uint8_t* bgra, int width, int rows, PngFilter filter, int level, std::string* why) {
+  if ((filter != PngFilter::kNone && filter != PngFilter::kSub) || width <= 0 || rows < 0 || (rows > 0 && !bgra) ||
+      (static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(rows) > INT_MAX / 2) {
+    *why = "cannot encode these rows apart";
+    return false;
+  }
+  const std::string filtered = FilterPngRows(bgra, width, rows, filter);
+  raw_size_ = filtered.size();
+  deflated_.clear();
+  adler_ = adler32(1L, reinterpret_cast<const Bytef*>(filtered.data()), static_cast<uInt>(filtered.size()));
+  if (filtered.empty()) return true;
+  auto* zs = static_cast<z_stream*>(stream_);
+  if (zs && level_ != level) {
+    deflateEnd(zs);
+    delete zs;
+    zs = nullptr;
+    stream_ = nullptr;
+  }
+  if (!zs) {
+    zs = new z_stream{};
+    // Raw deflate: the zlib header and checksum are the joined file's.
+    if (deflateInit2(zs, level, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+      delete zs;
+      *why = "cannot encode (out of memory)";
+      return false;
+    }
+    stream_ = zs;
+    level_ = level;
+  } else {
+    deflateReset(zs);
+  }
+  deflated_.resize(deflateBound(zs, static_cast<uLong>(filtered.size())) + 64);  // the flush's few bytes too
+  zs->next_in = reinterpret_cast<Bytef*>(const_cast<char*>(filtered.data()));
+  zs->avail_in = static_cast<uInt>(filtered.size());
+  zs->next_out = reinterpret_cast<Bytef*>(deflated_.data());
+  zs->avail_out = static_cast<uInt>(deflated_.size());
+  if (deflate(zs, Z_SYNC_FLUSH) != Z_OK || zs->avail_in != 0 || zs->avail_out == 0) {
+    *why = "cannot encode (out of room)";
+    return false;
+  }
+  deflated_.resize(deflated_.size() - zs->avail_out);
+  return true;
+}
+
+bool JoinPngPieces(int width, int height, const PngPiece* const* pieces, int count, std::string* png,
+                   std::string* why) {
+  std::size_t raw = 0, packed = 0;
+  for (int i = 0; i < count; ++i) {
+    raw += pieces[i]->raw_size_;
+    packed += pieces[i]->deflated_.size();
+  }
+  if (width <= 0 || height <= 0 ||
+      raw != (static_cast<std::size_t>(width) * 3 + 1) * static_cast<std::size_t>(height)) {
+    *why = "the pieces are not the picture's rows";
+    return false;
+  }
+  // zlib's header (deflate, 32 KB window, fastest), the pieces, an empty last block, the checksum.
+  std::string idat;
+  idat.reserve(packed + 8);
+  idat.append("\x78\x01", 2);
+  unsigned long adler = 1;
+  for (int i = 0; i < count; ++i) {
+    idat.append(pieces[i]->deflated_);
+    adler = adler32_combine(adler, pieces[i]->adler_, static_cast<z_off_t>(pieces[i]->raw_size_));
+  }
+  idat.append("\x03\x00", 2);
+  PutU32(&idat, static_cast<std::uint32_t>(adler));
+  png->clear();
+  png->reserve(idat.size() + 64);
+  StartPng(png, width, height);
+  Chunk(png, "IDAT", reinterpret_cast<const std::uint8_t*>(idat.data()), idat.size());
+  Chunk(png, "IEND", nullptr, 0);
+  return true;
 }
 
 bool WritePngBytes(const std::string& path, const std::string& png, std::string* error, Destination where,

@@ -32,6 +32,35 @@ bool EncodePng(const Surface& surface, const PngSettings& settings, std::string*
 bool EncodePng(const Surface& surface, std::string* png, std::string* why);  // with kPngSettings
 bool EncodePng(const std::uint8_t* bgra, int width, int height, const PngSettings& settings, std::string* png,
                std::string* why);
+// A PNG encoded in pieces by several threads at once (the live page's frames: each band of rows by the
+// thread that painted it). A piece's rows are filtered on their own and deflated up to a byte boundary
+// (a sync flush), so the pieces in order are one zlib stream and joining them is a copy. The file
+// decodes to the same pixels as EncodePng's; its bytes differ, and pieces compress a little worse than
+// one stream.
+class PngPiece {
+ public:
+  PngPiece() = default;
+  ~PngPiece();
+  PngPiece(const PngPiece&) = delete;
+  PngPiece& operator=(const PngPiece&) = delete;
+
+  // rows rows of width pixels (a Surface's layout, top first), with kNone or kSub (the filters that
+  // read only the row itself); false with *why. The storage is kept for the next piece.
+  bool Encode(const std::uint8_t* bgra, int width, int rows, PngFilter filter, int level, std::string* why);
+
+ private:
+  friend bool JoinPngPieces(int, int, const PngPiece* const*, int, std::string*, std::string*);
+  std::string deflated_;
+  unsigned long adler_ = 1;   // of the filtered rows
+  std::size_t raw_size_ = 0;  // the filtered rows' bytes
+  void* stream_ = nullptr;    // zlib's, made once and reset for each piece
+  int level_ = 0;
+};
+
+// The file of a width x height picture from its pieces, top first (their rows adding up to height);
+// false with *why.
+bool JoinPngPieces(int width, int height, const PngPiece* const* pieces, int count, std::string* png, std::string* why);
+
 // Writes PNG bytes to path as every output is written (sim/files/file_write.h): the program's pictures
 // and frames go into folders of the run's own. False with "cannot write PATH: reason".
 bool WritePngBytes(const std::string& path, const std::string& png, std::string* error,

@@ -203,14 +203,26 @@ void RowSpan(const std::int64_t w[3], const std::int64_t right[3], int count, in
 
 }  // namespace detail
 
-Rgb Shade(Rgb base, Vec3 normal, Vec3 towards_light) {
+double ShadeFactor(Vec3 normal, Vec3 towards_light) {
   const double n = Length(normal), l = Length(towards_light);
   double cosine = n > 0 && l > 0 ? Dot(normal, towards_light) / (n * l) : 0;
   if (!(cosine > 0)) cosine = 0;  // also NaN
-  const double k = std::min(1.0, kAmbient + (1 - kAmbient) * cosine);
-  auto scale = [k](std::uint8_t c) { return static_cast<std::uint8_t>(std::lround(c * k)); };
+  return std::min(1.0, kAmbient + (1 - kAmbient) * cosine);
+}
+
+Rgb ShadeBy(Rgb base, double factor) {
+  // std::lround of a product in [0, 255]: the fraction above the truncation is exact there, so the
+  // half-way test is too.
+  auto scale = [factor](std::uint8_t c) {
+    const double v = c * factor;
+    if (!(v >= 0 && v < 256)) return static_cast<std::uint8_t>(std::lround(v));
+    const int whole = static_cast<int>(v);
+    return static_cast<std::uint8_t>(v - whole >= 0.5 ? whole + 1 : whole);
+  };
   return Rgb{scale(base.r), scale(base.g), scale(base.b)};
 }
+
+Rgb Shade(Rgb base, Vec3 normal, Vec3 towards_light) { return ShadeBy(base, ShadeFactor(normal, towards_light)); }
 
 Raster::Raster(Surface* surface)
     : Raster(surface ? surface->pixels() : nullptr, surface ? surface->width() : 0, surface ? surface->height() : 0) {}

@@ -24,6 +24,10 @@ struct Rgb {
 // The base colour lit by a light from `towards_light`: an ambient part plus a diffuse part for the
 // face normal's cosine; a normal facing away from the light gets the ambient part only.
 Rgb Shade(Rgb base, Vec3 normal, Vec3 towards_light);
+// The two halves of Shade, for many colours lit alike: the factor each channel is scaled by, and the
+// scaling (rounded as Shade rounds it).
+double ShadeFactor(Vec3 normal, Vec3 towards_light);
+Rgb ShadeBy(Rgb base, double factor);
 
 class Raster {
  public:

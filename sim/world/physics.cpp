@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "sim/world/matrix.h"
+#include "sim/world/prefetch.h"
 #include "sim/world/rigid_body.h"
 #include "sim/world/vessel.h"
 
@@ -193,6 +194,28 @@ double RestLimit(const Vessel& v) {
   return mass > 0 ? mass * 1e300 : std::numeric_limits<double>::infinity();  // without mass, no such term
 }
 
+// What the pass reads of the awake vessel at `place` a little later (it walks the places downwards): the
+// vessel's own lines first, then its lists, then the tank and the lit thrusters they point to, each
+// once the lines it is found through have arrived (always inlined: see Prefetch).
+[[gnu::always_inline]] inline void PrefetchAhead(const Fleet& fleet, std::size_t place) {
+  if (place >= kPrefetchAhead) {
+    const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead);
+    Prefetch(&v, sizeof v);
+  }
+  if (place >= kPrefetchAhead / 2) {
+    const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead / 2);
+    Prefetch(v.resources.data());
+    if (v.lit().any()) Prefetch(v.thrusters.data(), v.thrusters.size() * sizeof v.thrusters[0]);
+  }
+  if (place >= kPrefetchAhead / 4) {
+    const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead / 4);
+    for (const auto& tank : v.resources) Prefetch(tank.get(), sizeof *tank);
+    for (std::uint64_t bits = v.lit().first; bits != 0; bits &= bits - 1) {
+      Prefetch(v.thrusters[static_cast<std::size_t>(__builtin_ctzll(bits))].get(), sizeof(Thruster));
+    }
+  }
+}
+
 // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): 18 doubles without padding; the bits are the point
 bool Same(const Kinematics& a, const Kinematics& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -220,7 +243,9 @@ void Physics::Step(Fleet& fleet, double dt) {
     docking_.Clear();
   }
   fleet.WakeForStep(dt);
+  const bool ahead = fleet.awake() >= kPrefetchFleet;
   for (std::size_t place = fleet.awake(); place-- > 0;) {
+    if (ahead) PrefetchAhead(fleet, place);
     Vessel& v = fleet.awake_vessel(place);
     // A step can leave a vessel as it was only where it found it still: only then is it kept to compare.
     std::optional<Kinematics> before;

@@ -74,25 +74,6 @@ TEST(LiveCommandLineTest, AnOutThatCannotHoldTheSavesIsRefusedAtTheStart) {
   }
 }
 
-// The script's expectations are checked in a live flight as in a run, and said when it ends.
-TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
-  const std::string dir = ScratchDirForCurrentTest();
-  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == DEPLOY\n1 expect pump_state == READY\n");
-  const std::string command = "timeout --preserve-status -s INT 3 '" + sim::ProgramDirectory() +
-                              "/veltrix-sim' live '" + Demo() + "' --port 0 --warp max --quiet --script '" + dir +
-                              "/s.inp' --out '" + dir + "/out' >'" + dir + "/out.txt' 2>'" + dir + "/err.txt'";
-  const int raw = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 130) << ReadText(dir + "/err.txt");
-  const std::string out = ReadText(dir + "/out.txt"), err = ReadText(dir + "/err.txt");
-  EXPECT_NE(out.find("expectations: 1 passed, 1 failed"), std::string::npos) << out;
-  EXPECT_NE(out.find("ok   " + dir + "/s.inp:2: t = 1 s, Tanker-1: pump_state == DEPLOY holds"), std::string::npos)
-      << out;
-  EXPECT_NE(err.find("expectation failed: " + dir + "/s.inp:3: t = 1 s, Tanker-1: expected pump_state == READY"),
-            std::string::npos)
-      << err;
-}
-
 // GET path from the loopback server on port, as a browser on the same machine asks; the answer whole.
 std::string Get(int port, const std::string& path) {
   const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -113,29 +94,68 @@ std::string Get(int port, const std::string& path) {
   return answer;
 }
 
-// Each result shows on the page as it is decided, held or failed: in the event log of its state.
-TEST(LiveExpectationsTest, EachResultShowsInThePagesEventLog) {
-  const std::string dir = ScratchDirForCurrentTest();
-  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n0.9 expect pump_state == DEPLOY\n");
-  const std::string command = "exec '" + sim::ProgramDirectory() + "/veltrix-sim' live '" + Demo() +
-                              "' --port 0 --warp 10 --quiet --script '" + dir + "/s.inp' --out '" + dir + "/out' >'" +
-                              dir + "/out.txt' 2>'" + dir + "/err.txt' & echo $!";
-  FILE* started = popen(command.c_str(), "r");
-  ASSERT_NE(started, nullptr);
-  int pid = 0;
-  ASSERT_EQ(std::fscanf(started, "%d", &pid), 1);
-  pclose(started);
+// A live flight of the demo with dir/s.inp as its script, its output in dir/out.txt and dir/err.txt.
+pid_t StartLive(const std::string& dir, const char* warp) {
+  const std::string program = sim::ProgramDirectory() + "/veltrix-sim", demo = Demo(), script = dir + "/s.inp",
+                    out = dir + "/out", out_txt = dir + "/out.txt", err_txt = dir + "/err.txt";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!std::freopen(out_txt.c_str(), "w", stdout) || !std::freopen(err_txt.c_str(), "w", stderr)) _exit(127);
+    execl(program.c_str(), program.c_str(), "live", demo.c_str(), "--port", "0", "--warp", warp, "--quiet", "--script",
+          script.c_str(), "--out", out.c_str(), static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  return pid;
+}
+
+// The page's state, asked until it holds what or 30 s have gone by; the last state read.
+std::string StateOnceItHolds(const std::string& dir, const std::string& what) {
   int port = 0;
   std::string state;
-  for (int i = 0; i < 600 && state.find("expectation failed") == std::string::npos; ++i) {
+  for (int i = 0; i < 600 && state.find(what) == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     const std::string out = ReadText(dir + "/out.txt");
     const std::size_t at = out.find("http://127.0.0.1:");
     if (at != std::string::npos) port = std::atoi(out.c_str() + at + 17);
     if (port) state = Get(port, "/state");
   }
+  return state;
+}
+
+// The status the program ends with after an interrupt.
+int InterruptAndWait(pid_t pid) {
   kill(pid, SIGINT);
-  for (int i = 0; i < 200 && kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int raw = 0;
+  if (waitpid(pid, &raw, 0) != pid || !WIFEXITED(raw)) return -1;
+  return WEXITSTATUS(raw);
+}
+
+// The script's expectations are checked in a live flight as in a run, and said when it ends.
+TEST(LiveExpectationsTest, AreCheckedAndReportedWhenTheFlightEnds) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == DEPLOY\n1 expect pump_state == READY\n");
+  const pid_t pid = StartLive(dir, "max");
+  ASSERT_GT(pid, 0);
+  // Interrupted once both are decided, however long the start took on a busy machine.
+  StateOnceItHolds(dir, "expectation failed");
+  EXPECT_EQ(InterruptAndWait(pid), 130) << ReadText(dir + "/err.txt");
+  const std::string out = ReadText(dir + "/out.txt"), err = ReadText(dir + "/err.txt");
+  EXPECT_NE(out.find("expectations: 1 passed, 1 failed"), std::string::npos) << out;
+  EXPECT_NE(out.find("ok   " + dir + "/s.inp:2: t = 1 s, Tanker-1: pump_state == DEPLOY holds"), std::string::npos)
+      << out;
+  EXPECT_NE(err.find("expectation failed: " + dir + "/s.inp:3: t = 1 s, Tanker-1: expected pump_state == READY"),
+            std::string::npos)
+      << err;
+}
+
+// Each result shows on the page as it is decided, held or failed: in the event log of its state.
+TEST(LiveExpectationsTest, EachResultShowsInThePagesEventLog) {
+  const std::string dir = ScratchDirForCurrentTest();
+  WriteText(dir + "/s.inp", "0.5 key 25\n1 expect pump_state == READY\n0.9 expect pump_state == DEPLOY\n");
+  const pid_t pid = StartLive(dir, "10");
+  ASSERT_GT(pid, 0);
+  const std::string state = StateOnceItHolds(dir, "expectation failed");
+  InterruptAndWait(pid);
   EXPECT_NE(state.find("expectation failed: s.inp:2: pump_state == READY, actual DEPLOY"), std::string::npos)
       << state.substr(0, 2000);
   EXPECT_NE(state.find("expectation held: s.inp:3: pump_state == DEPLOY, actual DEPLOY"), std::string::npos)

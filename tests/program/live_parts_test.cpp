@@ -447,13 +447,16 @@ TEST(LiveFlightTest, AFrameTakenAndPaintedIsThePictureAndAllocatesNothingOnceWar
   ASSERT_TRUE(painter.Paint(frame, pixels.data()));
   EXPECT_EQ(Allocations().news - before, 0u);
   EXPECT_EQ(std::memcmp(pixels.data(), picture->pixels(), pixels.size()), 0);
-  // Painted in bands of rows by painters of their own (as the live renderer's threads do), the same.
+  // Painted in bands of rows, each painter taking the next band in whatever order (as the live
+  // renderer's threads do), the same.
   std::vector<std::uint8_t> banded(pixels.size());
-  sim::CockpitPainter bands[3];
-  const int cuts[4] = {0, 7, camera.height / 2, camera.height};
-  for (int b = 0; b < 3; ++b) {
-    ASSERT_TRUE(bands[b].Paint(frame, banded.data() + static_cast<std::size_t>(cuts[b]) * camera.width * 4, cuts[b],
-                               cuts[b + 1] - cuts[b]));
+  sim::CockpitPainter painters[2];
+  const int cuts[5] = {0, 7, camera.height / 3, camera.height / 2, camera.height};
+  const int order[4] = {2, 0, 3, 1};
+  for (int k = 0; k < 4; ++k) {
+    const int b = order[k];
+    ASSERT_TRUE(painters[k % 2].Paint(frame, banded.data() + static_cast<std::size_t>(cuts[b]) * camera.width * 4,
+                                      cuts[b], cuts[b + 1] - cuts[b]));
   }
   EXPECT_EQ(std::memcmp(banded.data(), picture->pixels(), banded.size()), 0);
 }

@@ -90,6 +90,27 @@ TEST_P(PngRoundTrip, DecodesToTheSamePixelsOpaque) {
       ExpectPixels(path, s);
     }
   }
+  // Encoded in pieces of rows, one of them empty, and joined: the same pixels.
+  for (PngFilter filter : {PngFilter::kNone, PngFilter::kSub}) {
+    const int cuts[] = {0, h / 3, h / 3, h};
+    PngPiece pieces[3];
+    const PngPiece* in_order[3];
+    for (int i = 0; i < 3; ++i) {
+      ASSERT_TRUE(pieces[i].Encode(s.pixels() + static_cast<std::size_t>(cuts[i]) * w * 4, w, cuts[i + 1] - cuts[i],
+                                   filter, 1, &error))
+          << error;
+      in_order[i] = &pieces[i];
+    }
+    std::string png;
+    ASSERT_TRUE(JoinPngPieces(w, h, in_order, 3, &png, &error)) << error;
+    const std::string path = path_ + ".pieces-" + std::to_string(static_cast<int>(filter)) + ".png";
+    vxtest::WriteText(path, png);
+    ExpectPixels(path, s);
+    // Pieces that are not the picture's rows are refused.
+    EXPECT_FALSE(JoinPngPieces(w, h + 1, in_order, 3, &png, &error));
+  }
+  PngPiece up;
+  EXPECT_FALSE(up.Encode(s.pixels(), w, h, PngFilter::kUp, 1, &error)) << "a row filter reading the row above";
   ExpectPixels(path_, s);
 }
 

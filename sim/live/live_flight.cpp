@@ -94,6 +94,8 @@ void LiveDriver::UpdateStatus() {
 }
 
 bool LiveDriver::WatchModules() {
+  // Not a clock read a step without --reload: at warp max that was a third of the flight's thread.
+  if (watches_.empty()) return false;
   bool rebuilt = false;
   const auto now = std::chrono::steady_clock::now();
   for (ModuleWatch& watch : watches_) rebuilt = watch.Rebuilt(now) || rebuilt;

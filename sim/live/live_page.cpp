@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstring>
 
 #include "sim/flight/snapshot_rows.h"
 #include "sim/pictures/cockpit_view.h"
@@ -15,13 +14,6 @@ namespace {
 constexpr double kSampleEvery = 0.1;                         // s of simulation time between plotted samples
 constexpr auto kSideEvery = std::chrono::milliseconds(250);  // the side view at most this often
 constexpr int kSideWidth = 800, kSideHeight = 400;
-
-template <std::size_t kSize>
-void CopyText(std::string_view from, char (&to)[kSize]) {
-  const std::size_t n = std::min(from.size(), kSize - 1);
-  std::memcpy(to, from.data(), n);
-  to[n] = 0;
-}
 
 }  // namespace
 
@@ -48,7 +40,7 @@ void LivePage::AddAction(double t, std::string_view text) {
   }
   LiveEvent& e = state_.actions[state_.action_count++];
   e.time = t;
-  CopyText(text, e.text);
+  CopyLiveText(text, e.text);
   ++state_.action_total;
 }
 
@@ -182,7 +174,7 @@ void LivePage::Sample(const StepSnapshot& snapshot) {
     LivePlots::Line& line = plots_->lines[i];
     const Vessel& vessel = snapshot.vessel(i);
     if (vessel.name() != line.vessel) {  // another vessel in this place: its own line from here
-      CopyText(vessel.name(), line.vessel);
+      CopyLiveText(vessel.name(), line.vessel);
       line.count = 0;
     }
     const TraceRow& row = snapshot.row(i);

@@ -15,18 +15,17 @@ void CopyPicture(const std::uint8_t* pixels, int width, int height, LivePicture*
   ++to->seq;
 }
 
-template <std::size_t kSize>
-void CopyText(std::string_view from, char (&to)[kSize]) {
-  const std::size_t n = std::min(from.size(), kSize - 1);
+}  // namespace
+
+void CopyLiveText(std::string_view from, char* to, std::size_t size) {
+  const std::size_t n = std::min(from.size(), size - 1);
   if (n > 0) std::memcpy(to, from.data(), n);  // an empty view may hold no pointer at all
   to[n] = 0;
 }
 
-}  // namespace
-
 void LiveVessel::Set(const TraceRow& from) {
-  CopyText(from.vessel, name);
-  CopyText(from.docked_to, mate);
+  CopyLiveText(from.vessel, name);
+  CopyLiveText(from.docked_to, mate);
   row = from;
   row.vessel = row.docked_to = {};  // they view the world's names, which the page's copy outlives
 }

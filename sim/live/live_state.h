@@ -11,6 +11,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/files/trace_columns.h"
@@ -25,6 +26,14 @@ constexpr std::size_t kLivePlotSamples = 600;  // a vessel's, the newest
 constexpr std::size_t kLivePlotVessels = 8;    // plotted, each its own line
 constexpr std::size_t kLiveText = 96;          // a name
 constexpr std::size_t kLiveLine = 320;         // a line of the log (what a command did names the files it wrote)
+
+// from cut to fit to's fixed size, always ended by a zero (the page's records hold no pointers, so a
+// state handed to another thread owns its texts).
+void CopyLiveText(std::string_view from, char* to, std::size_t size);
+template <std::size_t kSize>
+void CopyLiveText(std::string_view from, char (&to)[kSize]) {
+  CopyLiveText(from, to, kSize);
+}
 
 // A vessel as a step's snapshot shows it: its trace row, with the names it points at copied in, so the
 // page's fields are read as the trace reads its columns.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -326,6 +327,21 @@ TEST_F(LiveSiteTest, TheStateIsJsonWhateverItsTextAndNumbers) {
   EXPECT_EQ(j["events"][0]["t"], 1.5);
   EXPECT_EQ(j["events"][0]["text"], "</script>\t&");
   for (char c : r.body) EXPECT_LT(static_cast<unsigned char>(c), 0x80) << "non-ASCII is escaped";
+}
+
+// The page's records hold texts in fixed arrays: a text is cut to fit and always ended, and an empty view
+// (whose data may be null, which memcpy may not take: the sanitizer build says so) gives an empty text.
+TEST(LiveTextTest, IsCutToFitAndEndedEvenWhenEmpty) {
+  const struct {
+    std::string_view from;
+    const char* want;
+  } cases[] = {{std::string_view(), ""}, {"", ""}, {"abc", "abc"}, {"abcd", "abc"}, {"abcdefgh", "abc"}};
+  for (const auto& c : cases) {
+    char to[4];
+    std::memset(to, 'x', sizeof to);
+    sim::CopyLiveText(c.from, to);
+    EXPECT_STREQ(to, c.want) << c.from;
+  }
 }
 
 TEST(LiveRecordingTest, ARecordingBegunMidFlightCountsItsStepsFromItsStart) {

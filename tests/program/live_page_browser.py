@@ -13,7 +13,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from browser_session import at_picture_offset, start_chromium  # noqa: E402
+from browser_session import at_picture_offset, start_chromium, wait_for, write_seen  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -24,16 +24,6 @@ seen = {}
 
 def note(key, value):
     seen[key] = value
-
-
-def wait_for(what, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
 
 
 def request(port, path, method="GET", body=None, host=None, token=None):
@@ -199,6 +189,4 @@ finally:
     except subprocess.TimeoutExpired:
         program.kill()
         note("exit_status", "hung")
-    with open(scratch + "/seen.txt", "w") as out:
-        for key, value in seen.items():
-            out.write("%s %s\n" % (key, value))
+    write_seen(scratch + "/seen.txt", seen)

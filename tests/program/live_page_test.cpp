@@ -21,17 +21,6 @@
 namespace vxtest {
 namespace {
 
-std::map<std::string, std::string> ReadSeen(const std::string& path) {
-  std::map<std::string, std::string> seen;
-  std::stringstream lines(ReadText(path));
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t space = line.find(' ');
-    seen[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return seen;
-}
-
 // The pump states one after another as the trace has them, each change once.
 std::vector<int> PumpStates(const CsvTable& trace) {
   std::vector<int> states;

@@ -14,7 +14,7 @@ import urllib.error
 import urllib.request
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fixtures"))
-from browser_session import start_chromium  # noqa: E402
+from browser_session import start_chromium, wait_for, write_seen  # noqa: E402
 
 from selenium.webdriver.common.action_chains import ActionChains  # noqa: E402
 from selenium.webdriver.common.by import By  # noqa: E402
@@ -25,16 +25,6 @@ seen = {}
 
 def note(key, value):
     seen[key] = value
-
-
-def wait_for(what, timeout=20.0):
-    end = time.time() + timeout
-    while time.time() < end:
-        value = what()
-        if value:
-            return value
-        time.sleep(0.05)
-    return None
 
 
 program = subprocess.Popen(shlex.split(sim) + ["live", scenario, "--port", "0", "--warp", "max", "--script", script,
@@ -145,6 +135,4 @@ finally:
     except subprocess.TimeoutExpired:
         program.kill()
         note("exit_status", "killed")
-    with open(scratch + "/seen.txt", "w") as out:
-        for key, value in seen.items():
-            out.write("%s %s\n" % (key, value))
+    write_seen(scratch + "/seen.txt", seen)

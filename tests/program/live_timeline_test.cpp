@@ -21,17 +21,6 @@
 namespace vxtest {
 namespace {
 
-std::map<std::string, std::string> ReadSeen(const std::string& path) {
-  std::map<std::string, std::string> seen;
-  std::stringstream lines(ReadText(path));
-  std::string line;
-  while (std::getline(lines, line)) {
-    const std::size_t space = line.find(' ');
-    seen[line.substr(0, space)] = space == std::string::npos ? "" : line.substr(space + 1);
-  }
-  return seen;
-}
-
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::stringstream in(text);

@@ -58,12 +58,7 @@ TEST(LivePageInBrowser, ClicksAndKeysOnThePageWorkTheCockpitPauseHoldsTimeAndFor
   if (!why.empty()) GTEST_SKIP() << why << ": the live page was NOT checked in a browser";
   const std::string dir = ScratchDirForCurrentTest();
   const std::string here = sim::ProgramDirectory();
-#if defined(_WIN32)
-  // The Windows program under Wine, started by the driver on the Linux side, serving on 127.0.0.1 there.
-  const std::string program = "\"" VX_WINE_RUN "\" \"" + LinuxPath(here) + "/veltrix-sim.exe\"";
-#else
-  const std::string program = "\"" + here + "/veltrix-sim\"";
-#endif
+  const std::string program = ProgramCommandForLinux();
   // The driver names its files, and the program's, by Linux paths.
   const std::string linux_dir = LinuxPath(dir);
   const int status = RunSeleniumScript(VX_TESTS_SOURCE_DIR "/program/live_page_browser.py",

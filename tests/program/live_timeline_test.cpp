@@ -52,11 +52,7 @@ TEST(LiveTimeline, ScrubbedMomentsAreTheRunsRowsAndFlyingOnIsARunOfTheInputsKept
   if (!why.empty()) GTEST_SKIP() << why << ": the timeline was NOT checked";
   const std::string dir = ScratchDirForCurrentTest();
   const std::string here = sim::ProgramDirectory();
-#if defined(_WIN32)
-  const std::string program = "\"" VX_WINE_RUN "\" \"" + LinuxPath(here) + "/veltrix-sim.exe\"";
-#else
-  const std::string program = "\"" + here + "/veltrix-sim\"";
-#endif
+  const std::string program = ProgramCommandForLinux();
   const std::string script = DemoScript(dir);
   const int status = RunSeleniumScript(VX_TESTS_SOURCE_DIR "/program/live_timeline_driver.py",
                                        {program, LinuxPath(here + "/flights/demo.scn"), LinuxPath(script),

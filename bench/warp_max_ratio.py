@@ -48,6 +48,7 @@ def live_speed(sim, scenario):
 
 
 def run_speed(sim, scenario, until):
+    until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
     out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
                          text=True)
     match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)

@@ -103,16 +103,29 @@ bool LiveDriver::WatchModules() {
   return true;
 }
 
-// At warp max a step is some 50 ns, so each look below is a compare or two when nothing it watches has
-// changed, and the work (and the call) only when something has: the script's next event reached, a
-// module watch (--reload) due, an expectation decided, a command queued.
+// At warp max a step is some 50 ns: flying free (as fast as it goes, nothing to catch up or watch on
+// disk), a step with nothing due costs a few compares, and Between only when something is: the script's
+// next event reached, an expectation decided, a command queued.
 bool LiveDriver::BeforeStep(std::string*) {
+  ++next_step_;
+  if (free_ && simulation_.world().time() < next_mark_ && !live_->queue->waiting() &&
+      (!expectations_ || expectations_seen_ == expectations_->decided().size())) {
+    return true;
+  }
+  Between();
+  // Whether the next step may skip Between: each thing in it changes only in Between (the warp and the
+  // pause by commands) or at the flight's start.
+  free_ = next_step_ > catch_up_ && watches_.empty() && !live_->paused && live_->warp == 0;
+  return true;
+}
+
+void LiveDriver::Between() {
   using Clock = std::chrono::steady_clock;
-  const long i = ++next_step_;
+  const long i = next_step_;
   if (simulation_.world().time() >= next_mark_) MarkScript();
   if (i <= catch_up_) {  // flying on from a moment: flown again at once to it
     ApplyLogged(i);
-    return true;
+    return;
   }
   if (i == catch_up_ + 1 && catch_up_ > 0) {
     ApplyLogged(i);  // none: the inputs kept end before the moment's step
@@ -129,7 +142,7 @@ bool LiveDriver::BeforeStep(std::string*) {
     flight_.pacer().PaintNow();
     page_.PublishNow();
   }
-  if (!live_->paused && live_->warp == 0) return true;  // as fast as it goes: no clock to wait for
+  if (!live_->paused && live_->warp == 0) return;  // as fast as it goes: no clock to wait for
   while (!reset_ && !StopRequested()) {
     Clock::duration wait = kPoll;
     if (live_->paused) {
@@ -163,7 +176,6 @@ bool LiveDriver::BeforeStep(std::string*) {
       page_.PublishPainted();
     }
   }
-  return true;
 }
 
 bool LiveDriver::NoteExpectations() {

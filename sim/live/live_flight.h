@@ -33,6 +33,9 @@ class LiveDriver : public FlightHooks {
   static std::vector<ReloadedModule> ModulesOf(const Simulation& simulation);
 
  private:
+  // Between two steps: what is due (commands, marks, expectations, module watches), then the wait for
+  // the wall clock at this warp, or while paused.
+  void Between();
   // Applies what is queued, answering each; true when any command changed what the page shows. Called
   // when the queue says a command waits (an atomic read; the lock only then).
   bool Drain();
@@ -77,6 +80,7 @@ class LiveDriver : public FlightHooks {
   const ExpectationChecker* expectations_ = nullptr;
   std::size_t expectations_seen_ = 0;  // of expectations_->decided()
   bool step_once_ = false;
+  bool free_ = false;   // the next step may skip Between when nothing is due (BeforeStep)
   long next_step_ = 0;  // the step about to be flown, from 1
   std::size_t script_marked_ = 0;
   double next_mark_ = -std::numeric_limits<double>::infinity();  // the time of script event script_marked_

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "sim/files/script.h"
 
@@ -11,7 +12,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   const std::string path = "fuzz.vxs";
   sim::Script script;
   std::string error;
-  if (sim::ParseScript(text, path, &script, &error)) {
+  const bool parsed = sim::ParseScript(text, path, &script, &error);
+  // A file is read in pieces: cut where the input's first byte says, the outcome must be the same.
+  sim::ScriptStream stream(path);
+  const std::size_t cut = size ? 1 + data[0] % 61 : 1;
+  for (std::size_t at = 0; at < size; at += cut) stream.Feed(std::string_view(text).substr(at, cut));
+  sim::Script pieces;
+  std::string pieces_error;
+  if (stream.Finish(&pieces, &pieces_error) != parsed || pieces_error != error ||
+      pieces.events.size() != script.events.size() || pieces.expectations.size() != script.expectations.size()) {
+    __builtin_trap();
+  }
+  if (parsed) {
     // What a parse lets through must keep the promises the run relies on.
     double last = 0;
     int last_line = 0;

@@ -26,7 +26,9 @@
 // there are and what values they take is the program's to check.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sim/files/script_expectations.h"
@@ -52,6 +54,42 @@ struct Script {
   std::string path;
   std::vector<ScriptEvent> events;  // in file order
   ScriptExpectations expectations;  // in file order
+};
+
+// A script read a piece at a time, as ReadScriptFile reads its file: memory holds what was parsed and the
+// line at hand, never the whole text. Its outcome and message are ParseScript's for the pieces joined,
+// however the text is cut.
+class ScriptStream {
+ public:
+  explicit ScriptStream(std::string path);
+  // The whole text's size, where it is known before its first piece: the list of expectations is sized
+  // from it (and from what its first lines hold) rather than grown.
+  void Size(std::size_t bytes) { size_ = bytes; }
+  void Feed(std::string_view piece);
+  // The end of the text: ParseScript's outcome and message.
+  bool Finish(Script* out, std::string* error);
+
+ private:
+  bool Parse(std::string_view line);  // line line_ (from 1), without its '\n'
+  bool Fail(const std::string& message);
+  void SizeExpectations(std::size_t parsed_bytes);
+  // After a parse error only a NUL byte further on could change the message: its line is counted.
+  void Skim(const char* first, const char* last);
+
+  Script script_;
+  std::string partial_;  // the line begun in an earlier piece
+  std::size_t size_ = 0;
+  std::size_t fed_ = 0;
+  int line_ = 0;  // lines ended (by '\n') so far, or the one being parsed
+  bool failed_ = false;
+  bool nul_ = false;  // a NUL byte on line line_, which ends the reading
+  std::string error_;
+  bool sized_ = false;
+  double last_time_ = 0;
+  std::string last_time_text_;  // as written, for the message when times go backwards
+  bool has_last_ = false;
+  ScriptExpectations::Entry last_;  // the last expectation read, and its line after its time
+  std::string last_after_time_;
 };
 
 // Parses script text; false with "PATH:LINE: message" (LINE from 1) for the first malformed line, leaving

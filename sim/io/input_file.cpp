@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #if defined(_WIN32)
 #include <filesystem>
@@ -41,27 +42,35 @@ bool CheckOpened(const std::string& path, bool is_directory, bool is_regular, lo
 
 // Reads to the end, but never more than max_bytes: a file may grow after its size was looked at.
 template <typename ReadSome>
-bool ReadToEnd(const std::string& path, std::size_t size, std::size_t max_bytes, ReadSome read_some, std::string* text,
-               std::string* error) {
-  std::string data;
-  data.reserve(size);
+bool ReadToEnd(const std::string& path, std::size_t size, std::size_t max_bytes, ReadSome read_some,
+               InputPieces* pieces, std::string* error) {
+  pieces->Size(size);
   char buffer[1 << 16];
+  std::size_t total = 0;
   for (;;) {
     long n = read_some(buffer, sizeof buffer);
     if (n < 0) return FailWithErrno(path, errno, error);
     if (n == 0) break;
-    if (data.size() + static_cast<std::size_t>(n) > max_bytes) return Fail(path, LargerThan(max_bytes), error);
-    data.append(buffer, static_cast<std::size_t>(n));
+    total += static_cast<std::size_t>(n);
+    if (total > max_bytes) return Fail(path, LargerThan(max_bytes), error);
+    pieces->Piece(std::string_view(buffer, static_cast<std::size_t>(n)));
   }
-  *text = std::move(data);
   return true;
 }
+
+// The pieces joined into one text.
+class WholeText : public InputPieces {
+ public:
+  void Size(std::size_t bytes) override { text.reserve(bytes); }
+  void Piece(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
 
 }  // namespace
 
 #if defined(_WIN32)
 
-bool ReadInputFile(const std::string& path, std::string* text, std::string* error, std::size_t max_bytes) {
+bool ReadInputFile(const std::string& path, InputPieces* pieces, std::string* error, std::size_t max_bytes) {
   // Windows does not open a folder as a file; it is told apart before the open fails with a reason
   // that would not say so.
   std::error_code ec;
@@ -84,14 +93,14 @@ bool ReadInputFile(const std::string& path, std::string* text, std::string* erro
              if (n == 0 && std::ferror(file)) return -1;
              return static_cast<long>(n);
            },
-           text, error);
+           pieces, error);
   std::fclose(file);
   return ok;
 }
 
 #else
 
-bool ReadInputFile(const std::string& path, std::string* text, std::string* error, std::size_t max_bytes) {
+bool ReadInputFile(const std::string& path, InputPieces* pieces, std::string* error, std::size_t max_bytes) {
   // Without O_NONBLOCK the open itself waits for a pipe's writer.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return FailWithErrno(path, errno, error);
@@ -111,12 +120,19 @@ bool ReadInputFile(const std::string& path, std::string* text, std::string* erro
                     if (n >= 0 || errno != EINTR) return static_cast<long>(n);
                   }
                 },
-                text, error);
+                pieces, error);
   ::close(fd);
   return ok;
 }
 
 #endif
+
+bool ReadInputFile(const std::string& path, std::string* text, std::string* error, std::size_t max_bytes) {
+  WholeText whole;
+  if (!ReadInputFile(path, &whole, error, max_bytes)) return false;
+  *text = std::move(whole.text);
+  return true;
+}
 
 bool PrepareText(std::string_view* text, const std::string& path, std::string* error) {
   if (text->substr(0, 3) == "\xEF\xBB\xBF") text->remove_prefix(3);

@@ -17,6 +17,21 @@ constexpr std::size_t kMaxInputFileBytes = std::size_t{256} << 20;
 bool ReadInputFile(const std::string& path, std::string* text, std::string* error,
                    std::size_t max_bytes = kMaxInputFileBytes);
 
+// Where ReadInputFile can hand a file a piece at a time, for a reader that need not hold it whole.
+class InputPieces {
+ public:
+  virtual ~InputPieces() = default;
+  // The file's size as it was opened, before any piece (it may still grow or shrink as it is read).
+  virtual void Size(std::size_t bytes) = 0;
+  // The next piece, at most 64 KB; the view lasts until the call returns.
+  virtual void Piece(std::string_view bytes) = 0;
+};
+
+// The same checks and messages, each piece handed on as it is read: false (with the error) after a
+// failed read or the file growing past max_bytes, whatever pieces went before.
+bool ReadInputFile(const std::string& path, InputPieces* pieces, std::string* error,
+                   std::size_t max_bytes = kMaxInputFileBytes);
+
 // Text as every reader of the host's formats takes it: a UTF-8 byte-order mark at its start skipped (as
 // editors on Windows write one), and false with "PATH:LINE: a NUL byte in the line" for a NUL: whatever
 // follows it on the line would be lost to whoever reads the line as a C string.

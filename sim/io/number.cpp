@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace sim {
@@ -19,6 +20,34 @@ bool SkipPlus(const char*& first, const char* last, bool allowed) {
   return first != last && *first != '-';
 }
 
+// Plain decimals ("12", "0.001", "999.9995"), the most a script or scenario holds, read without
+// from_chars: digits w < 2^53 and p <= 22 places after the point make w and 10^p exact doubles, so
+// the one division w / 10^p is the correctly rounded value, the same double from_chars gives.
+// False for anything else, which from_chars reads.
+bool ReadPlainDecimal(const char* first, const char* last, double* out) {
+  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
+  constexpr long kMaxDigits = 19;  // no overflow of 64 bits
+  if (last - first > kMaxDigits + 1) return false;
+  std::uint64_t digits = 0;
+  const char* p = first;
+  while (p != last && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+  const long whole = p - first;
+  if (whole == 0) return false;
+  long places = 0;
+  if (p != last) {
+    if (*p != '.') return false;
+    const char* fraction = ++p;
+    while (p != last && IsDigit(*p)) digits = digits * 10 + static_cast<std::uint64_t>(*p++ - '0');
+    places = p - fraction;
+    if (p != last || places == 0) return false;
+  }
+  if (whole + places > kMaxDigits || digits >= kExact || places > 22) return false;
+  *out = static_cast<double>(digits) / kPowersOfTen[places];
+  return true;
+}
+
 }  // namespace
 
 bool ReadNumber(std::string_view token, const NumberRule& rule, double* out) {
@@ -26,6 +55,10 @@ bool ReadNumber(std::string_view token, const NumberRule& rule, double* out) {
   const char* last = first + token.size();
   if (!SkipPlus(first, last, rule.plus_sign) || first == last) return false;
   double v = 0;
+  if (ReadPlainDecimal(first, last, &v)) {
+    *out = v;
+    return true;
+  }
   const auto result = std::from_chars(first, last, v);
   if (result.ec != std::errc() || result.ptr != last) return false;
   if (rule.finite_only && !std::isfinite(v)) return false;

@@ -447,6 +447,71 @@ TEST(ParseScript, ANulByteIsAnErrorNamingItsLine) {
   std::string error;
   EXPECT_FALSE(ParseScript(std::string("1 key 25\n1 save a\0b\n", 20), kPath, nullptr, &error));
   EXPECT_EQ(error, "run.vxs:2: a NUL byte in the line: the text is not a text file's");
+  // Before any bad line: a file with a NUL is no text at all.
+  EXPECT_FALSE(ParseScript(std::string("1 key\n2 key 3\n\n3 save a\0b\n", 26), kPath, nullptr, &error));
+  EXPECT_EQ(error, "run.vxs:4: a NUL byte in the line: the text is not a text file's");
+}
+
+// ReadScriptFile reads its file in pieces: however the text is cut, the outcome is the whole text's.
+TEST(ScriptStream, AnyCutOfTheTextGivesTheWholeTextsOutcome) {
+  std::string many;  // past the lines the expectations' list is sized from
+  for (int i = 0; i < 5000; ++i) many += std::to_string(i) + ".5 expect propellant_kg >= " + std::to_string(i) + "\n";
+  const std::string texts[] = {
+      std::string("\xEF\xBB\xBF") +
+          "0 key 1\r\n1 @A expect t == 1 within 0.5 # x\n2..3 sometime x != ab\n4 save a b.scn  \n5 key 2",
+      "0 key 1\n" + std::string(70000, ' ') + "1 key 2\n2 focus " + std::string(3000, 'N'),
+      "0 key 1\n1 key\n2 key 3\n",                    // a bad line
+      std::string("0 key 1\n1 key\n\n3 k\0y\n", 21),  // a NUL after it
+      std::string("0 key 1\n\0", 9),                  // a NUL alone on its line
+      "\xEF\xBB\xBF",
+      "",
+      "0 key 1\n0.5 key",  // the last line, without its newline, bad
+      many,
+      many + "1 key 1\n2.0.0 key 2\n" + many,
+  };
+  for (const std::string& text : texts) {
+    Script whole;
+    std::string whole_error;
+    const bool whole_ok = ParseScript(text, kPath, &whole, &whole_error);
+    for (std::size_t cut : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}, std::size_t{4096}}) {
+      ScriptStream stream(kPath);
+      stream.Size(text.size());
+      for (std::size_t at = 0; at < text.size(); at += cut) stream.Feed(std::string_view(text).substr(at, cut));
+      Script pieces;
+      std::string error;
+      ASSERT_EQ(stream.Finish(&pieces, &error), whole_ok) << text.substr(0, 40) << ", cut " << cut;
+      EXPECT_EQ(error, whole_error.empty() ? "" : whole_error) << text.substr(0, 40) << ", cut " << cut;
+      ASSERT_EQ(pieces.events.size(), whole.events.size());
+      for (std::size_t i = 0; i < whole.events.size(); ++i) ExpectSameEvent(whole.events[i], pieces.events[i]);
+      ASSERT_EQ(pieces.expectations.size(), whole.expectations.size());
+      for (std::size_t i = 0; i < whole.expectations.size(); ++i) {
+        const ScriptExpectation a = whole.expectations[i];
+        const ScriptExpectation b = pieces.expectations[i];
+        EXPECT_EQ(b.line, a.line);
+        EXPECT_EQ(b.from, a.from);
+        EXPECT_EQ(b.to, a.to);
+        EXPECT_EQ(b.vessel + b.column + ExpectOpText(b.op) + b.value,
+                  a.vessel + a.column + ExpectOpText(a.op) + a.value);
+        EXPECT_EQ(b.tolerance, a.tolerance);
+      }
+    }
+  }
+  Script script;
+  std::string error;
+  ASSERT_TRUE(ParseScript(texts[0], kPath, &script, &error)) << error;
+  ASSERT_EQ(script.events.size(), 3u);
+  EXPECT_EQ(script.events[1].text, "a b.scn");
+  EXPECT_EQ(script.events[2].line, 5);
+  ASSERT_EQ(script.expectations.size(), 2u);
+  EXPECT_EQ(script.expectations[0].vessel, "A");
+  EXPECT_EQ(script.expectations[1].value, "ab");
+  EXPECT_FALSE(ParseScript(texts[9], kPath, &script, &error));
+  EXPECT_EQ(error, "run.vxs:5002: time '2.0.0' is not a finite non-negative number");
+  ASSERT_TRUE(ParseScript(texts[8], kPath, &script, &error)) << error;
+  ASSERT_EQ(script.expectations.size(), 5000u);
+  EXPECT_EQ(script.expectations[4999].line, 5000);
+  EXPECT_EQ(script.expectations[4999].from, 4999.5);
+  EXPECT_EQ(script.expectations[4999].value, "4999");
 }
 
 TEST(ParseScript, NullScriptOnlyChecksAndNullErrorIsSafe) {

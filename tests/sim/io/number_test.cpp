@@ -1,9 +1,13 @@
 // The number reader every reader of the host uses: what a number is, and what each rule adds.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "sim/io/number.h"
 
@@ -42,6 +46,55 @@ TEST(NumberTest, ANumberIsTheWholeTokenInDecimal) {
     double v = -7;
     EXPECT_EQ(sim::ReadNumber(c.text, NumberRule{}, &v), c.read) << c.text;
     EXPECT_EQ(v, c.read ? c.value : -7) << c.text;  // a refused token leaves the value alone
+  }
+}
+
+// Plain decimals ("0.001", "999.9995") take a shorter way than other numbers: each must read as the very
+// double from_chars reads, at the edges of that way (2^53, 19 digits, 22 places) and on either side.
+TEST(NumberTest, PlainDecimalsReadAsTheSameDoubleFromCharsReads) {
+  std::vector<std::string> texts = {"0",
+                                    "00.5",
+                                    "0.1",
+                                    "999.9995",
+                                    "1000.0005",
+                                    "1.",
+                                    "9007199254740991",
+                                    "9007199254740992",
+                                    "9007199254740993",
+                                    "0.9007199254740993",
+                                    "9999999999999999999",
+                                    "18446744073709551617",
+                                    "0.0000000000000000000001",
+                                    "0.00000000000000000000001",
+                                    "1234567890.1234567891",
+                                    "+0.3",
+                                    "4.35",
+                                    "0.000001"};
+  std::uint64_t seed = 12345;
+  auto next = [&seed] { return (seed = seed * 6364136223846793005u + 1442695040888963407u) >> 33; };
+  for (int n = 0; n < 20000; ++n) {
+    const int digits = 1 + static_cast<int>(next() % 20);
+    const int places = static_cast<int>(next() % (digits + 1));
+    std::string text;
+    for (int d = 0; d < digits; ++d) {
+      if (d == digits - places && places > 0) text += d == 0 ? "0." : ".";
+      text += static_cast<char>('0' + next() % 10);
+    }
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const char* first = text.data() + (text[0] == '+' ? 1 : 0);
+    double expected = 0;
+    const auto result = std::from_chars(first, text.data() + text.size(), expected);
+    const bool whole = result.ec == std::errc() && result.ptr == text.data() + text.size();
+    double v = -7;
+    ASSERT_EQ(sim::ReadNumber(text, NumberRule{}, &v), whole) << text;
+    if (whole) {  // bit for bit
+      std::uint64_t got_bits = 0, expected_bits = 0;
+      std::memcpy(&got_bits, &v, sizeof v);
+      std::memcpy(&expected_bits, &expected, sizeof v);
+      ASSERT_EQ(got_bits, expected_bits) << text << ": " << v << " against " << expected;
+    }
   }
 }
 

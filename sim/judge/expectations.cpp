@@ -10,6 +10,7 @@
 
 #include "sim/flight/craft.h"
 #include "sim/flight/flight_inputs.h"
+#include "sim/flight/snapshot_rows.h"
 
 namespace sim {
 namespace {
@@ -152,11 +153,12 @@ bool CompileExpectations(Script* script, ExpectationList* out, std::string* erro
   return true;
 }
 
-bool ExpectationList::ReadsAttitude() const {
+RowParts ExpectationList::Parts() const {
+  RowParts parts = RowParts::kBasic;
   for (std::int16_t column : column_of_) {
-    if (column >= 0 && TraceColumns()[column].kind == ColumnKind::kAngle) return true;
+    if (column >= 0) parts = parts | PartsOf(TraceColumns()[column]);
   }
-  return false;
+  return parts;
 }
 
 std::string_view ExpectationList::text(const ScriptExpectations::Entry& e) const {
@@ -234,7 +236,7 @@ int ExpectationNameWidth(const ExpectationList& expectations) { return Expectati
 
 ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     : expectations_(std::move(expectations)),
-      parts_(expectations_.ReadsAttitude() ? RowParts::kAll : RowParts::kNoAttitude),
+      parts_(expectations_.Parts()),
       outcomes_(expectations_.size()),
       clock_(std::chrono::microseconds(100)) {
   const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();

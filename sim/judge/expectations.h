@@ -42,8 +42,9 @@ class ExpectationList {
   // The value of a text column ("" written as "").
   std::string_view text(const ScriptExpectations::Entry& e) const;
   double tolerance(const ScriptExpectations::Entry& e) const { return tolerance_of_[e.tolerance]; }
-  // Whether some expectation reads an attitude column: the others' rows are built without one.
-  bool ReadsAttitude() const;
+  // What of the rows the expectations' columns read: the parts none reads (the angles, the pump) are
+  // not built for them.
+  RowParts Parts() const;
   // Expectation i in full.
   Expectation operator[](std::size_t i) const;
 

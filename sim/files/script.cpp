@@ -99,6 +99,14 @@ const struct {
 } kExpectOps[] = {{"==", ExpectOp::kEq}, {"!=", ExpectOp::kNe}, {"<", ExpectOp::kLt},
                   {"<=", ExpectOp::kLe}, {">", ExpectOp::kGt},  {">=", ExpectOp::kGe}};
 
+// Where ".." first stands in a token, or npos: a loop over a few bytes, not a search.
+std::size_t FindDots(std::string_view token) {
+  for (std::size_t i = 0; i + 1 < token.size(); ++i) {
+    if (token[i] == '.' && token[i + 1] == '.') return i;
+  }
+  return std::string_view::npos;
+}
+
 // One of kExpectOps, read by its bytes.
 bool ReadOp(std::string_view text, ExpectOp* op) {
   if (text.size() == 1) {
@@ -238,7 +246,7 @@ bool ScriptStream::Parse(std::string_view line) {
   const std::string_view time_text = tokens.Next();
   if (time_text.empty()) return true;
   // T1..T2 is a span, which only an expectation takes.
-  const std::size_t dots = time_text.find("..");
+  const std::size_t dots = FindDots(time_text);
   const std::string_view from_text = time_text.substr(0, dots);
   double from = 0;
   double to = 0;

@@ -243,7 +243,7 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no order of its own.
   auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
-  if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
+  if (!expectations_.script().in_time_order()) {
     order_.resize(entries.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order_.begin(), order_.end(),
@@ -324,6 +324,7 @@ void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
   Outcome& r = outcomes_[i];
   r.passed = passed;
   r.wall = wall;
+  passed_ += passed ? 1 : 0;
   if (keep_decided_) decided_.push_back(static_cast<std::uint32_t>(i));
 }
 
@@ -397,12 +398,6 @@ ExpectationResult ExpectationChecker::result(std::size_t i) const {
   }
   r.wall = o.wall;
   return r;
-}
-
-std::size_t ExpectationChecker::failed() const {
-  std::size_t n = 0;
-  for (const Outcome& r : outcomes_) n += r.passed ? 0 : 1;
-  return n;
 }
 
 }  // namespace sim

@@ -115,7 +115,7 @@ class ExpectationChecker : public StepObserver {
   // Expectation i's result in full.
   ExpectationResult result(std::size_t i) const;
   bool passed(std::size_t i) const { return outcomes_[i].passed; }
-  std::size_t failed() const;
+  std::size_t failed() const { return outcomes_.size() - passed_; }
   double end_time() const { return end_time_; }
   // The expectations whose results are settled, in the order they were: a watcher during the flight
   // (the live page) reads what is new since it last looked.
@@ -159,6 +159,7 @@ class ExpectationChecker : public StepObserver {
   std::size_t next_ = 0;                  // the next to come due, in that order
   std::vector<std::uint32_t> active_;     // spans in their time, not yet decided
   std::vector<std::uint32_t> decided_;
+  std::size_t passed_ = 0;  // results decided as passed: the rest failed, or were never checked
   bool keep_decided_ = false;
   double end_time_ = 0;
   SampledClock clock_;

@@ -22,7 +22,7 @@ struct Wrench {
 double ClampedLevel(double level) { return level > 0 ? (level < 1 ? level : 1) : 0; }  // NaN gives 0
 
 // Thrust of one thruster at full supply, N; zero for one that cannot burn.
-double Thrust(const Thruster& t) {
+inline double Thrust(const Thruster& t) {
   if (!(t.level > 0)) return 0;  // most thrusters, most steps: decided on the first load
   const ThrusterDefinition& def = *t.def;
   if (!(def.max_thrust > 0) || !(def.isp > 0) || !std::isfinite(def.max_thrust) || !std::isfinite(def.isp)) {
@@ -52,19 +52,37 @@ Wrench TankWrench(const Vessel& vessel, const PropellantResource& tank, double d
   Wrench w;
   *drawn = 0;
   if (!(tank.mass > 0)) return w;
+  // The lit thrusters on the tank with their thrust at full supply, found in one walk of the lit ones
+  // (any number of them past the first 64: a walk for each sum).
+  struct OnTank {
+    const ThrusterDefinition* def;
+    double thrust;
+  };
+  OnTank on_tank[64];
+  std::size_t count = 0;
   double flow = 0;  // kg/s
-  ForEachLit(vessel, [&](const Thruster& t) {
-    double thrust = t.resource == &tank ? Thrust(t) : 0;
-    if (thrust > 0) flow += thrust / t.def->isp;  // isp is positive whenever thrust is
-  });
-  if (flow <= 0) return w;
-  double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
+  const bool listed = !vessel.lit().beyond;
   ForEachLit(vessel, [&](const Thruster& t) {
     if (t.resource != &tank) return;
-    Vec3 f = t.def->dir * (Thrust(t) * supply);
-    w.force += f;
-    w.torque += Cross(t.def->pos, f);
+    const double thrust = Thrust(t);
+    if (thrust > 0) flow += thrust / t.def->isp;  // isp is positive whenever thrust is
+    if (listed) on_tank[count++] = OnTank{&*t.def, thrust};
   });
+  if (flow <= 0) return w;
+  const double supply = dt > 0 && flow * dt > tank.mass ? tank.mass / (flow * dt) : 1.0;
+  // Every one of them, a thrust of zero too: its direction times zero may be NaN.
+  auto add = [&](const ThrusterDefinition& def, double thrust) {
+    Vec3 f = def.dir * (thrust * supply);
+    w.force += f;
+    w.torque += Cross(def.pos, f);
+  };
+  if (listed) {
+    for (std::size_t i = 0; i < count; ++i) add(*on_tank[i].def, on_tank[i].thrust);
+  } else {
+    ForEachLit(vessel, [&](const Thruster& t) {
+      if (t.resource == &tank) add(*t.def, Thrust(t));
+    });
+  }
   *drawn = flow * supply * dt;
   return w;
 }
@@ -88,19 +106,27 @@ bool StillLitBeyond(const Vessel& vessel) {
   return false;
 }
 
-// The thrust over the next dt, taking the propellant it burns out of the tanks.
-Wrench Burn(Vessel& vessel, double dt) {
+// The thrust over the next dt, taking the propellant it burns out of the tanks. *propellant, the tanks'
+// total before, becomes their total after (summed as Vessel::PropellantMass sums it).
+Wrench Burn(Vessel& vessel, double dt, double* propellant) {
   Wrench total;
   if (vessel.lit().beyond) vessel.mutable_lit().beyond = StillLitBeyond(vessel);
   if (!vessel.lit().any()) return total;
+  double left = 0;
   for (const auto& tank : vessel.resources) {
     double drawn;
     Wrench w = TankWrench(vessel, *tank, dt, &drawn);
     total.force += w.force;
     total.torque += w.torque;
     tank->mass = drawn < tank->mass ? tank->mass - drawn : 0.0;
+    left += tank->mass;
   }
+  *propellant = left;
   return total;
+}
+Wrench Burn(Vessel& vessel, double dt) {
+  double propellant = 0;
+  return Burn(vessel, dt, &propellant);
 }
 
 }  // namespace
@@ -141,9 +167,11 @@ bool AdvanceSingle(Vessel& vessel, double dt, LoneBodyCache* bodies) {
   const double mass = vessel.def().empty_mass + propellant;  // as Mass()
   if (vessel.lit().any()) {
     // Burning: a mass of its own every step, which no cache would hold.
-    Wrench w = Burn(vessel, dt);
-    AdvanceBody(vessel.mutable_state(), SingleBody(MakeLoneBody(vessel.def().pmi, mass)), w.force, w.torque, dt);
-    return vessel.Finite();
+    double left = propellant;
+    Wrench w = Burn(vessel, dt, &left);
+    Kinematics& k = vessel.mutable_state();
+    AdvanceBody(k, SingleBody(MakeLoneBody(vessel.def().pmi, mass)), w.force, w.torque, dt);
+    return FiniteMotion(k, left);
   }
   const LoneBody& lone = bodies->Get(vessel.def().pmi, mass);
   bool finite;

@@ -1,7 +1,6 @@
 #include "sim/world/vessel.h"
 
 #include <atomic>
-#include <cstring>
 
 namespace sim {
 namespace {
@@ -48,21 +47,7 @@ void Vessel::Leave() {
   index_ = place_ = 0;
 }
 
-bool Vessel::Finite() const {
-  // A double is infinite or NaN exactly when its exponent bits are all ones. Adding one to an all-ones
-  // exponent carries into the sign bit, so one OR over the nineteen numbers' bits (pose and motion, then
-  // the propellant's total, which may overflow where each tank does not) holds the answer, in a loop
-  // without branches or floating-point work.
-  std::uint64_t bits[19];
-  static_assert(sizeof(Kinematics) == 18 * sizeof(double), "Kinematics is 18 doubles");
-  std::memcpy(bits, &hot_->motion, sizeof(Kinematics));
-  const double propellant = PropellantMass();
-  std::memcpy(bits + 18, &propellant, sizeof propellant);
-  const std::uint64_t kExponent = 0x7FF0000000000000u, kOne = 0x0010000000000000u, kSign = 0x8000000000000000u;
-  std::uint64_t carried = 0;
-  for (std::uint64_t b : bits) carried |= (b & kExponent) + kOne;
-  return (carried & kSign) == 0;
-}
+bool Vessel::Finite() const { return FiniteMotion(hot_->motion, PropellantMass()); }
 
 Thruster* Vessel::AddThruster(std::unique_ptr<Thruster> thruster) {
   thruster->index = static_cast<std::uint32_t>(thrusters.size());

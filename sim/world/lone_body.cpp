@@ -62,8 +62,14 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
   // Each line is the general step's with its zero terms gone; the checks say why each may go. The
   // centre of mass is the vessel's centre, so the centre's and its velocity's terms are the pose's
   // and motion's own; with no force, the velocity is kept.
+  // Of the numbers a zero term multiplies (the attitude, the turn rate, the momentum held, its drifts,
+  // the new attitude and what it keeps), the new turn rate alone is checked: with a finite step, any
+  // of them infinite or NaN makes it so. Each feeds the next through products with the finite,
+  // nonzero numbers checked below or with the positive inverse (a zero factor makes 0 × ∞ a NaN) and
+  // through sums; an infinite or NaN turn makes the angle so, then cos, and every entry of the turned
+  // attitude NaN.
   Checks checks;
-  checks.Finite(k.pos), checks.Finite(k.vel), checks.Finite(k.rot), checks.Finite(k.vrot);
+  checks.Finite(k.pos), checks.Finite(k.vel);
   checks.Finite(dt);
   if (body.mass > 0) checks.Finite(dt / body.mass);  // the zero force's term
   checks.NonZero(k.pos), checks.NonZero(k.vel);
@@ -71,22 +77,18 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
   checks.NonZero(spin);
   const Vec3 momentum = k.rot * spin;
   const Vec3 held = Transposed(k.rot) * momentum;
-  checks.Finite(held);
   Vec3 w = Scale(body.inverse, held);
   checks.NonZero(w);
   for (int i = 0; i < 2; ++i) {
     const Vec3 drifted = held - Cross(w, held) * (dt / 2);
-    checks.Finite(drifted);
     w = Scale(body.inverse, drifted);
     checks.NonZero(w);
   }
   const Mat3 turned = Orthonormalized(k.rot * RotationAbout(w * dt));
-  checks.Finite(turned);
   const Vec3 kept = Transposed(turned) * momentum;
-  checks.Finite(kept);
   const Vec3 vrot = Scale(body.inverse, kept);
   checks.NonZero(vrot);
-  checks.Finite(vrot);  // the new turn rate's term in the new velocity
+  checks.Finite(vrot);  // the new turn rate's term in the new velocity, and all the above
   Vec3 pos = k.pos + k.vel * dt;
   checks.NonZero(pos);
   if (!checks.ok()) return false;

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 
 #include "sim/world/matrix.h"
 #include "sim/world/prefetch.h"
@@ -282,16 +281,17 @@ void Physics::Step(Fleet& fleet, double dt) {
   for (std::size_t place = fleet.awake(); place-- > 0;) {
     if (ahead) PrefetchAhead(fleet, place);
     Vessel& v = fleet.awake_vessel(place);
-    // A step can leave a vessel as it was only where it found it still: only then is it kept to compare.
-    std::optional<Kinematics> before;
-    if (MayRest(v) && Still(v.state())) before.emplace(v.state());
+    // A step can leave a vessel as it was only where it found it still: only then is it kept to compare,
+    // in a member (a fresh std::optional was zeroed whole, by a `rep stos`, for every vessel).
+    const bool still = MayRest(v) && Still(v.state());
+    if (still) before_ = v.state();
     // Checked as it moves, while the values just written are at hand; a mate is moved by its leader.
     Vessel* mate = detail::PairedMate(v);
     fleet.NoteFinite(v.step_state(), MoveVessel(v, mate, dt, &bodies_));
     if (mate) fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, v.list_index());
     // A docking below wakes it again.
-    if (before && !v.lit().any() && Still(v.state()) && Same(*before, v.state())) {
+    if (still && !v.lit().any() && Still(v.state()) && Same(before_, v.state())) {
       fleet.PutToRest(place, RestLimit(v));
     }
   }

@@ -42,6 +42,7 @@ class Physics {
  private:
   Docking docking_;
   detail::LoneBodyCache bodies_;
+  Kinematics before_;  // the pass's vessel as the step found it, when found still
 };
 
 }  // namespace sim

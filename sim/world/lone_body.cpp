@@ -87,11 +87,8 @@ LoneBody MakeLoneBody(Vec3 pmi, double mass) {
   return body;
 }
 
-const LoneBody& LoneBodyCache::Get(Vec3 pmi, double mass) {
-  const double key[4] = {pmi.x, pmi.y, pmi.z, mass};
-  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): four doubles; the bits are the point
-  if (valid_ && std::memcmp(key, key_, sizeof key) == 0) return body_;
-  std::memcpy(key_, key, sizeof key);
+const LoneBody& LoneBodyCache::Make(const Vec3& pmi, double mass) {
+  key_[0] = Bits(pmi.x), key_[1] = Bits(pmi.y), key_[2] = Bits(pmi.z), key_[3] = Bits(mass);
   valid_ = true;
   body_ = MakeLoneBody(pmi, mass);
   return body_;

@@ -1,5 +1,6 @@
 #include "sim/world/lone_body.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +38,44 @@ class Checks {
   bool zero_ = false;
 };
 
+// Normalized(a) (vec.h) given d = Dot(a, a), bit for bit: the root of d, then its reciprocal, then
+// the product. The rows of an attitude have lengths within a few ulps of one, and for those d a table
+// made of the same two operations gives the reciprocal with a load, in place of a square root and a
+// division on the step's chain of dependent operations (a tenth of the step).
+class UnitNormalizer {
+ public:
+  UnitNormalizer() {
+    for (std::uint64_t i = 0; i < kSize; ++i) reciprocal_[i] = 1.0 / std::sqrt(FromBits(kOne + i - kHalf));
+  }
+  Vec3 Normalized(Vec3 a, double d) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const std::uint64_t i = bits - kOne + kHalf;  // d's place among the doubles around one
+    if (i < kSize) return a * reciprocal_[i];
+    const double l = std::sqrt(d);
+    return l > 0 ? a * (1.0 / l) : a;
+  }
+
+ private:
+  static double FromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
+  static constexpr std::uint64_t kOne = 0x3FF0000000000000u, kHalf = 32, kSize = 2 * kHalf + 1;  // 1.0's bits
+  double reciprocal_[kSize];
+};
+
+const UnitNormalizer kUnit;
+
+// Orthonormalized (matrix.h), its rows normalized through kUnit.
+Mat3 UnitOrthonormalized(const Mat3& m) {
+  const Vec3 r0 = kUnit.Normalized(m.r0, Dot(m.r0, m.r0));
+  const Vec3 u = m.r1 - r0 * Dot(r0, m.r1);
+  const Vec3 r1 = kUnit.Normalized(u, Dot(u, u));
+  return Mat3{r0, r1, Cross(r0, r1)};
+}
+
 }  // namespace
 
 LoneBody MakeLoneBody(Vec3 pmi, double mass) {
@@ -48,11 +87,8 @@ LoneBody MakeLoneBody(Vec3 pmi, double mass) {
   return body;
 }
 
-const LoneBody& LoneBodyCache::Get(Vec3 pmi, double mass) {
-  const double key[4] = {pmi.x, pmi.y, pmi.z, mass};
-  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): four doubles; the bits are the point
-  if (valid_ && std::memcmp(key, key_, sizeof key) == 0) return body_;
-  std::memcpy(key_, key, sizeof key);
+const LoneBody& LoneBodyCache::Make(const Vec3& pmi, double mass) {
+  key_[0] = Bits(pmi.x), key_[1] = Bits(pmi.y), key_[2] = Bits(pmi.z), key_[3] = Bits(mass);
   valid_ = true;
   body_ = MakeLoneBody(pmi, mass);
   return body_;
@@ -84,7 +120,7 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
     w = Scale(body.inverse, drifted);
     checks.NonZero(w);
   }
-  const Mat3 turned = Orthonormalized(k.rot * RotationAbout(w * dt));
+  const Mat3 turned = UnitOrthonormalized(k.rot * RotationAbout(w * dt));
   const Vec3 kept = Transposed(turned) * momentum;
   const Vec3 vrot = Scale(body.inverse, kept);
   checks.NonZero(vrot);

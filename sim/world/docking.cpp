@@ -85,10 +85,10 @@ bool PortsMeet(const Vessel& a, const Vessel& b) {
          Dot(da, db) <= -std::cos(kDockAngleDegrees * kPi / 180.0);
 }
 
-void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
+void Docking::Place(std::size_t index, const Port& port) {
   detail::PortSlot& slot = slots_[index];
   const auto me = static_cast<std::int32_t>(index);
-  CellKey near_key = NearKey(pos);
+  const CellKey& near_key = port.near_cell;
   if (slot.near_cell < 0 || !(near_grid_[slot.near_cell].key == near_key)) {
     if (slot.near_cell >= 0) Unplace(index);
     std::int32_t id = near_grid_.Find(near_key);
@@ -101,7 +101,7 @@ void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
     }
     slot.near_cell = id;
   }
-  CellKey key = GridKey(pos, dir);
+  const CellKey& key = port.cell;
   if (slot.cell < 0 || !(grid_[slot.cell].key == key)) {
     if (slot.cell >= 0) {  // off the old cell's list only
       GridCell& old = grid_[slot.cell];
@@ -122,8 +122,8 @@ void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
     slot.cell = id;
   }
   slot.placed = true;
-  slot.pos = pos;
-  slot.dir = dir;
+  slot.pos = port.pos;
+  slot.dir = port.dir;
   if (!slot.moved) {
     slot.moved = true;
     moved_.push_back(static_cast<std::uint32_t>(index));
@@ -215,21 +215,29 @@ void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std
   moved_.clear();
 }
 
-void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
-  const Vessel& v = *vessels[i];
+Docking::Port Docking::PortOf(const Vessel& v) {
+  Port port;
+  port.free = IsFreePort(v);
+  if (!port.free) return port;
+  port.pos = PortPosition(v), port.dir = PortDirection(v);
+  if (Finite(port.pos) && Finite(port.dir)) port.near_cell = NearKey(port.pos), port.cell = GridKey(port.pos, port.dir);
+  return port;
+}
+
+void Docking::PlacePort(std::size_t i, const Port& port) {
   detail::PortSlot& slot = slots_[i];
-  if (!IsFreePort(v)) {
+  if (!port.free) {
     if (slot.placed) Unplace(i);
     return;
   }
-  Vec3 pos = PortPosition(v), dir = PortDirection(v);
+  const Vec3 pos = port.pos, dir = port.dir;
   if (slot.placed && Same(pos, slot.pos) && Same(dir, slot.dir)) return;
   // A port that cannot meet anything stays out: not finite, or without a direction.
   if (!Finite(pos) || !Finite(dir) || Length(dir) == 0) {
     if (slot.placed) Unplace(i);
     return;
   }
-  Place(i, pos, dir);
+  Place(i, port);
 }
 
 void Docking::Forget() {

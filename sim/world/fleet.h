@@ -70,9 +70,15 @@ class Fleet {
     if (!(dt > 0 && dt <= shortest_rest_ && dt < kForever)) WakeEveryResting();
   }
   // Wakes the vessel at `place` of the step set (a resting one moves into the awake range).
+  // Not counted as a write while a pass is on (its end counts for it): a pass shared among threads
+  // wakes only awake vessels, each its own, and touches nothing shared here.
   void Wake(std::uint32_t place) {
-    ++writes_;
-    if (place >= awake_) MoveAwake(place);
+    if (place >= awake_) {
+      ++writes_;
+      MoveAwake(place);
+    } else if (!passing_) {
+      ++writes_;
+    }
   }
 
   // Where the list has changed since the last call: vessels before the place returned are those that
@@ -91,7 +97,8 @@ class Fleet {
     state.non_finite = !finite;
     non_finite_ += finite ? -1 : 1;
   }
-  void FinishPass() { writes_at_pass_ = writes_, passed_ = true; }
+  void BeginPass() { passing_ = true; }
+  void FinishPass() { writes_at_pass_ = writes_, passed_ = true, passing_ = false; }
   bool FiniteKnown() const { return passed_ && writes_ == writes_at_pass_; }
   // Vessels noted not finite.
   std::size_t non_finite() const { return non_finite_; }
@@ -125,6 +132,7 @@ class Fleet {
   std::uint64_t writes_ = 0;  // Wake calls
   std::uint64_t writes_at_pass_ = 0;
   bool passed_ = false;
+  bool passing_ = false;
   std::size_t non_finite_ = 0;
 };
 

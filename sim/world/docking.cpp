@@ -85,10 +85,10 @@ bool PortsMeet(const Vessel& a, const Vessel& b) {
          Dot(da, db) <= -std::cos(kDockAngleDegrees * kPi / 180.0);
 }
 
-void Docking::Place(std::size_t index, const Port& port) {
+void Docking::Place(std::size_t index, Vec3 pos, Vec3 dir) {
   detail::PortSlot& slot = slots_[index];
   const auto me = static_cast<std::int32_t>(index);
-  const CellKey& near_key = port.near_cell;
+  CellKey near_key = NearKey(pos);
   if (slot.near_cell < 0 || !(near_grid_[slot.near_cell].key == near_key)) {
     if (slot.near_cell >= 0) Unplace(index);
     std::int32_t id = near_grid_.Find(near_key);
@@ -101,7 +101,7 @@ void Docking::Place(std::size_t index, const Port& port) {
     }
     slot.near_cell = id;
   }
-  const CellKey& key = port.cell;
+  CellKey key = GridKey(pos, dir);
   if (slot.cell < 0 || !(grid_[slot.cell].key == key)) {
     if (slot.cell >= 0) {  // off the old cell's list only
       GridCell& old = grid_[slot.cell];
@@ -122,8 +122,8 @@ void Docking::Place(std::size_t index, const Port& port) {
     slot.cell = id;
   }
   slot.placed = true;
-  slot.pos = port.pos;
-  slot.dir = port.dir;
+  slot.pos = pos;
+  slot.dir = dir;
   if (!slot.moved) {
     slot.moved = true;
     moved_.push_back(static_cast<std::uint32_t>(index));
@@ -218,9 +218,7 @@ void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std
 Docking::Port Docking::PortOf(const Vessel& v) {
   Port port;
   port.free = IsFreePort(v);
-  if (!port.free) return port;
-  port.pos = PortPosition(v), port.dir = PortDirection(v);
-  if (Finite(port.pos) && Finite(port.dir)) port.near_cell = NearKey(port.pos), port.cell = GridKey(port.pos, port.dir);
+  if (port.free) port.pos = PortPosition(v), port.dir = PortDirection(v);
   return port;
 }
 
@@ -237,7 +235,7 @@ void Docking::PlacePort(std::size_t i, const Port& port) {
     if (slot.placed) Unplace(i);
     return;
   }
-  Place(i, port);
+  Place(i, pos, dir);
 }
 
 void Docking::Forget() {

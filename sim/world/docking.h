@@ -60,9 +60,8 @@ class Docking {
   // The same in two halves: where a vessel's port stands, which reads that vessel alone (so many may be
   // found at once), then placing it.
   struct Port {
-    bool free = false;        // defined, and the vessel not docked
-    Vec3 pos, dir;            // global position and unit approach direction, when free
-    CellKey near_cell, cell;  // their cells in the grids, when free and able to meet
+    bool free = false;  // defined, and the vessel not docked
+    Vec3 pos, dir;      // global position and unit approach direction, when free
   };
   static Port PortOf(const Vessel& v);
   void PlacePort(std::size_t index, const Port& port);
@@ -78,7 +77,7 @@ class Docking {
  private:
   void Forget();
   void Resync(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged);
-  void Place(std::size_t index, const Port& port);
+  void Place(std::size_t index, Vec3 pos, Vec3 dir);
   void Unplace(std::size_t index);
   void FindMeetings(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
 

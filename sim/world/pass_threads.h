@@ -45,7 +45,7 @@ class PassThreads {
   Call call_ = nullptr;
   void* work_ = nullptr;
   std::size_t parts_ = 0, next_ = 0, done_parts_ = 0;  // of the current run
-  unsigned long long generation_ = 0;  // runs started
+  unsigned long long generation_ = 0;                  // runs started
   bool stopping_ = false;
 };
 

@@ -324,10 +324,10 @@ void Physics::Step(Fleet& fleet, double dt) {
     for (std::size_t place = fleet.awake(); place-- > 0;) {
       if (ahead && place >= kPrefetchAhead) Prefetch(&fleet.awake_vessel(place - kPrefetchAhead), sizeof(Vessel));
       Vessel& v = fleet.awake_vessel(place);
-      if (moved_[place].moved == kPaired) {
+      if (moved_[place] == kPaired) {
         pair(v, detail::PairedMate(v));
       } else {
-        settle(place, v, moved_[place].moved, moved_[place].port);
+        settle(place, v, moved_[place], dock ? ports_[place] : Docking::Port{});
       }
     }
   } else {
@@ -356,6 +356,7 @@ void Physics::Step(Fleet& fleet, double dt) {
 void Physics::MoveAloneShared(Fleet& fleet, double dt, bool dock) {
   const std::size_t awake = fleet.awake();
   moved_.resize(awake);
+  if (dock) ports_.resize(awake);
   if (!threads_) threads_ = std::make_unique<PassThreads>(pass_threads_ - 1);
   bodies_of_.resize(threads_->helpers() + 1);
   auto move = [&](std::size_t part, unsigned worker) {
@@ -363,13 +364,12 @@ void Physics::MoveAloneShared(Fleet& fleet, double dt, bool dock) {
     for (std::size_t place = high; place-- > low;) {
       PrefetchAhead(fleet, place, low);
       Vessel& v = fleet.awake_vessel(place);
-      Alone& alone = moved_[place];
       if (detail::PairedMate(v)) {
-        alone.moved = kPaired;
+        moved_[place] = kPaired;
         continue;
       }
-      alone.moved = MoveAlone(v, dt, &bodies_of_[worker]);
-      if (dock) alone.port = Docking::PortOf(v);
+      moved_[place] = MoveAlone(v, dt, &bodies_of_[worker]);
+      if (dock) ports_[place] = Docking::PortOf(v);
     }
   };
   threads_->Run((awake + kPassPart - 1) / kPassPart, move);

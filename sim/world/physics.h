@@ -70,12 +70,9 @@ class Physics {
   std::size_t threaded_from_ = kSharedPassFleet;
   std::unique_ptr<PassThreads> threads_;          // made on the first shared pass
   std::vector<detail::LoneBodyCache> bodies_of_;  // one a thread
-  // By place: what moving each vessel without a mate found, and where its port then stands.
-  struct Alone {
-    std::uint8_t moved;
-    Docking::Port port;
-  };
-  std::vector<Alone> moved_;
+  // By place: what moving each vessel found, and where the port of one without a mate then stands.
+  std::vector<std::uint8_t> moved_;
+  std::vector<Docking::Port> ports_;
 };
 
 }  // namespace sim

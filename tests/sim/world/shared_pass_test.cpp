@@ -53,7 +53,8 @@ void MakeFleet(sim::Fleet& fleet, int n) {
   fleet.Reserve(static_cast<std::size_t>(n));
   for (int i = 0; i < n; ++i) {
     sim::Vessel* v = fleet.Add(vxtest::MakeClusterVessel("V" + std::to_string(i)));
-    const Vec3 at{20.0 * (i % 100), 20.0 * (i / 100), 0};
+    const int row = i / 100, column = i % 100;
+    const Vec3 at{20.0 * column, 20.0 * row, 0};
     v->mutable_state().pos = at;
     switch (i % 6) {
       case 0:  // at rest
@@ -80,9 +81,7 @@ void MakeFleet(sim::Fleet& fleet, int n) {
         }
         break;
       }
-      default:
-        v->mutable_state().vrot = Vec3{0, 0, 0.02 * unit(random)};
-        break;
+      default: v->mutable_state().vrot = Vec3{0, 0, 0.02 * unit(random)}; break;
     }
   }
   fleet.vessel(static_cast<std::size_t>(n / 2)).mutable_state().vel.x = std::numeric_limits<double>::infinity();

@@ -276,8 +276,10 @@ Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
 
 Physics::Physics() {
+  // Two threads or three save little beside the part of the pass that stays on one (at 10,000 vessels
+  // two were no faster than one): a machine of fewer cores keeps the pass on one.
   const unsigned cores = std::thread::hardware_concurrency();
-  pass_threads_ = cores == 0 ? 1 : (cores < kMostPassThreads ? cores : kMostPassThreads);
+  pass_threads_ = cores < kFewestPassThreads ? 1 : (cores < kMostPassThreads ? cores : kMostPassThreads);
 }
 Physics::~Physics() = default;
 

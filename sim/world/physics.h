@@ -55,9 +55,10 @@ class Physics {
   Physics& operator=(const Physics&) = delete;
 
   // The pass shared among `threads` threads, the caller's among them (1: never shared), once `from`
-  // vessels or more are awake. By default one a core up to kMostPassThreads, from kSharedPassFleet.
+  // vessels or more are awake. By default one a core up to kMostPassThreads, from kSharedPassFleet, on a
+  // machine of kFewestPassThreads cores or more.
   void SetPassThreads(unsigned threads, std::size_t from = kSharedPassFleet);
-  static constexpr unsigned kMostPassThreads = 8;
+  static constexpr unsigned kFewestPassThreads = 4, kMostPassThreads = 8;
   static constexpr std::size_t kSharedPassFleet = 4096;
 
  private:

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 # The live page as a browser gets it: frames a second delivered to the page (decoded and shown), and the
 # time from a click on the picture to the first shown frame painted after the click was applied; at
-# warp max, the flight's speed beside `run --no-frames` of the same scenario. The machine is loaded with
+# warp max, the flight's speed over the same window beside `run --no-frames` of the same scenario flown
+# about as long once the live flight has ended. The machine is loaded with
 # BUSY threads of the benchmark's own (spinning processes) beside whatever else runs.
 # Headless Chromium through chromedriver (Debian's chromium, chromium-driver, python3-selenium).
 #   bench/live_page_bench.py [PROGRAM] [SECONDS] [BUSY]   PROGRAM defaults to build/native/bin/veltrix-sim,
@@ -42,10 +43,14 @@ def measure(warp):
         live = lambda: browser.execute_script("return window.veltrixLive")  # noqa: E731
         while not (live()["frames"] > 5 and live()["state"]):
             time.sleep(0.1)
-        # Frames: counted over the whole window, not the page's 2 s average.
-        f0, t0 = live()["frames"], time.time()
+        # Frames, and the simulated time flown: over the whole window, not the page's 2 s average or the
+        # state's last half second.
+        first = live()
+        f0, s0, t0 = first["frames"], first["state"]["time"], time.time()
         time.sleep(seconds)
-        fps = (live()["frames"] - f0) / (time.time() - t0)
+        last = live()
+        fps = (last["frames"] - f0) / (time.time() - t0)
+        achieved = (last["state"]["time"] - s0) / (time.time() - t0)
         # Clicks on the pump switch, one every 0.4 s; each reverses the pipe, so every one repaints.
         switch = next(a for a in live()["state"]["areas"] if a["id"] == 39)
         overlay = browser.find_element(By.ID, "overlay")
@@ -54,7 +59,6 @@ def measure(warp):
             at_picture_offset(browser, overlay, switch["u"], switch["v"], 800, 600).click().perform()
             time.sleep(0.4)
         latencies = live()["latencies"]
-        achieved = live()["state"]["achieved"]
         return fps, latencies, achieved
     finally:
         if browser:
@@ -63,9 +67,13 @@ def measure(warp):
         program.wait()
 
 
-def run_speed():
-    # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s.
-    out = subprocess.run(sim + ["run", scenario, "--until", "20000", "--no-frames"], capture_output=True, text=True)
+def run_speed(until):
+    # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s. Flown
+    # about as long as the live flight was measured, right after it: a run of a few milliseconds, or
+    # minutes apart, says more of the machine's load at the time than of either program.
+    until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
+    out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
+                         text=True)
     match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
     return float(match.group(1).replace(",", "")) if match else float("nan")
 
@@ -82,7 +90,7 @@ try:
               % (warp, fps, seconds, achieved, len(lat), statistics.median(lat), lat[int(len(lat) * 0.9) - 1],
                  lat[-1]))
         if warp == "max":
-            speed = run_speed()
+            speed = run_speed(achieved * seconds)
             print("run --no-frames of the same scenario: %.0fx real time; live at warp max is %.0f%% of it"
                   % (speed, 100 * achieved / speed))
     print("load average after: %s" % open("/proc/loadavg").read().split()[0])

@@ -15,6 +15,8 @@ namespace {
 
 // The lines read before the expectations' list is sized from what they hold.
 constexpr int kSizingLines = 4096;
+// A line longer than this, carried from piece to piece, is given room for the rest of the text.
+constexpr std::size_t kPieceBytes = std::size_t{1} << 16;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }
@@ -99,6 +101,14 @@ const struct {
 } kExpectOps[] = {{"==", ExpectOp::kEq}, {"!=", ExpectOp::kNe}, {"<", ExpectOp::kLt},
                   {"<=", ExpectOp::kLe}, {">", ExpectOp::kGt},  {">=", ExpectOp::kGe}};
 
+// Where ".." first stands in a token, or npos: a loop over a few bytes, not a search.
+std::size_t FindDots(std::string_view token) {
+  for (std::size_t i = 0; i + 1 < token.size(); ++i) {
+    if (token[i] == '.' && token[i + 1] == '.') return i;
+  }
+  return std::string_view::npos;
+}
+
 // One of kExpectOps, read by its bytes.
 bool ReadOp(std::string_view text, ExpectOp* op) {
   if (text.size() == 1) {
@@ -173,14 +183,14 @@ void ScriptStream::Feed(std::string_view piece) {
   while (first != end) {
     const char* newline = static_cast<const char*>(std::memchr(first, '\n', static_cast<std::size_t>(end - first)));
     if (!newline) {
-      partial_.append(first, end);
+      Carry(first, end, fed_ - static_cast<std::size_t>(last - first));
       break;
     }
     ++line_;
     if (partial_.empty()) {
       Parse(std::string_view(first, static_cast<std::size_t>(newline - first)));
     } else {
-      partial_.append(first, newline);
+      Carry(first, newline, 0);
       Parse(partial_);
       partial_.clear();
     }
@@ -193,6 +203,17 @@ void ScriptStream::Feed(std::string_view piece) {
     ++line_;
     partial_.clear();
   }
+}
+
+void ScriptStream::Carry(const char* first, const char* last, std::size_t at) {
+  if (partial_.empty()) partial_start_ = at;
+  const std::size_t needed = partial_.size() + static_cast<std::size_t>(last - first);
+  // A line that runs on past a piece gets room for what is left of the text at once (reserved,
+  // touched only as it is written): held once, never copied at each doubling, as a whole text was.
+  if (needed > partial_.capacity() && needed > kPieceBytes && size_ > partial_start_) {
+    partial_.reserve(std::max(needed, size_ - partial_start_));
+  }
+  partial_.append(first, last);
 }
 
 void ScriptStream::Skim(const char* first, const char* last) {
@@ -238,7 +259,7 @@ bool ScriptStream::Parse(std::string_view line) {
   const std::string_view time_text = tokens.Next();
   if (time_text.empty()) return true;
   // T1..T2 is a span, which only an expectation takes.
-  const std::size_t dots = time_text.find("..");
+  const std::size_t dots = FindDots(time_text);
   const std::string_view from_text = time_text.substr(0, dots);
   double from = 0;
   double to = 0;

@@ -73,11 +73,14 @@ class ScriptStream {
   bool Parse(std::string_view line);  // line line_ (from 1), without its '\n'
   bool Fail(const std::string& message);
   void SizeExpectations(std::size_t parsed_bytes);
+  // Adds [first, last) to the line carried over; `at` is where in the text it starts, when it is new.
+  void Carry(const char* first, const char* last, std::size_t at);
   // After a parse error only a NUL byte further on could change the message: its line is counted.
   void Skim(const char* first, const char* last);
 
   Script script_;
-  std::string partial_;  // the line begun in an earlier piece
+  std::string partial_;            // the line begun in an earlier piece
+  std::size_t partial_start_ = 0;  // where it starts in the text
   std::size_t size_ = 0;
   std::size_t fed_ = 0;
   int line_ = 0;  // lines ended (by '\n') so far, or the one being parsed

@@ -35,12 +35,13 @@ void ScriptExpectations::push_back(const ScriptExpectation& e) {
   entry.op = e.op;
   entry.span = e.span;
   entry.sometime = e.sometime;
-  entries_.push_back(entry);
+  push_back(entry);
 }
 
 void ScriptExpectations::clear() {
   std::vector<Entry>().swap(entries_);
   words_ = WordPool();
+  in_time_order_ = true;
 }
 
 ScriptExpectation ScriptExpectations::operator[](std::size_t i) const {

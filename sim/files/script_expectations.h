@@ -72,12 +72,17 @@ class ScriptExpectations {
   std::size_t size() const { return entries_.size(); }
   bool empty() const { return entries_.empty(); }
   void reserve(std::size_t n) { entries_.reserve(n); }
-  void push_back(const Entry& entry) { entries_.push_back(entry); }
+  void push_back(const Entry& entry) {
+    in_time_order_ = in_time_order_ && (entries_.empty() || entries_.back().from <= entry.from);
+    entries_.push_back(entry);
+  }
   void push_back(const ScriptExpectation& e);
   // Empty, its memory given back.
   void clear();
 
   const Entry& entry(std::size_t i) const { return entries_[i]; }
+  // Whether each starts no earlier than the one before it, as a script written in time order does.
+  bool in_time_order() const { return in_time_order_; }
   const std::vector<Entry>& entries() const { return entries_; }
   WordPool& words() { return words_; }
   const WordPool& words() const { return words_; }
@@ -93,6 +98,7 @@ class ScriptExpectations {
  private:
   std::vector<Entry> entries_;
   WordPool words_;
+  bool in_time_order_ = true;
 };
 
 }  // namespace sim

@@ -50,13 +50,6 @@ void Flight::AddObserver(StepObserver* observer, ObserverPlace place) {
   observers_.insert(before, observer);
 }
 
-bool Flight::EndRequested() const {
-  for (const FlightHooks* hook : hooks_) {
-    if (hook->EndRequested()) return true;
-  }
-  return false;
-}
-
 bool Flight::SetUp(std::string* error, ScenarioLines lines) {
   if (lines == ScenarioLines::kReleased) {
     if (!simulation_->module_host().LoadScenarioReleasingLines(&inputs_.scenario, error)) return false;

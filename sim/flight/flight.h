@@ -69,6 +69,9 @@ class Flight {
   // Before Fly: one more observer (it outlives the flight's Fly), and one more hook.
   void AddObserver(StepObserver* observer, ObserverPlace place);
   void AddHook(FlightHooks* hook) { hooks_.push_back(hook); }
+  // A hook's: the flight is to end before the next step as if stopped (the page asked to start again).
+  // A flag rather than a question put to every hook every step.
+  void RequestEnd() { end_requested_ = true; }
 
   Simulation& simulation() { return *simulation_; }
   const Simulation& simulation() const { return *simulation_; }
@@ -100,7 +103,7 @@ class Flight {
   bool Abandon(std::string* error);
   // Whether a signal came after the flight; notes it.
   bool StoppedAfterFlight();
-  bool EndRequested() const;
+  bool EndRequested() const { return end_requested_; }
   Vessel* Target(const std::string& name) const;
 
   RunOptions options_;
@@ -128,6 +131,7 @@ class Flight {
   double start_propellant_ = 0;
   int stopped_by_ = 0;
   bool stopped_after_flight_ = false;
+  bool end_requested_ = false;
   FlightSummary summary_;
 };
 

@@ -15,8 +15,6 @@ class FlightHooks {
     (void)error;
     return true;
   }
-  // True when the flight is to end now as if stopped (the page asked to start again).
-  virtual bool EndRequested() const { return false; }
   // After the observers and the recording ended: the files the hook's observers wrote, for the summary.
   virtual void ListFiles(std::vector<std::string>* files) { (void)files; }
   // At the end of a flight that was not cut short, after its save: the pictures and the report.

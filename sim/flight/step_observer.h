@@ -24,9 +24,20 @@ namespace sim {
 class Vessel;
 class SnapshotRows;
 
-// What of a row a reader takes: kNoAttitude leaves att_deg 0 (unless a reader before it this step
-// asked for all), for a reader that takes no attitude column; the angles are a third of a row's cost.
-enum class RowParts { kAll, kNoAttitude };
+// What of a row a reader takes besides what every row has: the Euler angles (att_deg, a third of a
+// row's cost) and the pump (pump_state and pipe_pos, read through the craft's save). A part it leaves
+// out is 0 in the rows it reads, unless a reader before it this step asked for that part.
+enum class RowParts : unsigned { kBasic = 0, kAttitude = 1, kPump = 2, kAll = 3 };
+inline RowParts operator|(RowParts a, RowParts b) {
+  return static_cast<RowParts>(static_cast<unsigned>(a) | static_cast<unsigned>(b));
+}
+// The parts of `parts` that `have` lacks.
+inline RowParts Missing(RowParts parts, RowParts have) {
+  return static_cast<RowParts>(static_cast<unsigned>(parts) & ~static_cast<unsigned>(have));
+}
+inline bool Has(RowParts parts, RowParts part) {
+  return (static_cast<unsigned>(parts) & static_cast<unsigned>(part)) != 0;
+}
 
 class StepSnapshot {
  public:

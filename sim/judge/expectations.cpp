@@ -10,6 +10,7 @@
 
 #include "sim/flight/craft.h"
 #include "sim/flight/flight_inputs.h"
+#include "sim/flight/snapshot_rows.h"
 
 namespace sim {
 namespace {
@@ -152,11 +153,12 @@ bool CompileExpectations(Script* script, ExpectationList* out, std::string* erro
   return true;
 }
 
-bool ExpectationList::ReadsAttitude() const {
+RowParts ExpectationList::Parts() const {
+  RowParts parts = RowParts::kBasic;
   for (std::int16_t column : column_of_) {
-    if (column >= 0 && TraceColumns()[column].kind == ColumnKind::kAngle) return true;
+    if (column >= 0) parts = parts | PartsOf(TraceColumns()[column]);
   }
-  return false;
+  return parts;
 }
 
 std::string_view ExpectationList::text(const ScriptExpectations::Entry& e) const {
@@ -234,14 +236,14 @@ int ExpectationNameWidth(const ExpectationList& expectations) { return Expectati
 
 ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     : expectations_(std::move(expectations)),
-      parts_(expectations_.ReadsAttitude() ? RowParts::kAll : RowParts::kNoAttitude),
+      parts_(expectations_.Parts()),
       outcomes_(expectations_.size()),
       clock_(std::chrono::microseconds(100)) {
   const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no order of its own.
   auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
-  if (!std::is_sorted(entries.begin(), entries.end(), earlier)) {
+  if (!expectations_.script().in_time_order()) {
     order_.resize(entries.size());
     for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
     std::stable_sort(order_.begin(), order_.end(),
@@ -322,6 +324,7 @@ void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
   Outcome& r = outcomes_[i];
   r.passed = passed;
   r.wall = wall;
+  passed_ += passed ? 1 : 0;
   if (keep_decided_) decided_.push_back(static_cast<std::uint32_t>(i));
 }
 
@@ -395,12 +398,6 @@ ExpectationResult ExpectationChecker::result(std::size_t i) const {
   }
   r.wall = o.wall;
   return r;
-}
-
-std::size_t ExpectationChecker::failed() const {
-  std::size_t n = 0;
-  for (const Outcome& r : outcomes_) n += r.passed ? 0 : 1;
-  return n;
 }
 
 }  // namespace sim

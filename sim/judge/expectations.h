@@ -42,8 +42,9 @@ class ExpectationList {
   // The value of a text column ("" written as "").
   std::string_view text(const ScriptExpectations::Entry& e) const;
   double tolerance(const ScriptExpectations::Entry& e) const { return tolerance_of_[e.tolerance]; }
-  // Whether some expectation reads an attitude column: the others' rows are built without one.
-  bool ReadsAttitude() const;
+  // What of the rows the expectations' columns read: the parts none reads (the angles, the pump) are
+  // not built for them.
+  RowParts Parts() const;
   // Expectation i in full.
   Expectation operator[](std::size_t i) const;
 
@@ -114,7 +115,7 @@ class ExpectationChecker : public StepObserver {
   // Expectation i's result in full.
   ExpectationResult result(std::size_t i) const;
   bool passed(std::size_t i) const { return outcomes_[i].passed; }
-  std::size_t failed() const;
+  std::size_t failed() const { return outcomes_.size() - passed_; }
   double end_time() const { return end_time_; }
   // The expectations whose results are settled, in the order they were: a watcher during the flight
   // (the live page) reads what is new since it last looked.
@@ -158,6 +159,7 @@ class ExpectationChecker : public StepObserver {
   std::size_t next_ = 0;                  // the next to come due, in that order
   std::vector<std::uint32_t> active_;     // spans in their time, not yet decided
   std::vector<std::uint32_t> decided_;
+  std::size_t passed_ = 0;  // results decided as passed: the rest failed, or were never checked
   bool keep_decided_ = false;
   double end_time_ = 0;
   SampledClock clock_;

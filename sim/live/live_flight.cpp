@@ -94,8 +94,6 @@ void LiveDriver::UpdateStatus() {
 }
 
 bool LiveDriver::WatchModules() {
-  // Not a clock read a step without --reload: at warp max that was a third of the flight's thread.
-  if (watches_.empty()) return false;
   bool rebuilt = false;
   const auto now = std::chrono::steady_clock::now();
   for (ModuleWatch& watch : watches_) rebuilt = watch.Rebuilt(now) || rebuilt;
@@ -105,13 +103,29 @@ bool LiveDriver::WatchModules() {
   return true;
 }
 
+// At warp max a step is some 50 ns: flying free (as fast as it goes, nothing to catch up or watch on
+// disk), a step with nothing due costs a few compares, and Between only when something is: the script's
+// next event reached, an expectation decided, a command queued.
 bool LiveDriver::BeforeStep(std::string*) {
+  ++next_step_;
+  if (free_ && simulation_.world().time() < next_mark_ && !live_->queue->waiting() &&
+      (!expectations_ || expectations_seen_ == expectations_->decided().size())) {
+    return true;
+  }
+  Between();
+  // Whether the next step may skip Between: each thing in it changes only in Between (the warp and the
+  // pause by commands) or at the flight's start.
+  free_ = next_step_ > catch_up_ && watches_.empty() && !live_->paused && live_->warp == 0;
+  return true;
+}
+
+void LiveDriver::Between() {
   using Clock = std::chrono::steady_clock;
-  const long i = ++next_step_;
-  MarkScript();
+  const long i = next_step_;
+  if (simulation_.world().time() >= next_mark_) MarkScript();
   if (i <= catch_up_) {  // flying on from a moment: flown again at once to it
     ApplyLogged(i);
-    return true;
+    return;
   }
   if (i == catch_up_ + 1 && catch_up_ > 0) {
     ApplyLogged(i);  // none: the inputs kept end before the moment's step
@@ -120,12 +134,15 @@ bool LiveDriver::BeforeStep(std::string*) {
     flight_.pacer().PaintNow();
     page_.PublishNow();
   }
-  const bool reloaded = shown_step_ < 0 && WatchModules();  // not while the page shows another time
-  const bool failed = NoteExpectations();
-  if (!Drain() && (reloaded || failed)) {  // Drain shows what the commands changed itself
+  // Not while the page shows another time; without --reload not even a clock read.
+  const bool reloaded = !watches_.empty() && shown_step_ < 0 && WatchModules();
+  const bool failed = expectations_ && expectations_seen_ != expectations_->decided().size() && NoteExpectations();
+  const bool drained = live_->queue->waiting() && Drain();  // no lock unless a command waits
+  if (!drained && (reloaded || failed)) {                   // Drain shows what the commands changed itself
     flight_.pacer().PaintNow();
     page_.PublishNow();
   }
+  if (!live_->paused && live_->warp == 0) return;  // as fast as it goes: no clock to wait for
   while (!reset_ && !StopRequested()) {
     Clock::duration wait = kPoll;
     if (live_->paused) {
@@ -148,8 +165,8 @@ bool LiveDriver::BeforeStep(std::string*) {
     // millisecond, so it reads the clock once in tens of thousands of calls), and it must read it again.
     flight_.pacer().Slowed();
     live_->queue->WaitFor(std::min<Clock::duration>(wait, kFrameCheck));
-    const bool rebuilt = shown_step_ < 0 && WatchModules();
-    const bool drained = Drain();
+    const bool rebuilt = !watches_.empty() && shown_step_ < 0 && WatchModules();
+    const bool drained = live_->queue->waiting() && Drain();
     if (rebuilt && !drained) {
       flight_.pacer().PaintNow();
       page_.PublishNow();
@@ -159,7 +176,6 @@ bool LiveDriver::BeforeStep(std::string*) {
       page_.PublishPainted();
     }
   }
-  return true;
 }
 
 bool LiveDriver::NoteExpectations() {
@@ -180,7 +196,6 @@ bool LiveDriver::NoteExpectations() {
 }
 
 bool LiveDriver::Drain() {
-  if (!live_->queue->waiting()) return false;  // the common case, every step at full speed: no lock
   LiveCommand commands[kDrainAtOnce];
   const std::size_t n = live_->queue->Drain(commands, kDrainAtOnce);
   if (n == 0) return false;
@@ -261,7 +276,7 @@ int LiveDriver::Apply(const LiveCommand& command) {
     case LiveCommandKind::kRecordStart:
     case LiveCommandKind::kRecordStop: return Record(command.kind == LiveCommandKind::kRecordStart);
     case LiveCommandKind::kReset:
-      reset_ = true;
+      Reset();
       live_->status = "reset to the scenario";
       return 200;
     case LiveCommandKind::kReload: return Reload();
@@ -384,6 +399,12 @@ void LiveDriver::MarkScript() {
   for (; script_marked_ < events.size() && events[script_marked_].time <= t; ++script_marked_) {
     page_.Mark(events[script_marked_].time, "script", DescribeScriptEvent(events[script_marked_]));
   }
+  next_mark_ = script_marked_ < events.size() ? events[script_marked_].time : std::numeric_limits<double>::infinity();
+}
+
+void LiveDriver::Reset() {
+  reset_ = true;
+  flight_.RequestEnd();
 }
 
 void LiveDriver::ApplyLogged(long i) {
@@ -465,7 +486,7 @@ int LiveDriver::FlyOnFromHere() {
   fly_on->modules = start_modules_;
   live_->fly_on = std::move(fly_on);
   live_->paused = paused_before_;
-  reset_ = true;
+  Reset();
   char said[96];
   std::snprintf(said, sizeof said, "flying on from t = %.2f s",
                 static_cast<double>(shown_step_) * flight_.options().dt);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -25,17 +26,21 @@ class LiveDriver : public FlightHooks {
   // decided.
   void WatchExpectations(const ExpectationChecker* checker) { expectations_ = checker; }
   // The page asked to start again from the scenario, or to fly on from a moment of the timeline
-  // (LiveControl::fly_on): the flight ends as if stopped.
-  bool EndRequested() const override { return reset_; }
+  // (LiveControl::fly_on): the flight ends as if stopped (Flight::RequestEnd).
+  bool EndRequested() const { return reset_; }
 
   // The modules' bytes the flight began with, each by its name, in the fleet's order.
   static std::vector<ReloadedModule> ModulesOf(const Simulation& simulation);
 
  private:
-  // Applies what is queued, answering each; true when any command changed what the page shows.
+  // Between two steps: what is due (commands, marks, expectations, module watches), then the wait for
+  // the wall clock at this warp, or while paused.
+  void Between();
+  // Applies what is queued, answering each; true when any command changed what the page shows. Called
+  // when the queue says a command waits (an atomic read; the lock only then).
   bool Drain();
   // Notes each expectation decided since the last look on the page; true when one failed (shown at
-  // once; the others come with the next picture).
+  // once; the others come with the next picture). Called when the checker has decided more.
   bool NoteExpectations();
   // The answer's status (LiveAnswer); what it did, or why not, in live_->status.
   int Apply(const LiveCommand& command);
@@ -50,8 +55,10 @@ class LiveDriver : public FlightHooks {
   // A page input that changed the flight, kept for the timeline's second flights; past the bound on
   // what is kept, the timeline ends before it.
   void Log(const LiveCommand& command, std::vector<ReloadedModule> reload = {});
-  // The script's events the flight has reached, as timeline marks.
+  // The script's events the flight has reached, as timeline marks; called when the flight's time
+  // reaches next_mark_.
   void MarkScript();
+  void Reset();
   // Flying on from a moment: the inputs logged before step i applied again.
   void ApplyLogged(long i);
   // The timeline's commands, and what the others may do while it shows a moment.
@@ -59,7 +66,7 @@ class LiveDriver : public FlightHooks {
   int BackToLive();
   int FlyOnFromHere();
   const char* RefusedWhileShowing(LiveCommandKind kind) const;
-  // With --reload: a module file rebuilt is reloaded. True when it was.
+  // With --reload (watches_ not empty): a module file rebuilt is reloaded. True when it was.
   bool WatchModules();
   void RebaseClock();
   void UpdateStatus();
@@ -73,8 +80,10 @@ class LiveDriver : public FlightHooks {
   const ExpectationChecker* expectations_ = nullptr;
   std::size_t expectations_seen_ = 0;  // of expectations_->decided()
   bool step_once_ = false;
+  bool free_ = false;   // the next step may skip Between when nothing is due (BeforeStep)
   long next_step_ = 0;  // the step about to be flown, from 1
   std::size_t script_marked_ = 0;
+  double next_mark_ = -std::numeric_limits<double>::infinity();  // the time of script event script_marked_
   // The timeline: the page inputs so far and the modules' bytes at the start, what they take, how far
   // it reaches; the second flight (kept between looks, to fly on from where it is when it can), and the
   // step it shows.

@@ -46,6 +46,7 @@ void LivePage::AddAction(double t, std::string_view text) {
 
 void LivePage::WatchDocking(const StepSnapshot& snapshot) {
   static const std::string kNone;
+  links_seen_ = simulation_.world().fleet().links_changed();
   const std::size_t n = std::min(snapshot.size(), kLiveVessels);
   for (std::size_t i = 0; i < n; ++i) {
     const Vessel& vessel = snapshot.vessel(i);
@@ -140,6 +141,7 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
     const Vessel* mate = snapshot.vessel(i).docked_to();
     mates_[i] = mate ? mate->name() : std::string();
   }
+  links_seen_ = simulation_.world().fleet().links_changed();
   next_sample_ = snapshot.time();
   rate_wall_ = std::chrono::steady_clock::now();
   rate_sim_ = snapshot.time();
@@ -149,10 +151,11 @@ bool LivePage::Start(const StepSnapshot& snapshot, std::string*) {
   return true;
 }
 
+// Every step: at warp max a step is some 50 ns, so what is not due costs a compare, not a call.
 bool LivePage::AfterStep(const StepSnapshot& snapshot, std::string*) {
   state_.step = snapshot.step();
-  WatchDocking(snapshot);
-  Sample(snapshot);
+  if (simulation_.world().fleet().links_changed() != links_seen_) WatchDocking(snapshot);
+  if (!(snapshot.time() < next_sample_) && pacer_.frames() != sampled_frame_) Sample(snapshot);
   if (pacer_.frames() == painted_) return true;
   Take(snapshot);
   Publish();

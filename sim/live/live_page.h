@@ -5,6 +5,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -66,7 +67,8 @@ class LivePage : public StepObserver {
  private:
   void Take(const StepSnapshot& snapshot);
   void Sample(const StepSnapshot& snapshot);
-  // Docking and undocking as they happen, into the page's log.
+  // Docking and undocking as they happen, into the page's log; called when the fleet's list or links
+  // changed (Fleet::links_changed).
   void WatchDocking(const StepSnapshot& snapshot);
   void Publish();
   void PublishState(std::chrono::steady_clock::time_point now);
@@ -90,7 +92,8 @@ class LivePage : public StepObserver {
   // The name of what each shown vessel was docked to (empty: nothing): names, since a reload makes every
   // vessel anew, at other addresses or at one another had.
   std::array<std::string, kLiveVessels> mates_{};
-  LiveRenderer renderer_;  // last: its thread stops before the rest goes
+  std::uint64_t links_seen_ = 0;  // the fleet's links_changed() when mates_ was last brought up to date
+  LiveRenderer renderer_;         // last: its thread stops before the rest goes
   struct HostNote {
     double time;
     std::string text;

@@ -27,6 +27,7 @@ Vessel* Fleet::Insert(std::size_t index, std::unique_ptr<Vessel> vessel) {
   const StepState* moved_from = states_.data();
   if (vessel->step_state().non_finite) ++non_finite_;
   ++writes_;
+  ++links_changed_;
   // Into the awake range, at its end: the first resting vessel, if any, moves to the end of the set.
   states_.push_back(vessel->step_state());
   members_.push_back(vessel.get());
@@ -56,6 +57,7 @@ std::unique_ptr<Vessel> Fleet::Remove(std::size_t i) {
   std::unique_ptr<Vessel> vessel = std::move(vessels_[i]);
   if (vessel->step_state().non_finite) --non_finite_;
   ++writes_;
+  ++links_changed_;
   // Out of the step set: to the end of its range, then to the end of the set.
   std::size_t place = vessel->place_;
   if (place < awake_) {

@@ -99,6 +99,11 @@ class Fleet {
   }
   void BeginPass() { passing_ = true; }
   void FinishPass() { writes_at_pass_ = writes_, passed_ = true, passing_ = false; }
+
+  // Counts changes to the list and to who is docked to whom: a watcher of either (the live page's
+  // docking log) looks again only when it moved, not every step.
+  std::uint64_t links_changed() const { return links_changed_; }
+  void NoteLinkChange() { ++links_changed_; }
   bool FiniteKnown() const { return passed_ && writes_ == writes_at_pass_; }
   // Vessels noted not finite.
   std::size_t non_finite() const { return non_finite_; }
@@ -131,6 +136,7 @@ class Fleet {
   std::size_t unchanged_ = 0;
   std::uint64_t writes_ = 0;  // Wake calls
   std::uint64_t writes_at_pass_ = 0;
+  std::uint64_t links_changed_ = 0;
   bool passed_ = false;
   bool passing_ = false;
   std::size_t non_finite_ = 0;

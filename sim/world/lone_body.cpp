@@ -1,5 +1,6 @@
 #include "sim/world/lone_body.h"
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +38,44 @@ class Checks {
   bool zero_ = false;
 };
 
+// Normalized(a) (vec.h) given d = Dot(a, a), bit for bit: the root of d, then its reciprocal, then
+// the product. The rows of an attitude have lengths within a few ulps of one, and for those d a table
+// made of the same two operations gives the reciprocal with a load, in place of a square root and a
+// division on the step's chain of dependent operations (a tenth of the step).
+class UnitNormalizer {
+ public:
+  UnitNormalizer() {
+    for (std::uint64_t i = 0; i < kSize; ++i) reciprocal_[i] = 1.0 / std::sqrt(FromBits(kOne + i - kHalf));
+  }
+  Vec3 Normalized(Vec3 a, double d) const {
+    std::uint64_t bits;
+    std::memcpy(&bits, &d, sizeof bits);
+    const std::uint64_t i = bits - kOne + kHalf;  // d's place among the doubles around one
+    if (i < kSize) return a * reciprocal_[i];
+    const double l = std::sqrt(d);
+    return l > 0 ? a * (1.0 / l) : a;
+  }
+
+ private:
+  static double FromBits(std::uint64_t bits) {
+    double d;
+    std::memcpy(&d, &bits, sizeof d);
+    return d;
+  }
+  static constexpr std::uint64_t kOne = 0x3FF0000000000000u, kHalf = 32, kSize = 2 * kHalf + 1;  // 1.0's bits
+  double reciprocal_[kSize];
+};
+
+const UnitNormalizer kUnit;
+
+// Orthonormalized (matrix.h), its rows normalized through kUnit.
+Mat3 UnitOrthonormalized(const Mat3& m) {
+  const Vec3 r0 = kUnit.Normalized(m.r0, Dot(m.r0, m.r0));
+  const Vec3 u = m.r1 - r0 * Dot(r0, m.r1);
+  const Vec3 r1 = kUnit.Normalized(u, Dot(u, u));
+  return Mat3{r0, r1, Cross(r0, r1)};
+}
+
 }  // namespace
 
 LoneBody MakeLoneBody(Vec3 pmi, double mass) {
@@ -48,11 +87,8 @@ LoneBody MakeLoneBody(Vec3 pmi, double mass) {
   return body;
 }
 
-const LoneBody& LoneBodyCache::Get(Vec3 pmi, double mass) {
-  const double key[4] = {pmi.x, pmi.y, pmi.z, mass};
-  // NOLINTNEXTLINE(bugprone-suspicious-memory-comparison): four doubles; the bits are the point
-  if (valid_ && std::memcmp(key, key_, sizeof key) == 0) return body_;
-  std::memcpy(key_, key, sizeof key);
+const LoneBody& LoneBodyCache::Make(const Vec3& pmi, double mass) {
+  key_[0] = Bits(pmi.x), key_[1] = Bits(pmi.y), key_[2] = Bits(pmi.z), key_[3] = Bits(mass);
   valid_ = true;
   body_ = MakeLoneBody(pmi, mass);
   return body_;
@@ -62,8 +98,14 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
   // Each line is the general step's with its zero terms gone; the checks say why each may go. The
   // centre of mass is the vessel's centre, so the centre's and its velocity's terms are the pose's
   // and motion's own; with no force, the velocity is kept.
+  // Of the numbers a zero term multiplies (the attitude, the turn rate, the momentum held, its drifts,
+  // the new attitude and what it keeps), the new turn rate alone is checked: with a finite step, any
+  // of them infinite or NaN makes it so. Each feeds the next through products with the finite,
+  // nonzero numbers checked below or with the positive inverse (a zero factor makes 0 × ∞ a NaN) and
+  // through sums; an infinite or NaN turn makes the angle so, then cos, and every entry of the turned
+  // attitude NaN.
   Checks checks;
-  checks.Finite(k.pos), checks.Finite(k.vel), checks.Finite(k.rot), checks.Finite(k.vrot);
+  checks.Finite(k.pos), checks.Finite(k.vel);
   checks.Finite(dt);
   if (body.mass > 0) checks.Finite(dt / body.mass);  // the zero force's term
   checks.NonZero(k.pos), checks.NonZero(k.vel);
@@ -71,22 +113,18 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
   checks.NonZero(spin);
   const Vec3 momentum = k.rot * spin;
   const Vec3 held = Transposed(k.rot) * momentum;
-  checks.Finite(held);
   Vec3 w = Scale(body.inverse, held);
   checks.NonZero(w);
   for (int i = 0; i < 2; ++i) {
     const Vec3 drifted = held - Cross(w, held) * (dt / 2);
-    checks.Finite(drifted);
     w = Scale(body.inverse, drifted);
     checks.NonZero(w);
   }
-  const Mat3 turned = Orthonormalized(k.rot * RotationAbout(w * dt));
-  checks.Finite(turned);
+  const Mat3 turned = UnitOrthonormalized(k.rot * RotationAbout(w * dt));
   const Vec3 kept = Transposed(turned) * momentum;
-  checks.Finite(kept);
   const Vec3 vrot = Scale(body.inverse, kept);
   checks.NonZero(vrot);
-  checks.Finite(vrot);  // the new turn rate's term in the new velocity
+  checks.Finite(vrot);  // the new turn rate's term in the new velocity, and all the above
   Vec3 pos = k.pos + k.vel * dt;
   checks.NonZero(pos);
   if (!checks.ok()) return false;

@@ -2,6 +2,9 @@
 // terms a lone vessel makes exactly zero.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
+
 #include "sim/world/step_state.h"
 #include "sim/world/vec.h"
 
@@ -23,10 +26,23 @@ LoneBody MakeLoneBody(Vec3 pmi, double mass);
 // for the same one every step, and the reciprocals are most of the cost.
 class LoneBodyCache {
  public:
-  const LoneBody& Get(Vec3 pmi, double mass);
+  // Inline, and compared in registers: a key array compared with memcmp went through the stack in
+  // pieces of other sizes than it was written in, and the loads waited on the stores.
+  const LoneBody& Get(const Vec3& pmi, double mass) {
+    const std::uint64_t differ = (Bits(pmi.x) ^ key_[0]) | (Bits(pmi.y) ^ key_[1]) | (Bits(pmi.z) ^ key_[2]) |
+                                 (Bits(mass) ^ key_[3]);
+    return valid_ && differ == 0 ? body_ : Make(pmi, mass);
+  }
 
  private:
-  double key_[4] = {};  // pmi and mass, compared bit for bit (signed zeros give other bodies)
+  const LoneBody& Make(const Vec3& pmi, double mass);
+  static std::uint64_t Bits(double x) {
+    std::uint64_t b;
+    std::memcpy(&b, &x, sizeof b);
+    return b;
+  }
+
+  std::uint64_t key_[4] = {};  // the bits of pmi and mass (signed zeros give other bodies)
   bool valid_ = false;
   LoneBody body_;
 };

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <thread>
 
 #include "sim/world/matrix.h"
@@ -260,13 +259,14 @@ constexpr std::uint8_t kMoved = 0, kFinite = 1, kStill = 2, kPaired = 4;
 
 // A vessel without a mate moved on by dt. It reads and writes nothing of another vessel's, so vessels
 // apart may move in any order, or at once.
-std::uint8_t MoveAlone(Vessel& v, double dt, detail::LoneBodyCache* bodies) {
+// before: room for the vessel as the step finds it.
+std::uint8_t MoveAlone(Vessel& v, double dt, detail::LoneBodyCache* bodies, Kinematics* before) {
   // A step can leave a vessel as it was only where it found it still: only then is it kept to compare.
-  std::optional<Kinematics> before;
-  if (MayRest(v) && Still(v.state())) before.emplace(v.state());
+  const bool still = MayRest(v) && Still(v.state());
+  if (still) *before = v.state();
   if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
   std::uint8_t moved = detail::AdvanceSingle(v, dt, bodies) ? kFinite : kMoved;
-  if (before && !v.lit().any() && Still(v.state()) && Same(*before, v.state())) moved |= kStill;
+  if (still && !v.lit().any() && Still(v.state()) && Same(*before, v.state())) moved |= kStill;
   return moved;
 }
 
@@ -340,7 +340,7 @@ void Physics::Step(Fleet& fleet, double dt) {
       if (mate) {
         pair(v, mate);
       } else {
-        const std::uint8_t moved = MoveAlone(v, dt, &bodies_);
+        const std::uint8_t moved = MoveAlone(v, dt, &mover_.bodies, &mover_.before);
         settle(place, v, moved, dock ? Docking::PortOf(v) : Docking::Port{});
       }
     }
@@ -360,7 +360,7 @@ void Physics::MoveAloneShared(Fleet& fleet, double dt, bool dock) {
   moved_.resize(awake);
   if (dock) ports_.resize(awake);
   if (!threads_) threads_ = std::make_unique<PassThreads>(pass_threads_ - 1);
-  bodies_of_.resize(threads_->helpers() + 1);
+  movers_.resize(threads_->helpers() + 1);
   auto move = [&](std::size_t part, unsigned worker) {
     const std::size_t low = part * kPassPart, high = low + kPassPart < awake ? low + kPassPart : awake;
     for (std::size_t place = high; place-- > low;) {
@@ -370,7 +370,8 @@ void Physics::MoveAloneShared(Fleet& fleet, double dt, bool dock) {
         moved_[place] = kPaired;
         continue;
       }
-      moved_[place] = MoveAlone(v, dt, &bodies_of_[worker]);
+      Mover& mover = movers_[worker];
+      moved_[place] = MoveAlone(v, dt, &mover.bodies, &mover.before);
       if (dock) ports_[place] = Docking::PortOf(v);
     }
   };

@@ -66,11 +66,18 @@ class Physics {
   static constexpr std::size_t kPassPart = 1024;  // vessels a thread takes at a time
 
   Docking docking_;
-  detail::LoneBodyCache bodies_;
+  // What moving a vessel without a mate needs beside it, one a thread: the lone body last made, and the
+  // vessel as the step found it, when found still (a fresh std::optional was zeroed whole, by a
+  // `rep stos`, for every vessel).
+  struct Mover {
+    detail::LoneBodyCache bodies;
+    Kinematics before;
+  };
+  Mover mover_;
   unsigned pass_threads_;
   std::size_t threaded_from_ = kSharedPassFleet;
-  std::unique_ptr<PassThreads> threads_;          // made on the first shared pass
-  std::vector<detail::LoneBodyCache> bodies_of_;  // one a thread
+  std::unique_ptr<PassThreads> threads_;  // made on the first shared pass
+  std::vector<Mover> movers_;             // the shared pass's, one a thread
   // By place: what moving each vessel found, and where the port of one without a mate then stands.
   std::vector<std::uint8_t> moved_;
   std::vector<Docking::Port> ports_;

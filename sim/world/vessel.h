@@ -100,6 +100,7 @@ class Vessel {
   Vessel* docked_to() const { return docked_to_; }
   void set_docked_to(Vessel* mate) {
     Wake();
+    if (fleet_) fleet_->NoteLinkChange();
     docked_to_ = mate;
   }
   // What the module defined; vessels defined alike share one copy.

@@ -124,19 +124,31 @@ TEST(ExpectationsTest, ABadExpectationIsAScriptErrorBeforeAnythingFlies) {
   }
 }
 
+// Whatever of the rows the expectations read (the rows they read are built without the angles or the
+// pump that none of them takes), the trace written in the same steps is whole.
 TEST(ExpectationsTest, ExpectationsChangeNothingInTheFlight) {
   const std::string dir = ScratchDirForCurrentTest();
   WriteText(dir + "/one.scn", kOneTanker);
   const std::string events = "0.5 key 25\n1 thrust yawleft 1\n1.5 thrust yawleft 0\n";
+  const std::string judged[] = {
+      "0..3 expect vrot_y_deg_s >= -100\n2 expect pump_state == DEPLOY\n",  // the pump, no angles
+      "0..3 expect propellant_kg >= 0\n",                                   // neither
+      "0..3 expect att_y_deg != 1000\n",                                    // the angles, no pump
+      "0..3 expect pipe_pos >= 0\n0..3 expect att_z_deg != 1000\n",         // both
+  };
   WriteText(dir + "/plain.inp", events);
-  WriteText(dir + "/judged.inp", events + "0..3 expect vrot_y_deg_s >= -100\n2 expect pump_state == DEPLOY\n");
-  for (const char* name : {"plain", "judged"}) {
-    ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/" + name + ".inp", "--until", "3", "--quiet",
-                              "--trace", dir + "/" + name + ".csv", "--save", dir + "/" + name + ".scn"});
+  ProgramResult r = RunSim({"run", dir + "/one.scn", "--script", dir + "/plain.inp", "--until", "3", "--quiet",
+                            "--trace", dir + "/plain.csv", "--save", dir + "/plain.scn"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const std::string& expectations : judged) {
+    SCOPED_TRACE(expectations);
+    WriteText(dir + "/judged.inp", events + expectations);
+    r = RunSim({"run", dir + "/one.scn", "--script", dir + "/judged.inp", "--until", "3", "--quiet", "--trace",
+                dir + "/judged.csv", "--save", dir + "/judged.scn"});
     ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadText(dir + "/plain.csv"), ReadText(dir + "/judged.csv"));
+    EXPECT_EQ(ReadText(dir + "/plain.scn"), ReadText(dir + "/judged.scn"));
   }
-  EXPECT_EQ(ReadText(dir + "/plain.csv"), ReadText(dir + "/judged.csv"));
-  EXPECT_EQ(ReadText(dir + "/plain.scn"), ReadText(dir + "/judged.scn"));
 }
 
 }  // namespace

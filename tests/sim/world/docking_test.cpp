@@ -1,5 +1,6 @@
 // Docking in the host: when free ports dock, and how a docked pair then moves as one body.
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
@@ -158,6 +159,28 @@ TEST_F(DockingTest, VesselWithoutPortDoesNotDock) {
   Step(1e-3);
   EXPECT_EQ(vessels_[0]->docked_to(), nullptr);
   EXPECT_EQ(vessels_[1]->docked_to(), nullptr);
+}
+
+// A watcher of who is docked to whom (the live page's log) looks again only when links_changed moved:
+// it must move with every docking and every change to the list, and only then.
+TEST_F(DockingTest, TheLinksCountMovesWithEachDockingAndEachVesselComingOrGoing) {
+  const std::uint64_t empty = fleet_.links_changed();
+  Approach(0, 0, {0, 0, -0.19});
+  const std::uint64_t added = fleet_.links_changed();
+  EXPECT_EQ(added, empty + 2);
+  vessels_[1]->mutable_state().vel = {0, 0, 0.01};  // a write, and motion, are no link
+  EXPECT_EQ(fleet_.links_changed(), added);
+  Step(1e-3);
+  ASSERT_EQ(vessels_[0]->docked_to(), vessels_[1].get());
+  const std::uint64_t docked = fleet_.links_changed();
+  EXPECT_GT(docked, added);
+  Run(1, 0.02);  // the pair flies on together
+  EXPECT_EQ(fleet_.links_changed(), docked);
+  vessels_[0]->set_docked_to(nullptr);  // undocked by hand, one side
+  EXPECT_GT(fleet_.links_changed(), docked);
+  const std::uint64_t undocked = fleet_.links_changed();
+  fleet_.Remove(1);
+  EXPECT_GT(fleet_.links_changed(), undocked);
 }
 
 // B and C both reach A's port in the same step: the earlier vessel gets it, and C, left over,

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sim/world/lone_body.h"
+#include "sim/world/matrix.h"
 #include "sim/world/physics.h"
 #include "sim/world/rigid_body.h"
 
@@ -137,6 +138,23 @@ TEST(LoneBodyStep, RandomStatesOfEveryKindMatchTheGeneralStep) {
   // Both ways taken often: the comparison above covered the short step, not only its refusals.
   EXPECT_GT(ran, 500);
   EXPECT_GT(declined, 500);
+}
+
+TEST(LoneBodyStep, ALongTurnFromAProperAttitudeMatchesTheGeneralStepAtEveryStep) {
+  // Rows of unit length to within an ulp or two, as every step leaves them: the lengths the short step
+  // takes from its table. Turning fast and slowly, about every axis, each step from the last.
+  const LoneBody body = Body({2.5, 3.5, 1.2}, 1500.0);
+  for (const Vec3 rate : {Vec3{0.01, -0.02, 0.005}, Vec3{2.0, -0.5, 1.5}, Vec3{1e-7, -2e-8, 3e-8}}) {
+    Kinematics k = Drifting();
+    k.rot = sim::Orthonormalized(sim::RotationAbout(Vec3{0.3, -1.1, 0.7}));
+    k.vrot = rate;
+    int ran = 0;
+    for (int i = 0; i < 5000 && !::testing::Test::HasFailure(); ++i) {
+      ran += CheckAgainstGeneral(k, body, 0.02);
+      sim::detail::AdvanceBody(k, sim::detail::SingleBody(body), Vec3{}, Vec3{}, 0.02);
+    }
+    EXPECT_EQ(ran, 5000);
+  }
 }
 
 TEST(LoneBodyCache, GivesTheBodyOfTheMassPropertiesAskedFor) {

@@ -28,19 +28,20 @@ echo "flight: demo.scn with the demo's events, --until 1000 --dt 0.001 --no-fram
 echo "program:  $sim"
 [[ -n $base ]] && echo "baseline: $base"
 
-# one PROGRAM SCRIPT OPTIONS...: "SECONDS KB" of one run.
+# one PROGRAM SCRIPT OPTIONS...: "SECONDS KB" of one run, the seconds to the millisecond (bash's time of
+# the run under /usr/bin/time, whose own %e has hundredths only: a tenth of the flight alone).
 one() {
   local program=$1 script=$2
   shift 2
-  (cd "$out" && /usr/bin/time -f "%e %M" -o "$out/time" "$program" run "$scenario" --script "$out/$script.inp" \
-    --until 1000 --dt 0.001 --no-frames --quiet "$@" >/dev/null 2>&1) || true
-  tail -n 1 "$out/time"
+  (cd "$out" && TIMEFORMAT=%3R && { time /usr/bin/time -f "%M" -o "$out/time" "$program" run "$scenario" \
+    --script "$out/$script.inp" --until 1000 --dt 0.001 --no-frames --quiet "$@" >/dev/null 2>&1; } 2>"$out/wall") || true
+  echo "$(tail -n 1 "$out/wall") $(tail -n 1 "$out/time")"
   rm -f "$out/s.json" "$out/j.xml"
 }
 # stats FILE: "min median max" of the first column, and the largest second column in MB.
 stats() {
   sort -n "$1" | awk '{ t[NR] = $1; if ($2 > m) m = $2 } END {
-    printf "%.2f %.2f %.2f %d\n", t[1], (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2), t[NR], m / 1024 }'
+    printf "%.3f %.3f %.3f %d\n", t[1], (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2), t[NR], m / 1024 }'
 }
 declare -A median
 # case SCRIPT LABEL OPTIONS...
@@ -58,8 +59,8 @@ case_runs() {
     read -r lo mid hi mb < <(stats "$out/$which")
     median[$which-$script-$label]=$mid
     local ratio=""
-    [[ $script != events ]] && ratio=$(awk -v a="$mid" -v b="${median[$which-events-checked]}" 'BEGIN { printf "%.1fx the flight", a / b }')
-    printf '  %-8s %-9s %-28s %5.2f / %5.2f / %5.2f s, peak %4d MB %-18s load %s\n' "$which" "$script" "$label" \
+    [[ $script != events ]] && ratio=$(awk -v a="$mid" -v b="${median[$which-events-checked]}" 'BEGIN { printf "%.2fx the flight", a / b }')
+    printf '  %-8s %-9s %-28s %6.3f / %6.3f / %6.3f s, peak %4d MB %-18s load %s\n' "$which" "$script" "$label" \
       "$lo" "$mid" "$hi" "$mb" "$ratio" "$load"
   done
 }

@@ -2,8 +2,9 @@
 # The live page as a browser gets it: frames a second delivered to the page (decoded and shown), and the
 # time from a click on the picture to the first shown frame painted after the click was applied; at
 # warp max, the flight's speed over the same window beside `run --no-frames` of the same scenario flown
-# about as long once the live flight has ended. The machine is loaded with
-# BUSY threads of the benchmark's own (spinning processes) beside whatever else runs.
+# about as long once the live flight has ended (also per CPU second of the flight's thread, natively:
+# what each does with the core it gets, the wall figure being also how much of one). The machine is
+# loaded with BUSY threads of the benchmark's own (spinning processes) beside whatever else runs.
 # Headless Chromium through chromedriver (Debian's chromium, chromium-driver, python3-selenium).
 #   bench/live_page_bench.py [PROGRAM] [SECONDS] [BUSY]   PROGRAM defaults to build/native/bin/veltrix-sim,
 #                                                         SECONDS to 10, BUSY to 8
@@ -11,6 +12,7 @@
 # program under Wine.
 import os
 import re
+import resource
 import shlex
 import statistics
 import subprocess
@@ -30,6 +32,20 @@ busy = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 scenario = os.path.join(os.path.dirname(sim[-1]), "flights", "demo.scn")
 
 
+def busiest_thread_seconds(pid):
+    # The CPU time of the process's busiest thread (at warp max the flight's), where /proc shows it: the
+    # program itself, not Wine's starter (nan then).
+    best = float("nan")
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            fields = open("/proc/%d/task/%s/stat" % (pid, tid)).read().rsplit(")", 1)[1].split()
+            ticks = int(fields[11]) + int(fields[12])
+            best = ticks if best != best or ticks > best else best
+    except OSError:
+        pass
+    return best / os.sysconf("SC_CLK_TCK")
+
+
 def measure(warp):
     scratch = tempfile.mkdtemp()
     program = subprocess.Popen(sim + ["live", scenario, "--port", "0", "--warp", warp, "--quiet", "--out", scratch],
@@ -46,11 +62,12 @@ def measure(warp):
         # Frames, and the simulated time flown: over the whole window, not the page's 2 s average or the
         # state's last half second.
         first = live()
-        f0, s0, t0 = first["frames"], first["state"]["time"], time.time()
+        f0, s0, t0, c0 = first["frames"], first["state"]["time"], time.time(), busiest_thread_seconds(program.pid)
         time.sleep(seconds)
         last = live()
         fps = (last["frames"] - f0) / (time.time() - t0)
         achieved = (last["state"]["time"] - s0) / (time.time() - t0)
+        per_cpu = (last["state"]["time"] - s0) / (busiest_thread_seconds(program.pid) - c0)
         # Clicks on the pump switch, one every 0.4 s; each reverses the pipe, so every one repaints.
         switch = next(a for a in live()["state"]["areas"] if a["id"] == 39)
         overlay = browser.find_element(By.ID, "overlay")
@@ -59,7 +76,7 @@ def measure(warp):
             at_picture_offset(browser, overlay, switch["u"], switch["v"], 800, 600).click().perform()
             time.sleep(0.4)
         latencies = live()["latencies"]
-        return fps, latencies, achieved
+        return fps, latencies, achieved, per_cpu
     finally:
         if browser:
             browser.quit()
@@ -67,15 +84,24 @@ def measure(warp):
         program.wait()
 
 
-def run_speed(until):
+def run_speeds(until):
     # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s. Flown
     # about as long as the live flight was measured, right after it: a run of a few milliseconds, or
     # minutes apart, says more of the machine's load at the time than of either program.
+    # Also per CPU second (the run's user and system time): on a machine loaded past its cores the wall
+    # figure says how much of a core each got, this one what each does with it.
     until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
                          text=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
     match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
-    return float(match.group(1).replace(",", "")) if match else float("nan")
+    flown = re.search(r"the flight's ([\d.]+) s of wall time", out.stdout + out.stderr)
+    if not match or not flown:
+        return float("nan"), float("nan")
+    speed = float(match.group(1).replace(",", ""))
+    return speed, speed * float(flown.group(1)) / cpu
 
 
 spinners = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(busy)]
@@ -83,16 +109,17 @@ try:
     print("load: %d spinning processes of the benchmark's own; load average before: %s"
           % (busy, open("/proc/loadavg").read().split()[0]))
     for warp in ("1", "max"):
-        fps, lat, achieved = measure(warp)
+        fps, lat, achieved, per_cpu = measure(warp)
         lat.sort()
         print("warp %-3s: %.1f frames/s delivered to the page over %g s; simulation at %.0fx real time; "
               "click to shown frame (%d clicks): median %.0f ms, 90th percentile %.0f ms, max %.0f ms"
               % (warp, fps, seconds, achieved, len(lat), statistics.median(lat), lat[int(len(lat) * 0.9) - 1],
                  lat[-1]))
         if warp == "max":
-            speed = run_speed(achieved * seconds)
-            print("run --no-frames of the same scenario: %.0fx real time; live at warp max is %.0f%% of it"
-                  % (speed, 100 * achieved / speed))
+            speed, speed_per_cpu = run_speeds(achieved * seconds)
+            print("run --no-frames of the same scenario: %.0fx real time; live at warp max is %.0f%% of it "
+                  "(per CPU second of the flight's thread %.0f%%)"
+                  % (speed, 100 * achieved / speed, 100 * per_cpu / speed_per_cpu))
     print("load average after: %s" % open("/proc/loadavg").read().split()[0])
 finally:
     for spinner in spinners:

@@ -38,10 +38,21 @@ void ScriptExpectations::push_back(const ScriptExpectation& e) {
   push_back(entry);
 }
 
+void ScriptExpectations::NoteVessel(std::uint32_t vessel) {
+  last_vessel_ = vessel;
+  if (vessel >= named_.size()) named_.resize(vessel + 1, false);
+  if (named_[vessel]) return;
+  named_[vessel] = true;
+  vessels_.push_back(Named{vessel, entries_.size()});
+}
+
 void ScriptExpectations::clear() {
   std::vector<Entry>().swap(entries_);
   words_ = WordPool();
   in_time_order_ = true;
+  vessels_.clear();
+  named_.clear();
+  last_vessel_ = 0;
 }
 
 ScriptExpectation ScriptExpectations::operator[](std::size_t i) const {

@@ -74,6 +74,7 @@ class ScriptExpectations {
   void reserve(std::size_t n) { entries_.reserve(n); }
   void push_back(const Entry& entry) {
     in_time_order_ = in_time_order_ && (entries_.empty() || entries_.back().from <= entry.from);
+    if (entry.vessel != 0 && entry.vessel != last_vessel_) NoteVessel(entry.vessel);
     entries_.push_back(entry);
   }
   void push_back(const ScriptExpectation& e);
@@ -83,6 +84,13 @@ class ScriptExpectations {
   const Entry& entry(std::size_t i) const { return entries_[i]; }
   // Whether each starts no earlier than the one before it, as a script written in time order does.
   bool in_time_order() const { return in_time_order_; }
+  // Each vessel word the entries name (0 aside), once, in the order they first name it, with the entry
+  // that does: a million expectations name a few vessels, looked up without a pass over all of them.
+  struct Named {
+    std::uint32_t vessel;
+    std::size_t first;
+  };
+  const std::vector<Named>& vessels() const { return vessels_; }
   const std::vector<Entry>& entries() const { return entries_; }
   WordPool& words() { return words_; }
   const WordPool& words() const { return words_; }
@@ -96,9 +104,14 @@ class ScriptExpectations {
   const_iterator end() const { return const_iterator(this, entries_.size()); }
 
  private:
+  void NoteVessel(std::uint32_t vessel);
+
   std::vector<Entry> entries_;
   WordPool words_;
   bool in_time_order_ = true;
+  std::vector<Named> vessels_;
+  std::vector<bool> named_;  // by word: in vessels_
+  std::uint32_t last_vessel_ = 0;
 };
 
 }  // namespace sim

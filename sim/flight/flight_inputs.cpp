@@ -70,17 +70,14 @@ bool ReadFlightInputs(const RunOptions& options, FlightInputs* inputs, std::stri
       return false;
     }
   }
-  // Each name once: a million expectations name a few vessels.
+  // Each name once, where it is first named: a million expectations name a few vessels.
   const ScriptExpectations& expectations = inputs->script.expectations;
-  std::vector<bool> known(expectations.words().size(), false);
-  for (const ScriptExpectations::Entry& e : expectations.entries()) {
-    if (e.vessel == 0 || known[e.vessel]) continue;
-    const std::string& name = expectations.words().word(e.vessel);
+  for (const ScriptExpectations::Named& named : expectations.vessels()) {
+    const std::string& name = expectations.words().word(named.vessel);
     if (!names.count(name)) {
-      *error = AtLine(inputs->script.path, e.line, "unknown vessel '" + name + "'");
+      *error = AtLine(inputs->script.path, expectations.entry(named.first).line, "unknown vessel '" + name + "'");
       return false;
     }
-    known[e.vessel] = true;
   }
   for (const RecordedEvent& event : inputs->recording.events) {
     if (!names.count(event.vessel)) {

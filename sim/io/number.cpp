@@ -25,8 +25,8 @@ bool SkipPlus(const char*& first, const char* last, bool allowed) {
 // the one division w / 10^p is the correctly rounded value, the same double from_chars gives.
 // False for anything else, which from_chars reads.
 bool ReadPlainDecimal(const char* first, const char* last, double* out) {
-  constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
   constexpr std::uint64_t kExact = std::uint64_t{1} << 53;
   constexpr long kMaxDigits = 19;  // no overflow of 64 bits
   if (last - first > kMaxDigits + 1) return false;

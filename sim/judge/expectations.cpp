@@ -268,14 +268,11 @@ bool ExpectationChecker::Start(const StepSnapshot& snapshot, std::string*) {
   std::stable_sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   const WordPool& words = expectations_.script().words();
   vessel_of_.assign(words.size(), -1);
-  std::vector<bool> seen(words.size(), false);
-  for (const ScriptExpectations::Entry& e : expectations_.script().entries()) {
-    if (e.vessel == 0 || seen[e.vessel]) continue;
-    seen[e.vessel] = true;
-    const std::string_view name = words.word(e.vessel);
+  for (const ScriptExpectations::Named& named : expectations_.script().vessels()) {
+    const std::string_view name = words.word(named.vessel);
     auto it = std::upper_bound(names.begin(), names.end(), name,
                                [](std::string_view n, const auto& entry) { return n < entry.first; });
-    if (it != names.begin() && (it - 1)->first == name) vessel_of_[e.vessel] = (it - 1)->second;
+    if (it != names.begin() && (it - 1)->first == name) vessel_of_[named.vessel] = (it - 1)->second;
   }
   row_names_.assign(snapshot.size(), 0);
   Check(snapshot);

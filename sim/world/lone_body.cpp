@@ -1,5 +1,7 @@
 #include "sim/world/lone_body.h"
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -68,12 +70,10 @@ class UnitNormalizer {
 
 const UnitNormalizer kUnit;
 
-// Orthonormalized (matrix.h), its rows normalized through kUnit.
-Mat3 UnitOrthonormalized(const Mat3& m) {
-  const Vec3 r0 = kUnit.Normalized(m.r0, Dot(m.r0, m.r0));
-  const Vec3 u = m.r1 - r0 * Dot(r0, m.r1);
-  const Vec3 r1 = kUnit.Normalized(u, Dot(u, u));
-  return Mat3{r0, r1, Cross(r0, r1)};
+// *to = v, x and y in one store.
+void Put(Vec3* to, Vec3 v) {
+  _mm_storeu_pd(&to->x, _mm_set_pd(v.y, v.x));
+  _mm_store_sd(&to->z, _mm_set_sd(v.z));
 }
 
 }  // namespace
@@ -120,8 +120,14 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
     w = Scale(body.inverse, drifted);
     checks.NonZero(w);
   }
-  const Mat3 turned = UnitOrthonormalized(k.rot * RotationAbout(w * dt));
-  const Vec3 kept = Transposed(turned) * momentum;
+  // Orthonormalized (matrix.h), its rows normalized through kUnit and held apart: as one Mat3 they went
+  // through the stack in pieces of other sizes than they were written in, and the loads waited.
+  const Mat3 m = k.rot * RotationAbout(w * dt);
+  const Vec3 r0 = kUnit.Normalized(m.r0, Dot(m.r0, m.r0));
+  const Vec3 u = m.r1 - r0 * Dot(r0, m.r1);
+  const Vec3 r1 = kUnit.Normalized(u, Dot(u, u));
+  const Vec3 r2 = Cross(r0, r1);
+  const Vec3 kept = Transposed(Mat3{r0, r1, r2}) * momentum;
   const Vec3 vrot = Scale(body.inverse, kept);
   checks.NonZero(vrot);
   checks.Finite(vrot);  // the new turn rate's term in the new velocity, and all the above
@@ -131,9 +137,10 @@ bool StepTurningUnpushed(Kinematics& k, const LoneBody& body, double dt, bool* f
   Checks out;
   out.Finite(pos);
   *finite = out.ok();
+  // Row by row from the registers (whole copies went through the stack, as above).
   k.pos = pos;
-  k.rot = turned;
-  k.vrot = vrot;
+  Put(&k.rot.r0, r0), Put(&k.rot.r1, r1), Put(&k.rot.r2, r2);
+  Put(&k.vrot, vrot);
   return true;
 }
 

@@ -65,9 +65,10 @@ const int kSwing = 50;  // steps each way
 
 // Every vessel fires a rotation group, so every step burns propellant and turns every vessel: pitch up
 // for kSwing steps, then down as long, at a level that keeps the tanks from running dry over a run.
-void BM_FiringStep(benchmark::State& state) {
-  int n = static_cast<int>(state.range(0));
+// threads: the pass shared among that many at any size (1: never); 0 as the program has it.
+void FiringSteps(benchmark::State& state, int n, unsigned threads) {
   auto sim = Fleet(n);
+  if (threads > 0) sim->world().physics().SetPassThreads(threads, 0);
   long step = 0;
   auto fly = [&] {
     if (step % kSwing == 0) {
@@ -85,8 +86,22 @@ void BM_FiringStep(benchmark::State& state) {
   ReportPerVesselStep(state, n);
   state.counters["allocs/step"] = AllocsPer(fly, n > 10000 ? 10 : vxbench::kCountedRuns);
 }
+void BM_FiringStep(benchmark::State& state) { FiringSteps(state, static_cast<int>(state.range(0)), 0); }
 BENCHMARK(BM_FiringStep)->Arg(10)->Arg(1000)->Arg(10000)->UseRealTime()->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FiringStep)->Arg(kBigFleet)->Iterations(kBigFleetSteps)->UseRealTime()->Unit(benchmark::kMicrosecond);
+// The same with the pass shared among 1, 2, 4 or 8 threads.
+void BM_FiringStepShared(benchmark::State& state) {
+  FiringSteps(state, static_cast<int>(state.range(0)), static_cast<unsigned>(state.range(1)));
+}
+BENCHMARK(BM_FiringStepShared)
+    ->ArgsProduct({{1000, 4000, 8000, 10000}, {1, 2, 4, 8}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FiringStepShared)
+    ->ArgsProduct({{kBigFleet}, {1, 2, 4, 8}})
+    ->Iterations(kBigFleetSteps)
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
 
 // The floor of a firing fleet's step: the bytes it must touch, with none of its arithmetic. The fleet
 // fires as BM_FiringStep's does; each vessel gets the two callbacks the host owes its module object, and

@@ -2,8 +2,9 @@
 # The live flight's speed at warp max beside `run --no-frames` of the same scenario, without a browser:
 # each program in turn (interleaved, ROUNDS times), `live --warp max` flown for SECONDS, the simulated
 # time it reached over the wall time (from two looks at /state, the first after a second of warming up),
-# then `run --no-frames` right after it for about as many steps. BUSY spinning processes of the benchmark's
-# own load the machine beside whatever else runs.
+# then `run --no-frames` right after it for about as many steps; also per CPU second of the flight's
+# thread (natively), which a machine loaded past its cores does not move. BUSY spinning processes of the
+# benchmark's own load the machine beside whatever else runs.
 #   bench/warp_max_ratio.py [--rounds N] [--seconds S] [--busy B] PROGRAM...
 # Each PROGRAM is shell words ("build/windows/wine-run.sh build/windows/bin/veltrix-sim.exe" for Wine);
 # with two, say a build of main and this one, the figures compare them under the same load.
@@ -11,6 +12,7 @@ import argparse
 import json
 import os
 import re
+import resource
 import shlex
 import statistics
 import subprocess
@@ -31,6 +33,20 @@ def state(port):
         return json.load(reply)
 
 
+def busiest_thread_seconds(pid):
+    # The CPU time of the process's busiest thread (at warp max the flight's), where /proc shows it: the
+    # program itself, not Wine's starter (nan then).
+    best = float("nan")
+    try:
+        for tid in os.listdir("/proc/%d/task" % pid):
+            fields = open("/proc/%d/task/%s/stat" % (pid, tid)).read().rsplit(")", 1)[1].split()
+            ticks = int(fields[11]) + int(fields[12])
+            best = ticks if best != best or ticks > best else best
+    except OSError:
+        pass
+    return best / os.sysconf("SC_CLK_TCK")
+
+
 def live_speed(sim, scenario):
     scratch = tempfile.mkdtemp()
     program = subprocess.Popen(sim + ["live", scenario, "--port", "0", "--warp", "max", "--quiet", "--out", scratch],
@@ -38,10 +54,10 @@ def live_speed(sim, scenario):
     try:
         port = re.search(r":(\d+)/", program.stdout.readline()).group(1)
         time.sleep(1)
-        t0, w0 = state(port)["time"], time.time()
+        t0, w0, c0 = state(port)["time"], time.time(), busiest_thread_seconds(program.pid)
         time.sleep(args.seconds)
-        t1, w1 = state(port)["time"], time.time()
-        return (t1 - t0) / (w1 - w0)
+        t1, w1, c1 = state(port)["time"], time.time(), busiest_thread_seconds(program.pid)
+        return (t1 - t0) / (w1 - w0), (t1 - t0) / (c1 - c0)
     finally:
         program.send_signal(2)  # SIGINT: Ctrl+C, also under Wine
         program.wait()
@@ -49,10 +65,17 @@ def live_speed(sim, scenario):
 
 def run_speed(sim, scenario, until):
     until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
+    before = resource.getrusage(resource.RUSAGE_CHILDREN)
     out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
                          text=True)
+    after = resource.getrusage(resource.RUSAGE_CHILDREN)
+    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
     match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
-    return float(match.group(1).replace(",", "")) if match else float("nan")
+    flown = re.search(r"the flight's ([\d.]+) s of wall time", out.stdout + out.stderr)
+    if not match or not flown:
+        return float("nan"), float("nan")
+    speed = float(match.group(1).replace(",", ""))
+    return speed, speed * float(flown.group(1)) / cpu
 
 
 def load():
@@ -67,14 +90,18 @@ try:
             sim = shlex.split(p)
             scenario = os.path.join(os.path.dirname(sim[-1]), "flights", "demo.scn")
             before = load()
-            live = live_speed(sim, scenario)
-            run = run_speed(sim, scenario, live * args.seconds)
-            results[p].append(live / run)
-            print("round %d, %s: load %s; live --warp max %.0fx, run --no-frames %.0fx real time: %.2f"
-                  % (r + 1, p, before, live, run, live / run), flush=True)
+            live, live_cpu = live_speed(sim, scenario)
+            run, run_cpu = run_speed(sim, scenario, live * args.seconds)
+            results[p].append((live / run, live_cpu / run_cpu))
+            print("round %d, %s: load %s; live --warp max %.0fx, run --no-frames %.0fx real time: %.2f "
+                  "(per CPU second of the flight's thread %.2f)"
+                  % (r + 1, p, before, live, run, live / run, live_cpu / run_cpu), flush=True)
     for p, ratios in results.items():
-        print("%s: live / run min %.2f, median %.2f, max %.2f (%d rounds)"
-              % (p, min(ratios), statistics.median(ratios), max(ratios), len(ratios)))
+        wall = [w for w, _ in ratios]
+        cpu = [c for _, c in ratios]
+        print("%s: live / run min %.2f, median %.2f, max %.2f; per CPU second %.2f, %.2f, %.2f (%d rounds)"
+              % (p, min(wall), statistics.median(wall), max(wall), min(cpu), statistics.median(cpu), max(cpu),
+                 len(ratios)))
 finally:
     for spinner in spinners:
         spinner.kill()

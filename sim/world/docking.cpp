@@ -215,14 +215,20 @@ void Docking::BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std
   moved_.clear();
 }
 
-void Docking::PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t i) {
-  const Vessel& v = *vessels[i];
+Docking::Port Docking::PortOf(const Vessel& v) {
+  Port port;
+  port.free = IsFreePort(v);
+  if (port.free) port.pos = PortPosition(v), port.dir = PortDirection(v);
+  return port;
+}
+
+void Docking::PlacePort(std::size_t i, const Port& port) {
   detail::PortSlot& slot = slots_[i];
-  if (!IsFreePort(v)) {
+  if (!port.free) {
     if (slot.placed) Unplace(i);
     return;
   }
-  Vec3 pos = PortPosition(v), dir = PortDirection(v);
+  const Vec3 pos = port.pos, dir = port.dir;
   if (slot.placed && Same(pos, slot.pos) && Same(dir, slot.dir)) return;
   // A port that cannot meet anything stays out: not finite, or without a direction.
   if (!Finite(pos) || !Finite(dir) || Length(dir) == 0) {

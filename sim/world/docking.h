@@ -54,7 +54,17 @@ class Docking {
   // the last call in the same places; from there on the slots are checked (by each vessel's serial)
   // and made again where the list changed, waking those vessels so that their ports are placed anew.
   void BeginStep(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t unchanged = 0);
-  void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index);
+  void PlacePort(const std::vector<std::unique_ptr<Vessel>>& vessels, std::size_t index) {
+    PlacePort(index, PortOf(*vessels[index]));
+  }
+  // The same in two halves: where a vessel's port stands, which reads that vessel alone (so many may be
+  // found at once), then placing it.
+  struct Port {
+    bool free = false;  // defined, and the vessel not docked
+    Vec3 pos, dir;      // global position and unit approach direction, when free
+  };
+  static Port PortOf(const Vessel& v);
+  void PlacePort(std::size_t index, const Port& port);
   void FinishStep(const std::vector<std::unique_ptr<Vessel>>& vessels);
   // The pairs the last FinishStep docked, (leader, mate) by list index.
   const std::vector<std::pair<std::uint32_t, std::uint32_t>>& joined() const { return joined_; }

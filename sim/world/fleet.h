@@ -70,9 +70,15 @@ class Fleet {
     if (!(dt > 0 && dt <= shortest_rest_ && dt < kForever)) WakeEveryResting();
   }
   // Wakes the vessel at `place` of the step set (a resting one moves into the awake range).
+  // Not counted as a write while a pass is on (its end counts for it): a pass shared among threads
+  // wakes only awake vessels, each its own, and touches nothing shared here.
   void Wake(std::uint32_t place) {
-    ++writes_;
-    if (place >= awake_) MoveAwake(place);
+    if (place >= awake_) {
+      ++writes_;
+      MoveAwake(place);
+    } else if (!passing_) {
+      ++writes_;
+    }
   }
 
   // Where the list has changed since the last call: vessels before the place returned are those that
@@ -91,7 +97,8 @@ class Fleet {
     state.non_finite = !finite;
     non_finite_ += finite ? -1 : 1;
   }
-  void FinishPass() { writes_at_pass_ = writes_, passed_ = true; }
+  void BeginPass() { passing_ = true; }
+  void FinishPass() { writes_at_pass_ = writes_, passed_ = true, passing_ = false; }
 
   // Counts changes to the list and to who is docked to whom: a watcher of either (the live page's
   // docking log) looks again only when it moved, not every step.
@@ -131,6 +138,7 @@ class Fleet {
   std::uint64_t writes_at_pass_ = 0;
   std::uint64_t links_changed_ = 0;
   bool passed_ = false;
+  bool passing_ = false;
   std::size_t non_finite_ = 0;
 };
 

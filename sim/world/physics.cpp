@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <thread>
 
 #include "sim/world/matrix.h"
 #include "sim/world/prefetch.h"
@@ -199,15 +200,11 @@ void AdvancePair(Vessel& leader, Vessel& mate, double dt) {
 
 namespace {
 
-// Vessel i's part of the step: its link (a pair joins with the earlier of the two in list order as its
-// leader, whichever of them the pass meets first), then its motion, or its pair's when it leads. A join
-// touches the pair alone, and the later of the two finds it joined.
-// Returns whether v is finite after. mate: detail::PairedMate(v), which the step leaves as it is.
-bool MoveVessel(Vessel& v, Vessel* mate, double dt, detail::LoneBodyCache* bodies) {
-  if (!mate) {
-    if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
-    return detail::AdvanceSingle(v, dt, bodies);
-  }
+// A mated vessel's part of the step: its link (a pair joins with the earlier of the two in list order as
+// its leader, whichever of them the pass meets first), then its pair's motion when it leads. A join
+// touches the pair alone, and the later of the two finds it joined. Returns whether v is finite after.
+// mate: detail::PairedMate(v), which the step leaves as it is.
+bool MovePaired(Vessel& v, Vessel* mate, double dt) {
   if (v.dock_link.mate != mate || mate->dock_link.mate != &v) {
     if (v.list_index() < mate->list_index()) {
       detail::JoinPair(&v, mate);
@@ -228,20 +225,20 @@ double RestLimit(const Vessel& v) {
   return mass > 0 ? mass * 1e300 : std::numeric_limits<double>::infinity();  // without mass, no such term
 }
 
-// What the pass reads of the awake vessel at `place` a little later (it walks the places downwards): the
-// vessel's own lines first, then its lists, then the tank and the lit thrusters they point to, each
-// once the lines it is found through have arrived (always inlined: see Prefetch).
-[[gnu::always_inline]] inline void PrefetchAhead(const Fleet& fleet, std::size_t place) {
-  if (place >= kPrefetchAhead) {
+// What the pass reads of the awake vessel at `place` a little later (it walks the places downwards, to
+// `low`): the vessel's own lines first, then its lists, then the tank and the lit thrusters they point
+// to, each once the lines it is found through have arrived (always inlined: see Prefetch).
+[[gnu::always_inline]] inline void PrefetchAhead(const Fleet& fleet, std::size_t place, std::size_t low) {
+  if (place >= low + kPrefetchAhead) {
     const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead);
     Prefetch(&v, sizeof v);
   }
-  if (place >= kPrefetchAhead / 2) {
+  if (place >= low + kPrefetchAhead / 2) {
     const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead / 2);
     Prefetch(v.resources.data());
     if (v.lit().any()) Prefetch(v.thrusters.data(), v.thrusters.size() * sizeof v.thrusters[0]);
   }
-  if (place >= kPrefetchAhead / 4) {
+  if (place >= low + kPrefetchAhead / 4) {
     const Vessel& v = fleet.awake_vessel(place - kPrefetchAhead / 4);
     for (const auto& tank : v.resources) Prefetch(tank.get(), sizeof *tank);
     for (std::uint64_t bits = v.lit().first; bits != 0; bits &= bits - 1) {
@@ -256,10 +253,41 @@ bool Same(const Kinematics& a, const Kinematics& b) { return std::memcmp(&a, &b,
 // Whether the step's result for the vessel can be the vessel as it is: alone, no thrust.
 bool MayRest(const Vessel& v) { return !v.docked_to() && !v.dock_link.mate && !v.lit().any(); }
 
+// What the pass found at a vessel: moved alone, finite after or not, and left exactly as it was (it then
+// rests); or not moved yet, having a mate.
+constexpr std::uint8_t kMoved = 0, kFinite = 1, kStill = 2, kPaired = 4;
+
+// A vessel without a mate moved on by dt. It reads and writes nothing of another vessel's, so vessels
+// apart may move in any order, or at once.
+// before: room for the vessel as the step finds it.
+std::uint8_t MoveAlone(Vessel& v, double dt, detail::LoneBodyCache* bodies, Kinematics* before) {
+  // A step can leave a vessel as it was only where it found it still: only then is it kept to compare.
+  const bool still = MayRest(v) && Still(v.state());
+  if (still) *before = v.state();
+  if (v.dock_link.mate) v.dock_link = DockLink{};  // written only when it changes: most vessels are free
+  std::uint8_t moved = detail::AdvanceSingle(v, dt, bodies) ? kFinite : kMoved;
+  if (still && !v.lit().any() && Still(v.state()) && Same(*before, v.state())) moved |= kStill;
+  return moved;
+}
+
 }  // namespace
 
 Vec3 NetForce(const Vessel& vessel) { return Sum(vessel).force; }
 Vec3 NetTorque(const Vessel& vessel) { return Sum(vessel).torque; }
+
+Physics::Physics() {
+  // Two threads or three save little beside the part of the pass that stays on one (at 10,000 vessels
+  // two were no faster than one): a machine of fewer cores keeps the pass on one.
+  const unsigned cores = std::thread::hardware_concurrency();
+  pass_threads_ = cores < kFewestPassThreads ? 1 : (cores < kMostPassThreads ? cores : kMostPassThreads);
+}
+Physics::~Physics() = default;
+
+void Physics::SetPassThreads(unsigned threads, std::size_t from) {
+  pass_threads_ = threads == 0 ? 1 : threads;
+  threaded_from_ = from;
+  if (threads_ && threads_->helpers() + 1 != pass_threads_) threads_.reset();
+}
 
 void Physics::Step(Fleet& fleet, double dt) {
   // One pass over the awake vessels: each moves, then its port is placed, while its lines are still in the
@@ -277,22 +305,44 @@ void Physics::Step(Fleet& fleet, double dt) {
     docking_.Clear();
   }
   fleet.WakeForStep(dt);
-  const bool ahead = fleet.awake() >= kPrefetchFleet;
-  for (std::size_t place = fleet.awake(); place-- > 0;) {
-    if (ahead) PrefetchAhead(fleet, place);
-    Vessel& v = fleet.awake_vessel(place);
-    // A step can leave a vessel as it was only where it found it still: only then is it kept to compare,
-    // in a member (a fresh std::optional was zeroed whole, by a `rep stos`, for every vessel).
-    const bool still = MayRest(v) && Still(v.state());
-    if (still) before_ = v.state();
-    // Checked as it moves, while the values just written are at hand; a mate is moved by its leader.
-    Vessel* mate = detail::PairedMate(v);
-    fleet.NoteFinite(v.step_state(), MoveVessel(v, mate, dt, &bodies_));
-    if (mate) fleet.NoteFinite(mate->step_state(), mate->Finite());
+  fleet.BeginPass();
+  // What the pass does at a vessel once it has moved: noted finite or not, its port placed, put to rest.
+  auto settle = [&](std::size_t place, Vessel& v, std::uint8_t moved, const Docking::Port& port) {
+    fleet.NoteFinite(v.step_state(), (moved & kFinite) != 0);
+    if (dock) docking_.PlacePort(v.list_index(), port);
+    if (moved & kStill) fleet.PutToRest(place, RestLimit(v));  // a docking below wakes it again
+  };
+  auto pair = [&](Vessel& v, Vessel* mate) {
+    fleet.NoteFinite(v.step_state(), MovePaired(v, mate, dt));
+    fleet.NoteFinite(mate->step_state(), mate->Finite());
     if (dock) docking_.PlacePort(vessels, v.list_index());
-    // A docking below wakes it again.
-    if (still && !v.lit().any() && Still(v.state()) && Same(before_, v.state())) {
-      fleet.PutToRest(place, RestLimit(v));
+  };
+  const bool ahead = fleet.awake() >= kPrefetchFleet;
+  if (pass_threads_ > 1 && fleet.awake() >= threaded_from_) {
+    // The lone vessels moved by several threads at once, each of them alone; then the rest of the
+    // pass in the same order as below, so that the fleet, the docking and the pairs see what they
+    // would have seen.
+    MoveAloneShared(fleet, dt, dock);
+    for (std::size_t place = fleet.awake(); place-- > 0;) {
+      if (ahead && place >= kPrefetchAhead) Prefetch(&fleet.awake_vessel(place - kPrefetchAhead), sizeof(Vessel));
+      Vessel& v = fleet.awake_vessel(place);
+      if (moved_[place] == kPaired) {
+        pair(v, detail::PairedMate(v));
+      } else {
+        settle(place, v, moved_[place], dock ? ports_[place] : Docking::Port{});
+      }
+    }
+  } else {
+    for (std::size_t place = fleet.awake(); place-- > 0;) {
+      if (ahead) PrefetchAhead(fleet, place, 0);
+      Vessel& v = fleet.awake_vessel(place);
+      Vessel* mate = detail::PairedMate(v);
+      if (mate) {
+        pair(v, mate);
+      } else {
+        const std::uint8_t moved = MoveAlone(v, dt, &mover_.bodies, &mover_.before);
+        settle(place, v, moved, dock ? Docking::PortOf(v) : Docking::Port{});
+      }
     }
   }
   if (dock) {
@@ -303,6 +353,29 @@ void Physics::Step(Fleet& fleet, double dt) {
     }
   }
   fleet.FinishPass();
+}
+
+void Physics::MoveAloneShared(Fleet& fleet, double dt, bool dock) {
+  const std::size_t awake = fleet.awake();
+  moved_.resize(awake);
+  if (dock) ports_.resize(awake);
+  if (!threads_) threads_ = std::make_unique<PassThreads>(pass_threads_ - 1);
+  movers_.resize(threads_->helpers() + 1);
+  auto move = [&](std::size_t part, unsigned worker) {
+    const std::size_t low = part * kPassPart, high = low + kPassPart < awake ? low + kPassPart : awake;
+    for (std::size_t place = high; place-- > low;) {
+      PrefetchAhead(fleet, place, low);
+      Vessel& v = fleet.awake_vessel(place);
+      if (detail::PairedMate(v)) {
+        moved_[place] = kPaired;
+        continue;
+      }
+      Mover& mover = movers_[worker];
+      moved_[place] = MoveAlone(v, dt, &mover.bodies, &mover.before);
+      if (dock) ports_[place] = Docking::PortOf(v);
+    }
+  };
+  threads_->Run((awake + kPassPart - 1) / kPassPart, move);
 }
 
 }  // namespace sim

@@ -36,6 +36,7 @@ class World {
 
   // Moves every vessel on by dt and the clock with them.
   void AdvancePhysics(double dt);
+  Physics& physics() { return physics_; }
   double time() const { return time_; }
 
   // A mesh of the data folder, loaded on first use and kept for the session; null for one that

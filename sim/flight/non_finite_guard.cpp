@@ -18,28 +18,36 @@ bool Within(Vec3 v, double limit) {
 
 const double kDegreesPerRadian = 180.0 / 3.14159265358979323846;
 
+struct SavedItem {
+  const char* what;
+  double limit;
+  const char* unit;
+};
+constexpr SavedItem kSavedItems[] = {{"a position (POS)", kMaxPositionM, "m"},
+                                     {"a velocity (VEL)", kMaxVelocityMS, "m/s"},
+                                     {"a turn rate (VROT)", kMaxTurnRateDegS, "deg/s"}};
+
+// The first of kSavedItems that k holds beyond what a save can write, or -1: plain compares, as this
+// runs for every vessel every step (a table of the items built each time was 4% of a lone craft's step).
+int ItemBeyondScenario(const Kinematics& k) {
+  if (!Within(k.pos, kMaxPositionM)) return 0;
+  if (!Within(k.vel, kMaxVelocityMS)) return 1;
+  // The attitude is saved as Euler angles, within 180 degrees whatever the turn.
+  if (!Within(k.vrot * kDegreesPerRadian, kMaxTurnRateDegS)) return 2;
+  return -1;
+}
+
 }  // namespace
 
 const Vessel* FirstVesselBeyondScenario(const StepSnapshot& snapshot, std::string* item) {
-  // The attitude is saved as Euler angles, within 180 degrees whatever the turn.
   for (std::size_t v = 0; v < snapshot.size(); ++v) {
-    const Kinematics& k = snapshot.vessel(v).state();
-    struct Item {
-      const char* what;
-      Vec3 value;
-      double limit;
-      const char* unit;
-    };
-    const Item items[] = {{"a position (POS)", k.pos, kMaxPositionM, "m"},
-                          {"a velocity (VEL)", k.vel, kMaxVelocityMS, "m/s"},
-                          {"a turn rate (VROT)", k.vrot * kDegreesPerRadian, kMaxTurnRateDegS, "deg/s"}};
-    for (const Item& i : items) {
-      if (Within(i.value, i.limit)) continue;
-      char text[96];
-      std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
-      *item = text;
-      return &snapshot.vessel(v);
-    }
+    const int beyond = ItemBeyondScenario(snapshot.vessel(v).state());
+    if (beyond < 0) continue;
+    const SavedItem& i = kSavedItems[beyond];
+    char text[96];
+    std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
+    *item = text;
+    return &snapshot.vessel(v);
   }
   return nullptr;
 }

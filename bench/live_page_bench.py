@@ -12,7 +12,6 @@
 # program under Wine.
 import os
 import re
-import resource
 import shlex
 import statistics
 import subprocess
@@ -23,6 +22,7 @@ import time
 root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(root, "tests", "fixtures"))
 from browser_session import at_picture_offset, start_chromium  # noqa: E402
+from flight_speed import busiest_thread_seconds, run_speed  # noqa: E402
 
 from selenium.webdriver.common.by import By  # noqa: E402
 
@@ -30,20 +30,6 @@ sim = shlex.split(sys.argv[1]) if len(sys.argv) > 1 else [os.path.join(root, "bu
 seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 10
 busy = int(sys.argv[3]) if len(sys.argv) > 3 else 8
 scenario = os.path.join(os.path.dirname(sim[-1]), "flights", "demo.scn")
-
-
-def busiest_thread_seconds(pid):
-    # The CPU time of the process's busiest thread (at warp max the flight's), where /proc shows it: the
-    # program itself, not Wine's starter (nan then).
-    best = float("nan")
-    try:
-        for tid in os.listdir("/proc/%d/task" % pid):
-            fields = open("/proc/%d/task/%s/stat" % (pid, tid)).read().rsplit(")", 1)[1].split()
-            ticks = int(fields[11]) + int(fields[12])
-            best = ticks if best != best or ticks > best else best
-    except OSError:
-        pass
-    return best / os.sysconf("SC_CLK_TCK")
 
 
 def measure(warp):
@@ -84,26 +70,6 @@ def measure(warp):
         program.wait()
 
 
-def run_speeds(until):
-    # The same scenario flown by `run` without frames, as fast as it goes: simulated s a wall s. Flown
-    # about as long as the live flight was measured, right after it: a run of a few milliseconds, or
-    # minutes apart, says more of the machine's load at the time than of either program.
-    # Also per CPU second (the run's user and system time): on a machine loaded past its cores the wall
-    # figure says how much of a core each got, this one what each does with it.
-    until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
-                         text=True)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
-    match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
-    flown = re.search(r"the flight's ([\d.]+) s of wall time", out.stdout + out.stderr)
-    if not match or not flown:
-        return float("nan"), float("nan")
-    speed = float(match.group(1).replace(",", ""))
-    return speed, speed * float(flown.group(1)) / cpu
-
-
 spinners = [subprocess.Popen(["sh", "-c", "while :; do :; done"]) for _ in range(busy)]
 try:
     print("load: %d spinning processes of the benchmark's own; load average before: %s"
@@ -116,7 +82,7 @@ try:
               % (warp, fps, seconds, achieved, len(lat), statistics.median(lat), lat[int(len(lat) * 0.9) - 1],
                  lat[-1]))
         if warp == "max":
-            speed, speed_per_cpu = run_speeds(achieved * seconds)
+            speed, speed_per_cpu = run_speed(sim, scenario, achieved * seconds)
             print("run --no-frames of the same scenario: %.0fx real time; live at warp max is %.0f%% of it "
                   "(per CPU second of the flight's thread %.0f%%)"
                   % (speed, 100 * achieved / speed, 100 * per_cpu / speed_per_cpu))

@@ -12,13 +12,14 @@ import argparse
 import json
 import os
 import re
-import resource
 import shlex
 import statistics
 import subprocess
 import tempfile
 import time
 import urllib.request
+
+from flight_speed import busiest_thread_seconds, run_speed
 
 parser = argparse.ArgumentParser()
 parser.add_argument("--rounds", type=int, default=3)
@@ -31,20 +32,6 @@ args = parser.parse_args()
 def state(port):
     with urllib.request.urlopen("http://127.0.0.1:%s/state" % port, timeout=30) as reply:
         return json.load(reply)
-
-
-def busiest_thread_seconds(pid):
-    # The CPU time of the process's busiest thread (at warp max the flight's), where /proc shows it: the
-    # program itself, not Wine's starter (nan then).
-    best = float("nan")
-    try:
-        for tid in os.listdir("/proc/%d/task" % pid):
-            fields = open("/proc/%d/task/%s/stat" % (pid, tid)).read().rsplit(")", 1)[1].split()
-            ticks = int(fields[11]) + int(fields[12])
-            best = ticks if best != best or ticks > best else best
-    except OSError:
-        pass
-    return best / os.sysconf("SC_CLK_TCK")
 
 
 def live_speed(sim, scenario):
@@ -61,21 +48,6 @@ def live_speed(sim, scenario):
     finally:
         program.send_signal(2)  # SIGINT: Ctrl+C, also under Wine
         program.wait()
-
-
-def run_speed(sim, scenario, until):
-    until = min(until, 1.9e6)  # a run takes at most 100,000,000 steps of 0.02 s
-    before = resource.getrusage(resource.RUSAGE_CHILDREN)
-    out = subprocess.run(sim + ["run", scenario, "--until", "%.0f" % until, "--no-frames"], capture_output=True,
-                         text=True)
-    after = resource.getrusage(resource.RUSAGE_CHILDREN)
-    cpu = after.ru_utime + after.ru_stime - before.ru_utime - before.ru_stime
-    match = re.search(r"([\d,.]+)\S* real time", out.stdout + out.stderr)
-    flown = re.search(r"the flight's ([\d.]+) s of wall time", out.stdout + out.stderr)
-    if not match or not flown:
-        return float("nan"), float("nan")
-    speed = float(match.group(1).replace(",", ""))
-    return speed, speed * float(flown.group(1)) / cpu
 
 
 def load():

@@ -104,8 +104,19 @@ bool Flight::Observe(long step, std::string* error) {
   rows_.Expire();
   const StepSnapshot snapshot(simulation_->world().time(), step, simulation_->world().vessels(),
                               simulation_->cockpit_host().focus(), &rows_);
+  if (step != 0) {
+    for (StepObserver* observer : stepping_) {
+      if (!observer->AfterStep(snapshot, error)) return false;
+    }
+    return true;
+  }
   for (StepObserver* observer : observers_) {
-    if (!(step == 0 ? observer->Start(snapshot, error) : observer->AfterStep(snapshot, error))) return false;
+    if (!observer->Start(snapshot, error)) return false;
+  }
+  // A step's few nanoseconds at warp: the observers with nothing to do are not called each step.
+  stepping_.clear();
+  for (StepObserver* observer : observers_) {
+    if (observer->WatchesSteps()) stepping_.push_back(observer);
   }
   return true;
 }

@@ -118,7 +118,8 @@ class Flight {
   TraceWriter trace_;
   ProgressObserver progress_;
   std::vector<StepObserver*> observers_;
-  std::size_t judges_ = 0;  // observers added at ObserverPlace::kJudge
+  std::vector<StepObserver*> stepping_;  // of observers_, those that watch the steps after the start
+  std::size_t judges_ = 0;               // observers added at ObserverPlace::kJudge
   std::vector<FlightHooks*> hooks_;
   SnapshotRows rows_;
   bool observers_finished_ = false;

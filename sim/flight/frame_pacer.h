@@ -24,6 +24,7 @@ class FramePacer : public StepObserver {
 
   // Call once a step: true when a frame is due. The first call is always due.
   bool Due();
+  bool WatchesSteps() const override { return on_; }
   // The steps are being held back by someone else's clock (a live flight waiting for the wall clock):
   // the pace learnt while they ran free no longer holds.
   void Slowed() { clock_.Restart(); }

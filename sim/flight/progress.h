@@ -22,6 +22,8 @@ class ProgressBar {
   void Update(double done, double total);
   // Clears the bar, if one was drawn.
   void Finish();
+  // Whether Update may draw at all (not --quiet, standard error a terminal).
+  bool enabled() const { return enabled_; }
 
  private:
   bool enabled_;
@@ -54,6 +56,7 @@ class ProgressObserver : public StepObserver {
     bar_.Update(snapshot.time(), until_);
     return true;
   }
+  bool WatchesSteps() const override { return bar_.enabled(); }
   bool Finish(bool, std::string*) override {
     bar_.Finish();
     return true;

@@ -4,10 +4,11 @@
 //   non-finite guard | expectations | frame pacer | trace | report series | pipe frames | docking watch |
 //   live page | progress
 //
-// Each observer sees Start once with the snapshot at t = 0 (before any event), AfterStep after every step,
-// and Finish once when the flight ends, however it ends. An observer that fails (false, with a message)
-// ends the flight there; those after it do not see that step. Only the frame pacer acts on the world (it
-// asks the cockpit to paint); the others only read.
+// Each observer sees Start once with the snapshot at t = 0 (before any event), AfterStep after every
+// step (unless it says after Start that it watches none), and Finish once when the flight ends, however
+// it ends. An observer that fails (false, with a message) ends the flight there; those after it do not
+// see that step. Only the frame pacer acts on the world (it asks the cockpit to paint); the others only
+// read.
 //
 // The snapshot is transient: it and everything it points to are valid during the call only. Copy what you
 // keep; never store a reference, pointer or string_view from it.
@@ -84,6 +85,9 @@ class StepObserver {
     return true;
   }
   virtual bool AfterStep(const StepSnapshot& snapshot, std::string* error) = 0;
+  // False when AfterStep would do nothing for the rest of the flight (an output not asked for), asked
+  // once after Start: the flight then leaves it out of every step; Finish it still sees.
+  virtual bool WatchesSteps() const { return true; }
   // completed: the flight reached its end time (false when a signal stopped it or it failed).
   virtual bool Finish(bool completed, std::string* error) {
     (void)completed, (void)error;

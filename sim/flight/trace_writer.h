@@ -14,6 +14,8 @@ class TraceWriter : public StepObserver {
   // Opens the file; false with a message. A writer never opened writes nothing and wants no rows.
   bool Open(const std::string& path, std::string* error) { return csv_.Open(path, error); }
   bool is_open() const { return csv_.is_open(); }
+  // Opened before the start or never: a split reopens only an open one.
+  bool WatchesSteps() const override { return is_open(); }
 
   bool Start(const StepSnapshot& snapshot, std::string* error) override { return AfterStep(snapshot, error); }
   // Allocates nothing after warm-up; false with the system's reason as soon as a write fails.

@@ -33,6 +33,7 @@ class PipeFrames : public StepObserver {
   // Frames are posed here and painted, encoded and written by threads of their own; false with a
   // message once one could not be written.
   bool AfterStep(const StepSnapshot& snapshot, std::string* error) override;
+  bool WatchesSteps() const override { return !dir_.empty(); }
   // Waits for the frames still being written, then removes the numbered frames of an earlier run that
   // this one did not write and syncs the folder; false with the message of the first that failed.
   bool Finish(bool completed, std::string* error) override;

@@ -7,6 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <system_error>
+#include <utility>
 
 #include "sim/flight/craft.h"
 #include "sim/flight/flight_inputs.h"
@@ -18,6 +21,10 @@ namespace {
 // A step meant to end at T may land a rounding error before it (steps end at i * dt): within this it
 // counts as ending at T.
 constexpr double kTimeSlack = 1e-9;
+
+// Fewer results than this are set up at once; more on a thread of their own, a part at a time.
+constexpr std::size_t kOutcomesAside = 1 << 16;
+constexpr std::size_t kOutcomesPart = 1 << 12;
 
 std::string At(const std::string& file, int line, const std::string& message) {
   return file + ":" + std::to_string(line) + ": " + message;
@@ -237,8 +244,21 @@ int ExpectationNameWidth(const ExpectationList& expectations) { return Expectati
 ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     : expectations_(std::move(expectations)),
       parts_(expectations_.Parts()),
-      outcomes_(expectations_.size()),
+      outcomes_(static_cast<Outcome*>(::operator new(expectations_.size() * sizeof(Outcome)))),
       clock_(std::chrono::microseconds(100)) {
+  const std::size_t n = expectations_.size();
+  bool aside = false;
+  if (n >= kOutcomesAside) {
+    try {
+      outcomes_setup_ = std::thread([this, n] {
+        for (std::size_t from = 0; from < n; from += kOutcomesPart)
+          SetUpOutcomes(from, std::min(n, from + kOutcomesPart));
+      });
+      aside = true;
+    } catch (const std::system_error&) {  // no thread to spare: set up here
+    }
+  }
+  if (!aside) SetUpOutcomes(0, n);
   const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
   // Stable, so expectations that start together are checked in file order; a script written in time
   // order needs no order of its own.
@@ -249,6 +269,24 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     std::stable_sort(order_.begin(), order_.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return earlier(entries[a], entries[b]); });
   }
+}
+
+ExpectationChecker::~ExpectationChecker() {
+  if (outcomes_setup_.joinable()) outcomes_setup_.join();
+}
+
+void ExpectationChecker::SetUpOutcomes(std::size_t from, std::size_t to) {
+  for (std::size_t i = from; i < to; ++i) new (outcomes_.get() + i) Outcome();
+  outcomes_ready_.store(to, std::memory_order_release);
+}
+
+const ExpectationChecker::Outcome& ExpectationChecker::outcome(std::size_t i) const {
+  while (outcomes_ready_.load(std::memory_order_acquire) <= i) std::this_thread::yield();
+  return outcomes_.get()[i];
+}
+
+ExpectationChecker::Outcome& ExpectationChecker::outcome(std::size_t i) {
+  return const_cast<Outcome&>(std::as_const(*this).outcome(i));
 }
 
 double ExpectationChecker::WallNow() {
@@ -300,7 +338,7 @@ bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, l
     index = *focus;
   }
   const TraceRow& row = snapshot.row(static_cast<std::size_t>(index), parts_);
-  Outcome& r = outcomes_[i];
+  Outcome& r = outcome(i);
   r.checked = true;
   r.time = snapshot.time();
   ++r.checks;
@@ -318,7 +356,7 @@ bool ExpectationChecker::Evaluate(std::size_t i, const StepSnapshot& snapshot, l
 }
 
 void ExpectationChecker::Decide(std::size_t i, bool passed, double wall) {
-  Outcome& r = outcomes_[i];
+  Outcome& r = outcome(i);
   r.passed = passed;
   r.wall = wall;
   passed_ += passed ? 1 : 0;
@@ -350,7 +388,7 @@ void ExpectationChecker::Check(const StepSnapshot& snapshot) {
     bool decided = false;
     if (t > e.to + kTimeSlack) {
       // Its time is over: an every-step span that got here held, a sometime one did not.
-      Decide(i, outcomes_[i].checked && !e.sometime, now());
+      Decide(i, outcome(i).checked && !e.sometime, now());
       decided = true;
     } else {
       const bool holds = Evaluate(i, snapshot, &focus);
@@ -373,13 +411,13 @@ bool ExpectationChecker::Finish(bool, std::string*) {
   // Spans the flight ended in are over; the expectations no step reached were never checked.
   clock_.Restart();
   const double wall = active_.empty() ? 0 : WallNow();
-  for (std::uint32_t i : active_) Decide(i, outcomes_[i].checked && !expectations_.entry(i).sometime, wall);
+  for (std::uint32_t i : active_) Decide(i, outcome(i).checked && !expectations_.entry(i).sometime, wall);
   active_.clear();
   return true;
 }
 
 ExpectationResult ExpectationChecker::result(std::size_t i) const {
-  const Outcome& o = outcomes_[i];
+  const Outcome& o = outcome(i);
   ExpectationResult r;
   r.checked = o.checked;
   r.passed = o.passed;

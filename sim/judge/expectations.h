@@ -2,9 +2,12 @@
 // result for the summary, the JSON and the JUnit file.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "sim/files/script.h"
@@ -101,6 +104,9 @@ class ExpectationChecker : public StepObserver {
  public:
   // An expectation that names no vessel reads the snapshot's focus vessel (the first without one).
   explicit ExpectationChecker(ExpectationList expectations);
+  ~ExpectationChecker() override;
+  ExpectationChecker(const ExpectationChecker&) = delete;
+  ExpectationChecker& operator=(const ExpectationChecker&) = delete;
 
   bool empty() const { return expectations_.empty(); }
   std::size_t size() const { return expectations_.size(); }
@@ -114,8 +120,8 @@ class ExpectationChecker : public StepObserver {
   Expectation expectation(std::size_t i) const { return expectations_[i]; }
   // Expectation i's result in full.
   ExpectationResult result(std::size_t i) const;
-  bool passed(std::size_t i) const { return outcomes_[i].passed; }
-  std::size_t failed() const { return outcomes_.size() - passed_; }
+  bool passed(std::size_t i) const { return outcome(i).passed; }
+  std::size_t failed() const { return expectations_.size() - passed_; }
   double end_time() const { return end_time_; }
   // The expectations whose results are settled, in the order they were: a watcher during the flight
   // (the live page) reads what is new since it last looked.
@@ -136,6 +142,14 @@ class ExpectationChecker : public StepObserver {
     bool numeric = false;
   };
 
+  struct FreeOutcomes {
+    void operator()(Outcome* outcomes) const { ::operator delete(outcomes); }
+  };
+
+  // Result i, once the thread that sets the results up has reached it.
+  Outcome& outcome(std::size_t i);
+  const Outcome& outcome(std::size_t i) const;
+  void SetUpOutcomes(std::size_t from, std::size_t to);
   void Check(const StepSnapshot& snapshot);
   std::size_t Ordered(std::size_t k) const { return order_.empty() ? k : order_[k]; }
 
@@ -151,7 +165,11 @@ class ExpectationChecker : public StepObserver {
 
   ExpectationList expectations_;
   RowParts parts_;
-  std::vector<Outcome> outcomes_;
+  // A million results are 40 MB whose first touch (page faults) would cost the flight some 15 ms: they
+  // are set up on a thread of their own while the flight starts, far ahead of where it reads them.
+  std::unique_ptr<Outcome, FreeOutcomes> outcomes_;
+  std::atomic<std::size_t> outcomes_ready_{0};  // how many are set up (released after each part)
+  std::thread outcomes_setup_;
   WordPool names_;                        // the vessels checked and the text actuals seen
   std::vector<std::int32_t> vessel_of_;   // by word of the script: the vessel's index; -1 for the focus one
   std::vector<std::uint32_t> row_names_;  // by snapshot index: the word of its name when last seen

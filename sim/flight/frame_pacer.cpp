@@ -18,9 +18,7 @@ Clock::duration Interval(double fps) {
 FramePacer::FramePacer(double fps, CockpitHost* cockpit, SampledClock::NowFunction now)
     : cockpit_(cockpit), interval_(Interval(fps)), clock_(interval_ / 8, now), on_(fps > 0) {}
 
-bool FramePacer::Due() {
-  Clock::time_point now;
-  if (!on_ || !clock_.Sample(&now) || now < next_) return false;
+bool FramePacer::Next(Clock::time_point now) {
   // On a grid of intervals, so a frame found a little late does not make the next one later too; a
   // frame missed altogether is not caught up.
   next_ += interval_;

@@ -22,8 +22,12 @@ class FramePacer : public StepObserver {
   // A paint now, whatever the rate: before a click, before pictures.
   void PaintNow();
 
-  // Call once a step: true when a frame is due. The first call is always due.
-  bool Due();
+  // Call once a step: true when a frame is due. The first call is always due. Inline, as at warp max a
+  // step is a few tens of nanoseconds and all but one call in a stride only count down.
+  bool Due() {
+    SampledClock::Clock::time_point now;
+    return on_ && clock_.Sample(&now) && !(now < next_) && Next(now);
+  }
   bool WatchesSteps() const override { return on_; }
   // The steps are being held back by someone else's clock (a live flight waiting for the wall clock):
   // the pace learnt while they ran free no longer holds.
@@ -31,6 +35,9 @@ class FramePacer : public StepObserver {
   long frames() const { return frames_; }  // paints so far, due or asked for
 
  private:
+  // Due at now: the next frame's time moves on (true).
+  bool Next(SampledClock::Clock::time_point now);
+
   CockpitHost* cockpit_;
   SampledClock::Clock::duration interval_;
   SampledClock clock_;

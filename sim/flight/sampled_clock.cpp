@@ -7,8 +7,7 @@ const long kMaxStride = 1 << 16;
 
 SampledClock::SampledClock(Clock::duration resolution, NowFunction now) : resolution_(resolution), now_(now) {}
 
-bool SampledClock::Sample(Clock::time_point* now) {
-  if (--countdown_ > 0) return false;
+bool SampledClock::Read(Clock::time_point* now) {
   *now = now_();
   if (last_read_ != Clock::time_point()) {
     // The calls that fit in the resolution at the pace of the last stretch; at most doubled at a time,

@@ -16,13 +16,16 @@ class SampledClock {
   explicit SampledClock(Clock::duration resolution, NowFunction now = &Clock::now);
 
   // True, with the time, on the calls that read the clock (the first call always does).
-  bool Sample(Clock::time_point* now);
+  // Inline: called every step, and all but one call in a stride only count down.
+  bool Sample(Clock::time_point* now) { return --countdown_ > 0 ? false : Read(now); }
   // The calls' pace changed in a way the stride cannot see (the caller began waiting between calls):
   // the next call reads the clock and the stride is learnt again. Without it, a stride learnt at a fast
   // pace leaves the clock unread for minutes once the calls slow down.
   void Restart();
 
  private:
+  bool Read(Clock::time_point* now);
+
   Clock::duration resolution_;
   NowFunction now_;
   Clock::time_point last_read_;

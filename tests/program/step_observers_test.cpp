@@ -80,6 +80,30 @@ TEST(StepObserversTest, WithoutAFocusVesselAnUnnamedExpectationReadsTheFirst) {
   EXPECT_TRUE(checker.result(0).passed) << checker.result(0).actual;
 }
 
+// Enough expectations that their results are set up beside the flight: each reads as never checked
+// until a step checks it, from the first moment on, and the checks land on the right ones.
+TEST(StepObserversTest, ManyExpectationsResultsAreWhole) {
+  constexpr std::size_t kCount = 100000;
+  std::string text;
+  for (std::size_t i = 0; i < kCount; ++i) text += i % 3 ? "5 expect pump_state == READY\n" : "0 expect pipe_pos > 1\n";
+  ExpectationChecker checker = Checker(text);
+  EXPECT_FALSE(checker.result(kCount - 1).checked);
+  std::string error;
+  const std::vector<TraceRow> rows = Rows(0, 3, 0);
+  ASSERT_TRUE(checker.Start(StepSnapshot(0, 0, rows, 1), &error));
+  ASSERT_TRUE(checker.Finish(true, &error));
+  std::size_t checked = 0;
+  for (std::size_t i = 0; i < kCount; ++i) {
+    const ExpectationResult r = checker.result(i);
+    ASSERT_EQ(r.checked, i % 3 == 0) << i;
+    ASSERT_FALSE(r.passed) << i;
+    ASSERT_EQ(r.checks, i % 3 ? 0 : 1) << i;
+    checked += r.checked ? 1 : 0;
+  }
+  EXPECT_EQ(checked, (kCount + 2) / 3);
+  EXPECT_EQ(checker.failed(), kCount);
+}
+
 TEST(StepObserversTest, ReportSeriesKeepsTheFirstVesselsAndTheirSpeed) {
   ReportSeries series;
   std::string error;

@@ -246,6 +246,18 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
       parts_(expectations_.Parts()),
       outcomes_(static_cast<Outcome*>(::operator new(expectations_.size() * sizeof(Outcome)))),
       clock_(std::chrono::microseconds(100)) {
+  const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
+  // Stable, so expectations that start together are checked in file order; a script written in time
+  // order needs no order of its own.
+  auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
+  if (!expectations_.script().in_time_order()) {
+    order_.resize(entries.size());
+    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order_.begin(), order_.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return earlier(entries[a], entries[b]); });
+  }
+  // The thread last: once it runs, nothing here may throw (a joinable thread's destructor would end
+  // the program where a bad_alloc ends the run with its message).
   const std::size_t n = expectations_.size();
   bool aside = false;
   if (n >= kOutcomesAside) {
@@ -259,16 +271,6 @@ ExpectationChecker::ExpectationChecker(ExpectationList expectations)
     }
   }
   if (!aside) SetUpOutcomes(0, n);
-  const std::vector<ScriptExpectations::Entry>& entries = expectations_.script().entries();
-  // Stable, so expectations that start together are checked in file order; a script written in time
-  // order needs no order of its own.
-  auto earlier = [](const ScriptExpectations::Entry& a, const ScriptExpectations::Entry& b) { return a.from < b.from; };
-  if (!expectations_.script().in_time_order()) {
-    order_.resize(entries.size());
-    for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = static_cast<std::uint32_t>(i);
-    std::stable_sort(order_.begin(), order_.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return earlier(entries[a], entries[b]); });
-  }
 }
 
 ExpectationChecker::~ExpectationChecker() {

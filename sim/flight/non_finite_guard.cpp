@@ -37,19 +37,30 @@ int ItemBeyondScenario(const Kinematics& k) {
   return -1;
 }
 
+// The first vessel of the snapshot with an item beyond what a save can write, and which of kSavedItems.
+const Vessel* FirstBeyond(const StepSnapshot& snapshot, int* beyond) {
+  for (std::size_t v = 0; v < snapshot.size(); ++v) {
+    *beyond = ItemBeyondScenario(snapshot.vessel(v).state());
+    if (*beyond >= 0) return &snapshot.vessel(v);
+  }
+  return nullptr;
+}
+
+// "a position (POS) beyond 1e+12 m" and the like.
+std::string SavedItemText(int beyond) {
+  const SavedItem& i = kSavedItems[beyond];
+  char text[96];
+  std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
+  return text;
+}
+
 }  // namespace
 
 const Vessel* FirstVesselBeyondScenario(const StepSnapshot& snapshot, std::string* item) {
-  for (std::size_t v = 0; v < snapshot.size(); ++v) {
-    const int beyond = ItemBeyondScenario(snapshot.vessel(v).state());
-    if (beyond < 0) continue;
-    const SavedItem& i = kSavedItems[beyond];
-    char text[96];
-    std::snprintf(text, sizeof text, "%s beyond %g %s", i.what, i.limit, i.unit);
-    *item = text;
-    return &snapshot.vessel(v);
-  }
-  return nullptr;
+  int beyond = -1;
+  const Vessel* outside = FirstBeyond(snapshot, &beyond);
+  if (outside) *item = SavedItemText(beyond);
+  return outside;
 }
 
 const Vessel* FirstNonFiniteVessel(const StepSnapshot& snapshot) {
@@ -80,9 +91,9 @@ bool NonFiniteGuard::AfterStep(const StepSnapshot& snapshot, std::string* error)
              When(snapshot) + " s; the run stops there";
     return false;
   }
-  std::string item;
-  if (const Vessel* outside = FirstVesselBeyondScenario(snapshot, &item)) {
-    *error = "vessel '" + outside->name() + "' reached " + item + " at t = " + When(snapshot) +
+  int beyond = -1;  // no string made each step: only a message needs the item's text
+  if (const Vessel* outside = FirstBeyond(snapshot, &beyond)) {
+    *error = "vessel '" + outside->name() + "' reached " + SavedItemText(beyond) + " at t = " + When(snapshot) +
              " s, more than a scenario can hold; the run stops there";
     return false;
   }

@@ -14,21 +14,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/resident_bytes.h"
 #include "sim/files/file_util.h"
 #include "sim/flight/flight_inputs.h"
 #include "sim/live/reflight.h"
 #include "tests/fixtures/session_options.h"
 
 namespace {
-
-double ResidentBytes() {
-  long pages = 0, resident = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm) return 0;
-  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(statm);
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 struct Demo {
   sim::RunOptions options;
@@ -77,7 +69,7 @@ void BM_ReflightTo(benchmark::State& state) {
   static Demo demo = MakeDemo();
   const long steps = std::lround(static_cast<double>(state.range(0)) / 0.02);
   const bool pictures = state.range(1) != 0;
-  const double before = ResidentBytes();
+  const double before = vxbench::ResidentBytes();
   double peak = before, fly = 0, show = 0;
   int n = 0;
   for (auto _ : state) {
@@ -95,7 +87,7 @@ void BM_ReflightTo(benchmark::State& state) {
       benchmark::DoNotOptimize(moment.eye_png.size());
     }
     const auto t2 = std::chrono::steady_clock::now();
-    peak = std::max(peak, ResidentBytes());
+    peak = std::max(peak, vxbench::ResidentBytes());
     fly += std::chrono::duration<double>(t1 - t0).count();
     show += std::chrono::duration<double>(t2 - t1).count();
     ++n;

@@ -9,22 +9,13 @@
 #include <memory>
 #include <string>
 
+#include "bench/resident_bytes.h"
 #include "sim/files/file_util.h"
 #include "sim/session/module_reload.h"
 #include "sim/session/simulation.h"
 #include "tests/fixtures/session_options.h"
 
 namespace {
-
-// Resident bytes of the process now.
-double ResidentBytes() {
-  long pages = 0, resident = 0;
-  std::FILE* statm = std::fopen("/proc/self/statm", "r");
-  if (!statm) return 0;
-  if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) resident = 0;
-  std::fclose(statm);
-  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
-}
 
 // n VELTRIX from Modules/VELTRIX.so as veltrix-sim live loads it (from copies), 10 m apart.
 std::unique_ptr<sim::Simulation> FleetFromFile(int n, const std::string& copies) {
@@ -53,7 +44,7 @@ void BM_ModuleReload(benchmark::State& state) {
   {
     auto simulation = FleetFromFile(n, copies);
     for (int i = 0; i < 3; ++i) sim::ReloadModule(simulation.get(), "VELTRIX");  // caches warm
-    const double before = ResidentBytes();
+    const double before = vxbench::ResidentBytes();
     for (auto _ : state) {
       const sim::ReloadOutcome outcome = sim::ReloadModule(simulation.get(), "VELTRIX");
       if (!outcome.reloaded || outcome.carried != n) state.SkipWithError(outcome.message.c_str());
@@ -61,7 +52,7 @@ void BM_ModuleReload(benchmark::State& state) {
     state.counters["us/vessel"] = benchmark::Counter(static_cast<double>(state.iterations()) * n * 1e-6,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     for (int i = 0; i < 100; ++i) sim::ReloadModule(simulation.get(), "VELTRIX");
-    state.counters["KB_after_100"] = (ResidentBytes() - before) / 1024;
+    state.counters["KB_after_100"] = (vxbench::ResidentBytes() - before) / 1024;
   }
   std::filesystem::remove_all(copies);
 }
